@@ -1,0 +1,40 @@
+#include "platform/runtime/App.h"
+
+#include <cstdlib>
+
+namespace eng {
+namespace {
+struct AppState {
+    PlatformKind platform = PlatformKind::Desktop;
+    bool network = true;
+    bool quit = false;
+    std::string dataFolder;
+};
+AppState& S() {
+    static AppState s;
+    return s;
+}
+}  // namespace
+
+PlatformKind App::Platform() { return S().platform; }
+void App::SetPlatform(PlatformKind kind) { S().platform = kind; }
+bool App::NetworkReachable() { return S().network; }
+void App::SetNetworkReachable(bool reachable) { S().network = reachable; }
+void App::RequestQuit() { S().quit = true; }
+bool App::QuitRequested() { return S().quit; }
+void App::ClearQuit() { S().quit = false; }
+
+std::string App::ResolveDataFolder(const std::string& override) {
+    if (!override.empty()) return override;
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/facility";
+    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/facility";
+    return "facility-data";
+}
+
+void App::SetDataFolder(const std::string& folder) { S().dataFolder = folder; }
+const std::string& App::DataFolder() { return S().dataFolder; }
+std::string App::DataPath(const std::string& file) {
+    return S().dataFolder.empty() ? file : S().dataFolder + "/" + file;
+}
+
+}  // namespace eng

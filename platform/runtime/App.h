@@ -1,0 +1,30 @@
+#pragma once
+// Facts about the application the game asks the platform: which platform it runs on, whether the
+// network is reachable, where its data folder is, and whether it has been asked to quit.
+#include <string>
+
+namespace eng {
+
+enum class PlatformKind { Desktop, Android, IOS };
+
+class App {
+public:
+    static PlatformKind Platform();
+    // Tests select Android or iOS to reach those branches.
+    static void SetPlatform(PlatformKind kind);
+    static bool NetworkReachable();
+    static void SetNetworkReachable(bool reachable);
+    // Asks the frame loop to end after this frame; the process then exits with status 0.
+    static void RequestQuit();
+    static bool QuitRequested();
+    static void ClearQuit();
+
+    // The data folder: `override` when given, else $XDG_DATA_HOME/facility, else ~/.local/share/facility.
+    static std::string ResolveDataFolder(const std::string& override = "");
+    static void SetDataFolder(const std::string& folder);
+    static const std::string& DataFolder();
+    // A path inside the data folder.
+    static std::string DataPath(const std::string& file);
+};
+
+}  // namespace eng

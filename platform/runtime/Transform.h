@@ -1,0 +1,88 @@
+#pragma once
+// Placement of a scene object: local position, rotation and scale relative to its parent, with the
+// world placement derived on demand and cached until something above it moves.
+#include <string_view>
+#include <vector>
+
+#include "platform/runtime/Math.h"
+
+namespace eng {
+
+class SceneObject;
+
+class Transform {
+public:
+    explicit Transform(SceneObject& owner) : owner_(owner) {}
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
+
+    SceneObject& Object() const { return owner_; }
+
+    // World placement.
+    vec3 Position() const;
+    void SetPosition(const vec3& p);
+    quat Rotation() const;
+    void SetRotation(const quat& q);
+    // World Euler degrees, each in [0, 360).
+    vec3 EulerAngles() const { return QuatToEuler(Rotation()); }
+    void SetEulerAngles(const vec3& degrees) { SetRotation(EulerToQuat(degrees)); }
+    // Product of the scales down to this transform (approximate under rotated non-uniform parents).
+    vec3 LossyScale() const;
+
+    // Placement relative to the parent.
+    const vec3& LocalPosition() const { return localPosition_; }
+    void SetLocalPosition(const vec3& p);
+    const quat& LocalRotation() const { return localRotation_; }
+    void SetLocalRotation(const quat& q);
+    // Local Euler degrees, each in [0, 360).
+    vec3 LocalEulerAngles() const { return QuatToEuler(localRotation_); }
+    void SetLocalEulerAngles(const vec3& degrees) { SetLocalRotation(EulerToQuat(degrees)); }
+    const vec3& LocalScale() const { return localScale_; }
+    void SetLocalScale(const vec3& s);
+    void SetLocalPose(const vec3& position, const quat& rotation);
+
+    // Unit axes of the world rotation.
+    vec3 Forward() const { return Rotation() * vec3(0, 0, 1); }
+    vec3 Right() const { return Rotation() * vec3(1, 0, 0); }
+    vec3 Up() const { return Rotation() * vec3(0, 1, 0); }
+    // Turns the forward axis towards a world point, up kept as world up.
+    void LookAt(const vec3& worldPoint);
+
+    const glm::mat4& LocalToWorld() const;
+    vec3 TransformPoint(const vec3& local) const { return vec3(LocalToWorld() * vec4(local, 1)); }
+    vec3 InverseTransformPoint(const vec3& world) const;
+
+    // Hierarchy. Re-parenting keeps the world placement unless keepWorld is false.
+    Transform* Parent() const { return parent_; }
+    void SetParent(Transform* parent, bool keepWorld = true);
+    int ChildCount() const { return static_cast<int>(children_.size()); }
+    // The child at `index`, or null when out of range.
+    Transform* Child(int index) const;
+    const std::vector<Transform*>& Children() const { return children_; }
+    int SiblingIndex() const;
+    bool IsChildOf(const Transform& ancestor) const;
+    // A descendant by slash-separated names ("Arms/Hold"), or null.
+    Transform* Find(std::string_view path) const;
+    Transform& Root();
+
+private:
+    friend class SceneObject;
+    friend class World;
+    void MarkDirty();
+    void MarkDirtyFromHere();
+    void Refresh() const;
+    void DetachChild(Transform* child);
+
+    SceneObject& owner_;
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+    vec3 localPosition_{0};
+    quat localRotation_{1, 0, 0, 0};
+    vec3 localScale_{1};
+
+    mutable bool dirty_ = true;
+    mutable glm::mat4 world_{1};
+    mutable quat worldRotation_{1, 0, 0, 0};
+};
+
+}  // namespace eng
