@@ -324,8 +324,10 @@ void World::DestroyNow(SceneObject& o) {
     tweens_.KillAll(o);
     size_t idx = o.worldIndex_;
     std::unique_ptr<SceneObject> doomed = std::move(objects_[idx]);
-    objects_[idx] = std::move(objects_.back());
-    objects_[idx]->worldIndex_ = idx;
+    if (idx + 1 != objects_.size()) {
+        objects_[idx] = std::move(objects_.back());
+        objects_[idx]->worldIndex_ = idx;
+    }
     objects_.pop_back();
 }
 
