@@ -68,12 +68,14 @@ void Tweens::Step(float dt) {
             continue;
         }
         t->elapsed += dt;
-        if (t->elapsed < t->delay) continue;
+        if (t->elapsed < t->delay - 1e-5f) continue;
         if (!t->begun) {
             t->begun = true;
             t->begin();
         }
-        float k = t->duration <= 0 ? 1.0f : std::min(1.0f, (t->elapsed - t->delay) / t->duration);
+        // Frame times summed in float fall a hair short of round durations; a microsecond counts as done.
+        float run = t->elapsed - t->delay;
+        float k = run >= t->duration - 1e-5f ? 1.0f : run / t->duration;
         t->apply(ApplyEase(t->ease, k));
         if (k >= 1.0f) {
             t->done = true;
