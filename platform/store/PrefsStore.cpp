@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <vector>
 
@@ -18,9 +19,8 @@ constexpr const char* kFileName = "prefs.sqlite3";
 constexpr const char* kCreateTable =
     "CREATE TABLE prefs(key TEXT PRIMARY KEY, kind TEXT NOT NULL CHECK (kind IN ('int','float','string')), "
     "value NOT NULL)";
-constexpr const char* kUpsert =
-    "INSERT INTO prefs(key, kind, value) VALUES(?1, ?2, ?3) "
-    "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value";
+constexpr const char* kUpsert = "INSERT INTO prefs(key, kind, value) VALUES(?1, ?2, ?3) "
+                                "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value";
 // SQLite turns a bound NaN into NULL, which the table refuses; NaN is kept as this text instead.
 constexpr const char* kNaNText = "NaN";
 // A tool holding the file locked for a moment should not make a set fail outright.
@@ -41,7 +41,11 @@ int Exec(sqlite3* db, const char* sql, std::vector<std::string>* rows = nullptr)
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
-std::string Quote(std::string_view s) { return "'" + std::string(s) + "'"; }
+std::string Quote(std::string_view s) {
+    std::string out(1, '\'');
+    out.append(s).push_back('\'');
+    return out;
+}
 
 std::string Message(sqlite3* db, int rc) {
     // The connection's message is the precise one; the code's text covers a failed open.
@@ -49,13 +53,30 @@ std::string Message(sqlite3* db, int rc) {
     return msg && *msg ? msg : sqlite3_errstr(rc);
 }
 
+// A file path as the path part of a SQLite URI: characters URIs reserve are escaped.
+std::string UriPath(const fs::path& path) {
+    std::string out;
+    for (unsigned char c : path.string()) {
+        if (c == '%' || c == '?' || c == '#' || c < 0x20) {
+            char buf[4];
+            std::snprintf(buf, sizeof buf, "%%%02X", c);
+            out += buf;
+        } else {
+            out += char(c);
+        }
+    }
+    return out;
+}
+
 bool IsCorruption(int rc) {
     int primary = rc & 0xff;
     return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
 }
-}  // namespace
+} // namespace
 
-PrefsStore::~PrefsStore() { CloseDb(); }
+PrefsStore::~PrefsStore() {
+    CloseDb();
+}
 
 PrefsStore& PrefsStore::Main() {
     static PrefsStore store;
@@ -69,7 +90,7 @@ bool PrefsStore::Open(const fs::path& folder) {
 
     std::error_code ec;
     fs::create_directories(folder, ec);
-    if (!fs::is_directory(folder)) {
+    if (std::error_code dirEc; !fs::is_directory(folder, dirEc)) {
         Log::Error("prefs: cannot create data folder " + folder.string() + " (" +
                    (ec ? ec.message() : std::string("not a folder")) + ")" + inMemory);
         return false;
@@ -104,15 +125,15 @@ bool PrefsStore::Open(const fs::path& folder) {
                    movedTo.string() + ", and a new store cannot be made (" + freshReason + ")" + inMemory);
         return false;
     }
-    Log::Error("prefs: " + path.string() + " is corrupt (" + reason + "); moved aside to " + movedTo.string() +
-               ", starting on defaults");
+    Log::Error("prefs: " + path.string() + " is corrupt (" + reason + "); moved aside to " +
+               movedTo.string() + ", starting on defaults");
     return true;
 }
 
 PrefsStore::OpenResult PrefsStore::OpenFile(const fs::path& path, std::string& reason) {
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                             nullptr);
+    int rc = sqlite3_open_v2(path.c_str(), &db,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     auto fail = [&](int code) {
         reason = Message(db, code);
         sqlite3_close(db);
@@ -155,7 +176,8 @@ PrefsStore::OpenResult PrefsStore::OpenFile(const fs::path& path, std::string& r
         std::sort(columns.begin(), columns.end());
         if (columns != std::vector<std::string>{"key:1", "kind:0", "value:0"}) {
             std::string found;
-            for (auto& c : columns) found += (found.empty() ? "" : ", ") + c.substr(0, c.rfind(':'));
+            for (auto& c : columns)
+                found += (found.empty() ? "" : ", ") + c.substr(0, c.rfind(':'));
             sqlite3_close(db);
             reason = "prefs table has columns (" + found + "), expected (key primary key, kind, value)";
             return OpenResult::Corrupt;
@@ -169,17 +191,18 @@ PrefsStore::OpenResult PrefsStore::OpenFile(const fs::path& path, std::string& r
         return loaded;
     }
 
-    // WAL commits append to one file and survive the process being killed; NORMAL skips the fsync per
-    // commit (a power cut may lose the last sets, never the file), which a slider dragged every frame needs.
-    std::vector<std::string> mode;
-    if ((rc = Exec(db, "PRAGMA journal_mode=WAL", &mode)) != SQLITE_OK) return fail(rc);
-    bool wal = !mode.empty() && mode[0] == "wal";
-    if ((rc = Exec(db, wal ? "PRAGMA synchronous=NORMAL" : "PRAGMA synchronous=FULL")) != SQLITE_OK) return fail(rc);
+    // A WAL commit appends to one file; FULL syncs it before the set returns, so a set survives a power
+    // cut as well as a killed process. The store is a few pages, so an early checkpoint keeps the WAL small.
+    if ((rc = Exec(db, "PRAGMA journal_mode=WAL")) != SQLITE_OK ||
+        (rc = Exec(db, "PRAGMA synchronous=FULL")) != SQLITE_OK ||
+        (rc = Exec(db, "PRAGMA wal_autocheckpoint=100")) != SQLITE_OK)
+        return fail(rc);
     if (columns.empty() && (rc = Exec(db, kCreateTable)) != SQLITE_OK) return fail(rc);
 
-    if ((rc = sqlite3_prepare_v3(db, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr)) != SQLITE_OK ||
-        (rc = sqlite3_prepare_v3(db, "DELETE FROM prefs", -1, SQLITE_PREPARE_PERSISTENT, &deleteAll_, nullptr)) !=
-            SQLITE_OK) {
+    if ((rc = sqlite3_prepare_v3(db, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr)) !=
+            SQLITE_OK ||
+        (rc = sqlite3_prepare_v3(db, "DELETE FROM prefs", -1, SQLITE_PREPARE_PERSISTENT, &deleteAll_,
+                                 nullptr)) != SQLITE_OK) {
         reason = Message(db, rc);
         sqlite3_finalize(upsert_);
         upsert_ = nullptr;
@@ -211,13 +234,15 @@ PrefsStore::OpenResult PrefsStore::LoadRows(sqlite3* db, Values& out, std::strin
             bad = "a row has no text key";
             break;
         }
-        std::string key(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), sqlite3_column_bytes(st, 0));
+        std::string key(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)),
+                        sqlite3_column_bytes(st, 0));
         auto* kindText = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
         std::string kind = kindText ? kindText : "";
         int type = sqlite3_column_type(st, 2);
         if (kind == "int" && type == SQLITE_INTEGER) {
             std::int64_t v = sqlite3_column_int64(st, 2);
-            if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) wide.push_back(key);
+            if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
+                wide.push_back(key);
             loaded[key] = v;
         } else if (kind == "float" && (type == SQLITE_FLOAT || type == SQLITE_INTEGER)) {
             loaded[key] = static_cast<float>(sqlite3_column_double(st, 2));
@@ -250,12 +275,18 @@ void PrefsStore::LoadReadOnly(const fs::path& path) {
     // A folder we cannot write may still hold a good store: keep its values for the session.
     std::error_code ec;
     if (!fs::is_regular_file(path, ec)) return;
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        std::string ignored;
-        LoadRows(db, values_, ignored);
+    std::string ignored;
+    // Reading a WAL file needs its index beside it, which a folder without write rights cannot hold;
+    // as immutable, SQLite reads the main file alone (sets not yet checkpointed are then missed).
+    for (const char* query : {"?mode=ro", "?immutable=1"}) {
+        std::string uri = "file:" + UriPath(path) + query;
+        sqlite3* db = nullptr;
+        bool loaded =
+            sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK &&
+            LoadRows(db, values_, ignored) == OpenResult::Ok;
+        sqlite3_close(db);
+        if (loaded) return;
     }
-    sqlite3_close(db);
 }
 
 bool PrefsStore::MoveAside(const fs::path& path, fs::path& movedTo, std::string& error) {
@@ -302,9 +333,15 @@ void PrefsStore::CloseDb() {
     db_ = nullptr;
 }
 
-void PrefsStore::SetInt(std::string_view key, int value) { Write(key, Value(std::int64_t(value))); }
-void PrefsStore::SetFloat(std::string_view key, float value) { Write(key, Value(value)); }
-void PrefsStore::SetString(std::string_view key, std::string_view value) { Write(key, Value(std::string(value))); }
+void PrefsStore::SetInt(std::string_view key, int value) {
+    Write(key, Value(std::int64_t(value)));
+}
+void PrefsStore::SetFloat(std::string_view key, float value) {
+    Write(key, Value(value));
+}
+void PrefsStore::SetString(std::string_view key, std::string_view value) {
+    Write(key, Value(std::string(value)));
+}
 
 void PrefsStore::Write(std::string_view key, const Value& value) {
     if (auto it = values_.find(key); it != values_.end())
@@ -347,7 +384,8 @@ void PrefsStore::DeleteAll() {
     if (!db_) return;
     int rc = sqlite3_step(deleteAll_);
     sqlite3_reset(deleteAll_);
-    if (rc != SQLITE_DONE) Log::Error("prefs: cannot clear " + file_.string() + " (" + Message(db_, rc) + ")");
+    if (rc != SQLITE_DONE)
+        Log::Error("prefs: cannot clear " + file_.string() + " (" + Message(db_, rc) + ")");
 }
 
 const PrefsStore::Value* PrefsStore::Find(std::string_view key) const {
@@ -359,7 +397,8 @@ int PrefsStore::GetInt(std::string_view key, int def) const {
     auto* v = Find(key);
     auto* i = v ? std::get_if<std::int64_t>(v) : nullptr;
     if (!i) return def;
-    return int(std::clamp<std::int64_t>(*i, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    return int(
+        std::clamp<std::int64_t>(*i, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 float PrefsStore::GetFloat(std::string_view key, float def) const {
@@ -374,7 +413,9 @@ std::string PrefsStore::GetString(std::string_view key, std::string_view def) co
     return s ? *s : std::string(def);
 }
 
-bool PrefsStore::HasKey(std::string_view key) const { return Find(key) != nullptr; }
+bool PrefsStore::HasKey(std::string_view key) const {
+    return Find(key) != nullptr;
+}
 
 std::optional<PrefKind> PrefsStore::KindOf(std::string_view key) const {
     auto* v = Find(key);
@@ -382,4 +423,4 @@ std::optional<PrefKind> PrefsStore::KindOf(std::string_view key) const {
     return PrefKind(v->index());
 }
 
-}  // namespace eng
+} // namespace eng

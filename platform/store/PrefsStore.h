@@ -18,7 +18,7 @@ namespace eng {
 enum class PrefKind { Int, Float, String };
 
 class PrefsStore {
-public:
+  public:
     // An empty store held in memory only, until Open.
     PrefsStore() = default;
     ~PrefsStore();
@@ -58,7 +58,7 @@ public:
     // Removes every key, from memory and the file (tests and tools; the game never clears the store).
     void DeleteAll();
 
-private:
+  private:
     using Value = std::variant<std::int64_t, float, std::string>;
     struct KeyHash {
         using is_transparent = void;
@@ -80,7 +80,7 @@ private:
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* deleteAll_ = nullptr;
-    bool writeFailing_ = false;  // a failed write was logged; stay quiet until one succeeds
+    bool writeFailing_ = false; // a failed write was logged; stay quiet until one succeeds
 };
 
-}  // namespace eng
+} // namespace eng

@@ -21,14 +21,14 @@ using Stored = std::variant<int, float, std::string>;
 
 // A fresh data folder per test, removed afterwards (permissions restored first so removal works).
 class PrefsStoreTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Log::SetEcho(false);
         Log::ClearRecent();
         static int counter = 0;
         auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->name()) + "-" + std::to_string(::getpid()) + "-" +
-                           std::to_string(++counter);
+        std::string name =
+            std::string(info->name()) + "-" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
         for (char& c : name)
             if (c == '/') c = '_';
         dir = fs::temp_directory_path() / ("facility-prefs-" + name);
@@ -110,16 +110,19 @@ void ExpectSame(const Stored& want, const Stored& got, const std::string& key) {
 // Reads `key` back as the kind of `like`, with a default that no test value uses.
 Stored Get(const PrefsStore& store, const std::string& key, const Stored& like) {
     switch (like.index()) {
-        case 0: return store.GetInt(key, -12345);
-        case 1: return store.GetFloat(key, -123.25f);
-        default: return store.GetString(key, "<default>");
+    case 0:
+        return store.GetInt(key, -12345);
+    case 1:
+        return store.GetFloat(key, -123.25f);
+    default:
+        return store.GetString(key, "<default>");
     }
 }
 
 struct ValueCase {
     const char* key;
     Stored value;
-    const char* rawType;  // what typeof(value) must say in the file
+    const char* rawType; // what typeof(value) must say in the file
 };
 
 const std::vector<ValueCase>& ValueCases() {
@@ -181,7 +184,8 @@ TEST_F(PrefsStoreTest, ValuesRoundTripThroughMemoryFileAndReopen) {
     PrefsStore reopened;
     ASSERT_TRUE(reopened.Open(dir));
     EXPECT_EQ(reopened.Size(), ValueCases().size());
-    for (auto& c : ValueCases()) ExpectSame(c.value, Get(reopened, c.key, c.value), c.key);
+    for (auto& c : ValueCases())
+        ExpectSame(c.value, Get(reopened, c.key, c.value), c.key);
     EXPECT_EQ(Errors(), 0);
 }
 
@@ -190,7 +194,8 @@ TEST_F(PrefsStoreTest, KeyOfAnotherKindReadsTheDefault) {
     const std::vector<Stored> defaults = {-12345, -123.25f, std::string("<default>")};
     PrefsStore store;
     ASSERT_TRUE(store.Open(dir));
-    for (size_t set = 0; set < kinds.size(); ++set) Set(store, "key" + std::to_string(set), kinds[set]);
+    for (size_t set = 0; set < kinds.size(); ++set)
+        Set(store, "key" + std::to_string(set), kinds[set]);
     PrefsStore reopened;
     store.Close();
     ASSERT_TRUE(reopened.Open(dir));
@@ -231,7 +236,8 @@ TEST_F(PrefsStoreTest, OverwriteWithAnotherKindReplacesTheRow) {
         std::string key = "k" + std::to_string(i);
         ExpectSame(cases[i].second, Get(reopened, key, cases[i].second), key);
         if (cases[i].first.index() != cases[i].second.index())
-            ExpectSame(Get(PrefsStore(), key, cases[i].first), Get(reopened, key, cases[i].first), key + " old kind");
+            ExpectSame(Get(PrefsStore(), key, cases[i].first), Get(reopened, key, cases[i].first),
+                       key + " old kind");
     }
 }
 
@@ -251,9 +257,8 @@ TEST_F(PrefsStoreTest, TheTableIsTheDocumentedInterface) {
     sqlite3_close(db);
 
     // Rows a tool writes by hand are read, including a whole number given for a float.
-    Sql(file,
-        "INSERT INTO prefs VALUES ('indexChapterPlayer', 'int', 2), ('SettingSensitivity', 'float', 1),"
-        " ('Name', 'string', 'Ann'), ('Big', 'int', 9000000000)");
+    Sql(file, "INSERT INTO prefs VALUES ('indexChapterPlayer', 'int', 2), ('SettingSensitivity', 'float', 1),"
+              " ('Name', 'string', 'Ann'), ('Big', 'int', 9000000000)");
     ASSERT_TRUE(store.Open(dir));
     EXPECT_EQ(store.GetInt("indexChapterPlayer"), 2);
     EXPECT_EQ(store.GetFloat("SettingSensitivity", 0.5f), 1.0f);
@@ -281,7 +286,7 @@ struct CorruptCase {
     const char* name;
     // Makes the bad file at the given path.
     std::function<void(const fs::path&)> make;
-    const char* reason;  // part of the logged reason
+    const char* reason; // part of the logged reason
 };
 
 std::vector<CorruptCase> CorruptCases() {
@@ -290,7 +295,9 @@ std::vector<CorruptCase> CorruptCases() {
         {"garbage", [](const fs::path& p) { WriteBytes(p, std::string(5000, '\x5a') + "not sqlite"); },
          "not a database"},
         {"other program's database",
-         [](const fs::path& p) { Sql(p, "CREATE TABLE scores(name TEXT, points INTEGER); INSERT INTO scores VALUES('a', 1)"); },
+         [](const fs::path& p) {
+             Sql(p, "CREATE TABLE scores(name TEXT, points INTEGER); INSERT INTO scores VALUES('a', 1)");
+         },
          "no prefs table"},
         {"prefs with other columns",
          [](const fs::path& p) { Sql(p, "CREATE TABLE prefs(name TEXT PRIMARY KEY, data BLOB)"); },
@@ -304,19 +311,21 @@ std::vector<CorruptCase> CorruptCases() {
          },
          "'SettingSound' has unknown kind 'bool'"},
         {"value of the wrong type",
-         [table](const fs::path& p) { Sql(p, table + "INSERT INTO prefs VALUES('indexMissionPlayer','int','two')"); },
+         [table](const fs::path& p) {
+             Sql(p, table + "INSERT INTO prefs VALUES('indexMissionPlayer','int','two')");
+         },
          "'indexMissionPlayer' of kind int holds a text value"},
-        {"null key",
-         [table](const fs::path& p) { Sql(p, table + "INSERT INTO prefs VALUES(NULL,'int',1)"); }, "no text key"},
+        {"null key", [table](const fs::path& p) { Sql(p, table + "INSERT INTO prefs VALUES(NULL,'int',1)"); },
+         "no text key"},
         {"damaged pages",
          [](const fs::path& p) {
-             Sql(p,
-                 "CREATE TABLE prefs(key TEXT PRIMARY KEY, kind TEXT NOT NULL, value NOT NULL);"
-                 "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 500)"
-                 " INSERT INTO prefs SELECT 'key' || i, 'string', hex(randomblob(100)) FROM n");
+             Sql(p, "CREATE TABLE prefs(key TEXT PRIMARY KEY, kind TEXT NOT NULL, value NOT NULL);"
+                    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 500)"
+                    " INSERT INTO prefs SELECT 'key' || i, 'string', hex(randomblob(100)) FROM n");
              std::string bytes = ReadBytes(p);
              // Past the header and the schema page, scribble over the table's pages.
-             for (size_t i = 8192; i < bytes.size(); i += 7) bytes[i] = char(0xff);
+             for (size_t i = 8192; i < bytes.size(); i += 7)
+                 bytes[i] = char(0xff);
              WriteBytes(p, bytes);
          },
          ""},
@@ -339,7 +348,8 @@ TEST_F(PrefsStoreTest, CorruptFileIsMovedAsideAndTheStoreStartsOnDefaults) {
             EXPECT_TRUE(ReadBytes(aside) == bad) << "the bad file was changed before it was moved aside";
             EXPECT_EQ(Errors(), 1);
             EXPECT_EQ(Log::Count(LogLevel::Error, file.string()), 1);
-            EXPECT_EQ(Log::Count(LogLevel::Error, c.reason), 1) << (Log::Recent().empty() ? "" : Log::Recent().back().text);
+            EXPECT_EQ(Log::Count(LogLevel::Error, c.reason), 1)
+                << (Log::Recent().empty() ? "" : Log::Recent().back().text);
             EXPECT_EQ(store.Size(), 0u);
             EXPECT_EQ(store.GetInt("indexChapterPlayer", 1), 1);
             // The fresh file saves again.
@@ -421,7 +431,7 @@ TEST_F(PrefsStoreTest, LockedFileLogsOneLinePerRunOfFailedSets) {
     ASSERT_EQ(sqlite3_exec(tool, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
     store.SetInt("a", 1);
     store.SetInt("b", 2);
-    EXPECT_EQ(store.GetInt("b"), 2);  // kept in memory
+    EXPECT_EQ(store.GetInt("b"), 2); // kept in memory
     EXPECT_EQ(Log::Count(LogLevel::Error, "cannot save 'a'"), 1);
     EXPECT_EQ(Errors(), 1);
     sqlite3_exec(tool, "COMMIT", nullptr, nullptr, nullptr);
@@ -471,9 +481,14 @@ TEST_F(PrefsStoreTest, KilledWriterLosesNoReturnedSet) {
         std::string key = "k" + std::to_string(i);
         ASSERT_TRUE(store.HasKey(key)) << key;
         switch (i % 3) {
-            case 0: EXPECT_EQ(store.GetInt(key), i); break;
-            case 1: EXPECT_EQ(store.GetFloat(key), i + 0.5f); break;
-            default: EXPECT_EQ(store.GetString(key), "v" + std::to_string(i));
+        case 0:
+            EXPECT_EQ(store.GetInt(key), i);
+            break;
+        case 1:
+            EXPECT_EQ(store.GetFloat(key), i + 0.5f);
+            break;
+        default:
+            EXPECT_EQ(store.GetString(key), "v" + std::to_string(i));
         }
     }
     // The set in flight at the kill may or may not have landed, but no returned one is undone.
@@ -505,5 +520,5 @@ TEST_F(PrefsStoreTest, MainStartsInMemoryUntilOpened) {
     EXPECT_EQ(main.Size(), 0u);
 }
 
-}  // namespace
-}  // namespace eng
+} // namespace
+} // namespace eng
