@@ -39,6 +39,9 @@ class PrefsStoreTest : public ::testing::Test {
     void TearDown() override {
         std::error_code ec;
         fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add, ec);
+        for (auto& entry : fs::recursive_directory_iterator(dir, ec))
+            if (entry.is_directory(ec))
+                fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ec);
         fs::remove_all(dir, ec);
         Log::SetEcho(true);
     }
