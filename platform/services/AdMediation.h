@@ -1,0 +1,88 @@
+#pragma once
+// The mediation ad service: interstitials, rewarded videos and a banner, with impression revenue data.
+// This base is the do-nothing service installed at boot: nothing is ever ready and no event fires.
+// Every event of a real service (or a stand-in) is delivered on the frame loop, never inside a call.
+#include <string>
+#include <string_view>
+
+#include "platform/services/AdTypes.h"
+#include "platform/services/ServiceError.h"
+#include "platform/services/ServiceEvent.h"
+
+namespace eng {
+
+class AdMediation {
+public:
+    struct RewardedEvents {
+        ServiceEvent<const AdInfo&> onAdReady;  // a video is available
+        ServiceEvent<const ServiceError&> onAdLoadFailed;
+        ServiceEvent<const AdInfo&> onAdOpened;
+        ServiceEvent<const AdInfo&> onAdClosed;
+        ServiceEvent<const AdPlacement&, const AdInfo&> onAdRewarded;
+        ServiceEvent<const ServiceError&, const AdInfo&> onAdShowFailed;
+        ServiceEvent<const AdPlacement&, const AdInfo&> onAdClicked;
+    };
+    struct InterstitialEvents {
+        ServiceEvent<const AdInfo&> onAdReady;
+        ServiceEvent<const ServiceError&> onAdLoadFailed;
+        ServiceEvent<const AdInfo&> onAdOpened;
+        ServiceEvent<const AdInfo&> onAdClicked;
+        ServiceEvent<const ServiceError&, const AdInfo&> onAdShowFailed;
+        ServiceEvent<const AdInfo&> onAdClosed;
+        ServiceEvent<const AdInfo&> onAdShowSucceeded;
+    };
+    struct BannerEvents {
+        ServiceEvent<const AdInfo&> onAdLoaded;
+        ServiceEvent<const ServiceError&> onAdLoadFailed;
+        ServiceEvent<const AdInfo&> onAdClicked;
+        ServiceEvent<const AdInfo&> onAdScreenPresented;   // the banner opened a full screen
+        ServiceEvent<const AdInfo&> onAdScreenDismissed;   // that screen closed
+        ServiceEvent<const AdInfo&> onAdLeftApplication;
+    };
+
+    virtual ~AdMediation() = default;
+
+    RewardedEvents rewarded;
+    InterstitialEvents interstitial;
+    BannerEvents banner;
+    ServiceEvent<> onInitCompleted;
+    ServiceEvent<const ImpressionData&> onImpressionData;
+
+    // The provider's name as reported with revenue ("ad_platform").
+    virtual std::string_view ProviderName() const { return "none"; }
+
+    // Start-up, in the order the game makes these calls.
+    // Rewards reported to the game itself (true) rather than only to a server.
+    virtual void SetClientSideCallbacks(bool on) {}
+    // Writes the service's integration self-check to the log.
+    virtual void ValidateIntegration() {}
+    // Starts the service with the app key (a setting); onInitCompleted follows.
+    virtual void Init(const std::string& appKey) {}
+    // Whether the user consented to personalised ads; may change at any time.
+    virtual void SetConsent(bool consent) {}
+    // Let the service follow network reachability.
+    virtual void SetNetworkStateTracking(bool on) {}
+    // The app was paused (true) or resumed (false).
+    virtual void NotifyPause(bool paused) {}
+
+    virtual bool IsInterstitialReady() { return false; }
+    // Requests an interstitial; interstitial.onAdReady or onAdLoadFailed follows.
+    virtual void LoadInterstitial() {}
+    // Shows the loaded interstitial: onAdOpened, onAdShowSucceeded ... onAdClosed, or onAdShowFailed.
+    virtual void ShowInterstitial(const std::string& placement = "") {}
+
+    virtual bool IsRewardedAvailable() { return false; }
+    // Requests a rewarded video; rewarded.onAdReady or onAdLoadFailed follows.
+    virtual void LoadRewarded() {}
+    // Shows the loaded video: onAdOpened, then onAdRewarded if watched, onAdClosed; or onAdShowFailed.
+    virtual void ShowRewarded(const std::string& placement = "") {}
+
+    // Requests a banner of `size` at `position`; banner.onAdLoaded or onAdLoadFailed follows.
+    // A loaded banner is displayed unless hidden.
+    virtual void LoadBanner(BannerSize size, BannerPosition position) {}
+    virtual void ShowBanner() {}
+    virtual void HideBanner() {}
+    virtual void DestroyBanner() {}
+};
+
+}  // namespace eng

@@ -1,0 +1,38 @@
+#pragma once
+// The app-open ad service: loads app-open ads for an ad unit and notifies foreground and background
+// changes of the app. This base is the do-nothing service installed at boot: it never answers a load.
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/runtime/ActionList.h"
+#include "platform/services/AppOpenAd.h"
+
+namespace eng {
+
+enum class AppState { Foreground, Background };
+
+// "Foreground" or "Background": the state's name as the game logs it.
+inline const char* AppStateName(AppState s) { return s == AppState::Foreground ? "Foreground" : "Background"; }
+
+class AppOpenAds {
+public:
+    // A load's answer: the ad, or none and the error.
+    using LoadDone = OwnedCallback<std::shared_ptr<AppOpenAd>, std::optional<ServiceError>>;
+
+    virtual ~AppOpenAds() = default;
+
+    // The app moved to the foreground or the background.
+    ServiceEvent<AppState> onAppStateChanged;
+
+    // iOS: pause the app while an ad covers it.
+    virtual void SetPauseAppOnBackground(bool on) {}
+    // Deliver every ad event on the main thread (the stand-ins always do).
+    virtual void SetEventsOnMainThread(bool on) {}
+    // Starts the service; `done` follows on the frame loop.
+    virtual void Initialize(OwnedCallback<> done) {}
+    // Loads an app-open ad for `adUnit` with a default request; `done` gets the ad or the error.
+    virtual void Load(const std::string& adUnit, LoadDone done) {}
+};
+
+}  // namespace eng

@@ -1,0 +1,38 @@
+#pragma once
+// The consent service: keeps the user's ad consent, asks for it with a form when required, and stores
+// the consent framework's strings (IABTCF_*) where the platform keeps them. This base is the do-nothing
+// service installed at boot: it never answers, and ads may not be requested.
+#include <optional>
+
+#include "platform/runtime/ActionList.h"
+#include "platform/services/ServiceError.h"
+
+namespace eng {
+
+// A consent information request.
+struct ConsentRequest {
+    bool tagUnderAgeOfConsent = false;
+};
+
+enum class ConsentStatus { Unknown, NotRequired, Required, Obtained };
+
+class Consent {
+public:
+    // An answer: none on success, else the error.
+    using Done = OwnedCallback<std::optional<ServiceError>>;
+
+    virtual ~Consent() = default;
+
+    // Forgets the stored consent (and the strings it stored), as on a fresh install.
+    virtual void Reset() {}
+    // Refreshes the consent information; `done` follows on the frame loop.
+    virtual void RequestUpdate(const ConsentRequest& request, Done done) {}
+    // Shows the consent form if one is required and calls `done` when it is dismissed (at once, on the
+    // frame loop, if none is required).
+    virtual void LoadAndShowFormIfRequired(Done done) {}
+    // Whether ads may be requested with the consent held now.
+    virtual bool CanRequestAds() const { return false; }
+    virtual ConsentStatus Status() const { return ConsentStatus::Unknown; }
+};
+
+}  // namespace eng
