@@ -1,0 +1,19 @@
+#include "platform/media/Text3D.h"
+
+#include "platform/runtime/Log.h"
+
+namespace eng {
+
+FACILITY_REGISTER(Text3D, Component) {
+    d.Field("text", &Text3D::text);
+    d.Field("font", &Text3D::font);
+    d.Field("fontSize", &Text3D::fontSize);
+    d.Field("color", &Text3D::color);
+    d.Field("alignment", &Text3D::alignment);
+}
+
+void Text3D::OnCreate() {
+    if (fontSize <= 0) Log::WarningF("Text3D ", Object().Path(), ": fontSize ", fontSize, " draws nothing");
+}
+
+}  // namespace eng
