@@ -1,0 +1,73 @@
+#pragma once
+// A sound asset: the PCM samples of a WAV file and their format, kept whole for the device layer.
+// Clips are shared through the AssetCache ("audio/door_open.wav") and never change once loaded.
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/content/AssetCache.h"
+#include "platform/content/Declaration.h"
+
+namespace eng {
+
+struct AudioFormat {
+    int sampleRate = 0;     // frames per second
+    int channels = 0;       // 1 mono, 2 stereo, ...
+    int bitsPerSample = 0;  // 8, 16, 24 or 32
+    bool isFloat = false;   // 32-bit IEEE samples instead of integers
+    int BytesPerFrame() const { return channels * (bitsPerSample / 8); }
+};
+
+class AudioClip {
+public:
+    // A clip from samples already in memory; `pcm` holds whole frames of `format`.
+    AudioClip(std::string name, AudioFormat format, std::vector<uint8_t> pcm);
+
+    // Reads a RIFF/WAVE file (integer PCM, IEEE float, or the extensible header of either); null with
+    // `error` naming the file and the byte where it went wrong.
+    static std::shared_ptr<AudioClip> LoadWav(const std::string& file, std::string& error);
+    // The same from bytes in memory; `name` is used in error messages.
+    static std::shared_ptr<AudioClip> ParseWav(std::span<const uint8_t> bytes, const std::string& name,
+                                               std::string& error);
+    // A silent 16-bit mono clip `seconds` long (placeholders and tests).
+    static std::shared_ptr<AudioClip> Silence(std::string name, float seconds, int sampleRate = 8000);
+
+    // The file it came from, or the name it was given.
+    const std::string& Name() const { return name_; }
+    // The content-relative path the clip was loaded by ("audio/step.wav"); "" for clips made in code.
+    const std::string& ContentPath() const { return contentPath_; }
+    void SetContentPath(std::string path) { contentPath_ = std::move(path); }
+
+    const AudioFormat& Format() const { return format_; }
+    int64_t FrameCount() const;
+    // Duration in seconds.
+    float Length() const;
+    const std::vector<uint8_t>& Pcm() const { return pcm_; }
+
+private:
+    std::string name_;
+    std::string contentPath_;
+    AudioFormat format_;
+    std::vector<uint8_t> pcm_;
+};
+
+// How components hold clips: shared, immutable, null for "no clip".
+using AudioClipPtr = std::shared_ptr<const AudioClip>;
+
+template <> struct AssetLoader<AudioClip> {
+    static std::shared_ptr<AudioClip> Load(const std::string& file, std::string& error) {
+        return AudioClip::LoadWav(file, error);
+    }
+};
+
+// A clip field is written in content as its content-relative path, or null for none.
+template <> struct Codec<AudioClipPtr> {
+    static bool Read(const Json& j, AudioClipPtr& v, LoadContext& ctx, const std::string& p);
+    static Json Write(const AudioClipPtr& v);
+    static FieldKind Kind() { return FieldKind::Asset; }
+    static std::string Expected() { return "the path of a WAV file under the content folder, or null"; }
+};
+
+}  // namespace eng
