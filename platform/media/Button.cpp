@@ -21,4 +21,4 @@ void Button::Click() {
     if (self) clicked.Invoke();
 }
 
-}  // namespace eng
+} // namespace eng

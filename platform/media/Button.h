@@ -11,7 +11,7 @@ namespace eng {
 
 class Button : public UiControl {
     FACILITY_DECLARE(Button)
-public:
+  public:
     OpBinding onClick;
     // Multiplies the button's image colour while pressed, and while not interactable.
     vec4 pressedTint{0.78f, 0.78f, 0.78f, 1};
@@ -25,12 +25,12 @@ public:
     // Clicks so far (diagnostics and tests).
     int ClickCount() const { return clicks_; }
 
-protected:
+  protected:
     void PointerUp(const UiPointer& p, bool over) override;
 
-private:
+  private:
     void Click();
     int clicks_ = 0;
 };
 
-}  // namespace eng
+} // namespace eng

@@ -31,4 +31,4 @@ void Canvas::OnCreate() {
                       " is outside 0-1 and is clamped");
 }
 
-}  // namespace eng
+} // namespace eng

@@ -10,7 +10,7 @@ namespace eng {
 
 class Canvas : public Component {
     FACILITY_DECLARE(Canvas)
-public:
+  public:
     // Higher draws above lower; equal orders draw in scene order (kept scene first, later above).
     int sortOrder = 0;
     // The screen the layout is designed for: a phone in landscape.
@@ -27,4 +27,4 @@ public:
     void OnCreate() override;
 };
 
-}  // namespace eng
+} // namespace eng

@@ -4,7 +4,9 @@
 
 namespace eng {
 
-FACILITY_REGISTER(DragArea, UiControl) { d.Field("target", &DragArea::target); }
+FACILITY_REGISTER(DragArea, UiControl) {
+    d.Field("target", &DragArea::target);
+}
 
 void DragArea::PointerDrag(const UiPointer& p) {
     SceneObject* to = target ? target.Get() : &Object();
@@ -18,4 +20,4 @@ void DragArea::PointerDrag(const UiPointer& p) {
         if (h && h->IsActive()) h->OnDrag(e);
 }
 
-}  // namespace eng
+} // namespace eng

@@ -9,18 +9,18 @@ namespace eng {
 
 class DragArea : public UiControl {
     FACILITY_DECLARE(DragArea)
-public:
+  public:
     // The object whose components handle the drags; null: this object.
     Ref<SceneObject> target;
 
     // Drag events sent so far (diagnostics and tests).
     int DragCount() const { return drags_; }
 
-protected:
+  protected:
     void PointerDrag(const UiPointer& p) override;
 
-private:
+  private:
     int drags_ = 0;
 };
 
-}  // namespace eng
+} // namespace eng

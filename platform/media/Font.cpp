@@ -10,7 +10,7 @@ namespace eng {
 
 struct Font::Impl {
     stbtt_fontinfo info;
-    int ascent = 0, descent = 0, lineGap = 0;  // font units
+    int ascent = 0, descent = 0, lineGap = 0; // font units
 };
 
 Font::Font() : impl_(std::make_unique<Impl>()) {}
@@ -26,7 +26,8 @@ std::shared_ptr<Font> Font::FromFile(const std::string& file, std::string& error
     return FromBytes(std::move(bytes), file, error);
 }
 
-std::shared_ptr<Font> Font::FromBytes(std::vector<unsigned char> bytes, const std::string& name, std::string& error) {
+std::shared_ptr<Font> Font::FromBytes(std::vector<unsigned char> bytes, const std::string& name,
+                                      std::string& error) {
     // stb reads the tables unchecked; reject anything too short to hold a table directory first.
     if (bytes.size() < 12) {
         error = name + ": not a TrueType font (" + std::to_string(bytes.size()) + " bytes)";
@@ -44,15 +45,25 @@ std::shared_ptr<Font> Font::FromBytes(std::vector<unsigned char> bytes, const st
     return f;
 }
 
-float Font::Scale(float size) const { return stbtt_ScaleForMappingEmToPixels(&impl_->info, size); }
+float Font::Scale(float size) const {
+    return stbtt_ScaleForMappingEmToPixels(&impl_->info, size);
+}
 
-float Font::Ascent(float size) const { return impl_->ascent * Scale(size); }
+float Font::Ascent(float size) const {
+    return impl_->ascent * Scale(size);
+}
 
-float Font::Descent(float size) const { return -impl_->descent * Scale(size); }
+float Font::Descent(float size) const {
+    return -impl_->descent * Scale(size);
+}
 
-float Font::LineHeight(float size) const { return (impl_->ascent - impl_->descent + impl_->lineGap) * Scale(size); }
+float Font::LineHeight(float size) const {
+    return (impl_->ascent - impl_->descent + impl_->lineGap) * Scale(size);
+}
 
-bool Font::HasGlyph(char32_t c) const { return stbtt_FindGlyphIndex(&impl_->info, static_cast<int>(c)) != 0; }
+bool Font::HasGlyph(char32_t c) const {
+    return stbtt_FindGlyphIndex(&impl_->info, static_cast<int>(c)) != 0;
+}
 
 float Font::Advance(char32_t c, float size) const {
     int advance = 0, bearing = 0;
@@ -67,12 +78,15 @@ float Font::Width(std::u32string_view text, float size) const {
         stbtt_GetCodepointHMetrics(&impl_->info, static_cast<int>(text[i]), &advance, &bearing);
         units += advance;
         if (i + 1 < text.size())
-            units += stbtt_GetCodepointKernAdvance(&impl_->info, static_cast<int>(text[i]), static_cast<int>(text[i + 1]));
+            units += stbtt_GetCodepointKernAdvance(&impl_->info, static_cast<int>(text[i]),
+                                                   static_cast<int>(text[i + 1]));
     }
     return units * Scale(size);
 }
 
-float Font::LineWidth(std::string_view utf8, float size) const { return Width(DecodeUtf8(utf8), size); }
+float Font::LineWidth(std::string_view utf8, float size) const {
+    return Width(DecodeUtf8(utf8), size);
+}
 
 std::vector<std::string> Font::Wrap(std::string_view utf8, float size, float maxWidth) const {
     std::u32string text = DecodeUtf8(utf8);
@@ -81,14 +95,17 @@ std::vector<std::string> Font::Wrap(std::string_view utf8, float size, float max
     size_t start = 0;
     while (true) {
         size_t end = text.find(U'\n', start);
-        std::u32string_view para(text.data() + start, (end == std::u32string::npos ? text.size() : end) - start);
+        std::u32string_view para(text.data() + start,
+                                 (end == std::u32string::npos ? text.size() : end) - start);
         std::u32string line;
         size_t i = 0;
         bool any = false;
         while (i < para.size()) {
-            while (i < para.size() && para[i] == U' ') ++i;
+            while (i < para.size() && para[i] == U' ')
+                ++i;
             size_t j = i;
-            while (j < para.size() && para[j] != U' ') ++j;
+            while (j < para.size() && para[j] != U' ')
+                ++j;
             if (i == j) break;
             std::u32string word(para.substr(i, j - i));
             i = j;
@@ -137,8 +154,10 @@ std::u32string Font::DecodeUtf8(std::string_view s) {
         bool ok = extra >= 0 && i + static_cast<size_t>(extra) < s.size();
         for (int k = 1; ok && k <= extra; ++k) {
             unsigned char cb = static_cast<unsigned char>(s[i + k]);
-            if ((cb & 0xC0) != 0x80) ok = false;
-            else c = (c << 6) | (cb & 0x3F);
+            if ((cb & 0xC0) != 0x80)
+                ok = false;
+            else
+                c = (c << 6) | (cb & 0x3F);
         }
         // Overlong forms, surrogates and values past U+10FFFF are malformed too.
         static const char32_t kMin[] = {0, 0x80, 0x800, 0x10000};
@@ -177,4 +196,4 @@ std::string Font::EncodeUtf8(std::u32string_view text) {
     return out;
 }
 
-}  // namespace eng
+} // namespace eng

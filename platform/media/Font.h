@@ -12,7 +12,7 @@
 namespace eng {
 
 class Font {
-public:
+  public:
     ~Font();
     Font(const Font&) = delete;
     Font& operator=(const Font&) = delete;
@@ -50,7 +50,7 @@ public:
     static std::u32string DecodeUtf8(std::string_view utf8);
     static std::string EncodeUtf8(std::u32string_view text);
 
-private:
+  private:
     struct Impl;
     Font();
     float Scale(float size) const;
@@ -68,4 +68,4 @@ template <> struct AssetLoader<Font> {
     }
 };
 
-}  // namespace eng
+} // namespace eng

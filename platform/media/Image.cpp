@@ -16,9 +16,13 @@ FACILITY_REGISTER(Image, Component) {
     d.Field("raycastTarget", &Image::raycastTarget);
 }
 
-float Image::Fill() const { return std::clamp(fillAmount, 0.0f, 1.0f); }
+float Image::Fill() const {
+    return std::clamp(fillAmount, 0.0f, 1.0f);
+}
 
-void Image::SetFill(float amount) { fillAmount = std::clamp(amount, 0.0f, 1.0f); }
+void Image::SetFill(float amount) {
+    fillAmount = std::clamp(amount, 0.0f, 1.0f);
+}
 
 int Image::Origin() const {
     int origins = fillMethod == FillMethod::Radial ? 4 : 2;
@@ -27,11 +31,12 @@ int Image::Origin() const {
 
 void Image::OnCreate() {
     if (fillAmount < 0 || fillAmount > 1)
-        Log::WarningF("Image ", Object().Path(), ": fillAmount ", fillAmount, " is outside 0-1 and is drawn clamped");
+        Log::WarningF("Image ", Object().Path(), ": fillAmount ", fillAmount,
+                      " is outside 0-1 and is drawn clamped");
     int origins = fillMethod == FillMethod::Radial ? 4 : 2;
     if (fillOrigin < 0 || fillOrigin >= origins)
-        Log::WarningF("Image ", Object().Path(), ": fillOrigin ", fillOrigin, " is not one of 0-", origins - 1,
-                      " for this fill method; 0 is used");
+        Log::WarningF("Image ", Object().Path(), ": fillOrigin ", fillOrigin, " is not one of 0-",
+                      origins - 1, " for this fill method; 0 is used");
 }
 
-}  // namespace eng
+} // namespace eng

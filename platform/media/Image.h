@@ -13,7 +13,7 @@ enum class FillMethod { Horizontal, Vertical, Radial };
 
 class Image : public Component {
     FACILITY_DECLARE(Image)
-public:
+  public:
     // Content-relative texture path; "" draws a plain rectangle of `color`.
     std::string sprite;
     vec4 color{1};
@@ -39,6 +39,6 @@ public:
     void OnCreate() override;
 };
 
-}  // namespace eng
+} // namespace eng
 
 FACILITY_ENUM(eng::FillMethod, "Horizontal", "Vertical", "Radial")

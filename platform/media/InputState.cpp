@@ -11,7 +11,7 @@ std::vector<std::pair<const World*, InputState*>>& States() {
     static std::vector<std::pair<const World*, InputState*>> r;
     return r;
 }
-}  // namespace
+} // namespace
 
 InputState::InputState(World& world) : world_(world) {
     States().emplace_back(&world, this);
@@ -58,7 +58,9 @@ void InputState::TapPointer(const vec2& position) {
     ReleasePointer(position);
 }
 
-void InputState::SetJoystick(const vec2& axes) { joystick_ = glm::clamp(axes, vec2(-1), vec2(1)); }
+void InputState::SetJoystick(const vec2& axes) {
+    joystick_ = glm::clamp(axes, vec2(-1), vec2(1));
+}
 
 void InputState::Step(World&) {
     frameEvents_ = std::move(pending_);
@@ -77,4 +79,4 @@ void InputState::Step(World&) {
     held_ = pendingHeld_;
 }
 
-}  // namespace eng
+} // namespace eng

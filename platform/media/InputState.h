@@ -18,7 +18,7 @@ struct PointerEvent {
 };
 
 class InputState : public System {
-public:
+  public:
     // Registers itself with `world` at the input phase; destroy it before the world.
     explicit InputState(World& world);
     ~InputState() override;
@@ -59,11 +59,11 @@ public:
     float Horizontal() const { return joystick_.x; }
     float Vertical() const { return joystick_.y; }
 
-private:
+  private:
     World& world_;
     std::vector<PointerEvent> pending_;
     std::vector<PointerEvent> frameEvents_;
-    bool pendingHeld_ = false;  // the pointer state after everything fed so far
+    bool pendingHeld_ = false; // the pointer state after everything fed so far
     bool held_ = false;
     bool downThisFrame_ = false;
     bool upThisFrame_ = false;
@@ -73,4 +73,4 @@ private:
     vec2 joystick_{0};
 };
 
-}  // namespace eng
+} // namespace eng

@@ -43,19 +43,31 @@ void Slider::SetFromPointer(const UiPointer& p) {
     vec2 size = p.rect.Size();
     float t = 0;
     switch (direction) {
-        case SliderDirection::LeftToRight: t = size.x > 0 ? (p.position.x - p.rect.min.x) / size.x : 0; break;
-        case SliderDirection::RightToLeft: t = size.x > 0 ? (p.rect.max.x - p.position.x) / size.x : 0; break;
-        // Screen y grows downwards.
-        case SliderDirection::BottomToTop: t = size.y > 0 ? (p.rect.max.y - p.position.y) / size.y : 0; break;
-        case SliderDirection::TopToBottom: t = size.y > 0 ? (p.position.y - p.rect.min.y) / size.y : 0; break;
+    case SliderDirection::LeftToRight:
+        t = size.x > 0 ? (p.position.x - p.rect.min.x) / size.x : 0;
+        break;
+    case SliderDirection::RightToLeft:
+        t = size.x > 0 ? (p.rect.max.x - p.position.x) / size.x : 0;
+        break;
+    // Screen y grows downwards.
+    case SliderDirection::BottomToTop:
+        t = size.y > 0 ? (p.rect.max.y - p.position.y) / size.y : 0;
+        break;
+    case SliderDirection::TopToBottom:
+        t = size.y > 0 ? (p.position.y - p.rect.min.y) / size.y : 0;
+        break;
     }
     t = std::clamp(t, 0.0f, 1.0f);
     SetValueByPlayer(minValue + (maxValue - minValue) * t);
 }
 
-void Slider::PointerDown(const UiPointer& p) { SetFromPointer(p); }
+void Slider::PointerDown(const UiPointer& p) {
+    SetFromPointer(p);
+}
 
-void Slider::PointerDrag(const UiPointer& p) { SetFromPointer(p); }
+void Slider::PointerDrag(const UiPointer& p) {
+    SetFromPointer(p);
+}
 
 void Slider::OnCreate() {
     if (minValue == maxValue)
@@ -67,4 +79,4 @@ void Slider::OnCreate() {
     value = Constrain(value);
 }
 
-}  // namespace eng
+} // namespace eng

@@ -12,7 +12,7 @@ enum class SliderDirection { LeftToRight, RightToLeft, BottomToTop, TopToBottom 
 
 class Slider : public UiControl {
     FACILITY_DECLARE(Slider)
-public:
+  public:
     float minValue = 0;
     float maxValue = 1;
     float value = 0;
@@ -35,15 +35,15 @@ public:
 
     void OnCreate() override;
 
-protected:
+  protected:
     void PointerDown(const UiPointer& p) override;
     void PointerDrag(const UiPointer& p) override;
 
-private:
+  private:
     float Constrain(float v) const;
     void SetFromPointer(const UiPointer& p);
 };
 
-}  // namespace eng
+} // namespace eng
 
 FACILITY_ENUM(eng::SliderDirection, "LeftToRight", "RightToLeft", "BottomToTop", "TopToBottom")

@@ -18,4 +18,4 @@ void Text::OnCreate() {
     if (fontSize <= 0) Log::WarningF("Text ", Object().Path(), ": fontSize ", fontSize, " draws nothing");
 }
 
-}  // namespace eng
+} // namespace eng

@@ -9,14 +9,24 @@
 
 namespace eng {
 
-enum class TextAlign { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+enum class TextAlign {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
+};
 
 // The font every label uses unless content names another; it covers Vietnamese.
 inline constexpr const char* kDefaultFont = "fonts/DejaVuSans.ttf";
 
 class Text : public Component {
     FACILITY_DECLARE(Text)
-public:
+  public:
     std::string text;
     // Content-relative TrueType file.
     std::string font = kDefaultFont;
@@ -35,7 +45,7 @@ public:
     void OnCreate() override;
 };
 
-}  // namespace eng
+} // namespace eng
 
-FACILITY_ENUM(eng::TextAlign, "UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter", "MiddleRight",
-              "LowerLeft", "LowerCenter", "LowerRight")
+FACILITY_ENUM(eng::TextAlign, "UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter",
+              "MiddleRight", "LowerLeft", "LowerCenter", "LowerRight")

@@ -16,4 +16,4 @@ void Text3D::OnCreate() {
     if (fontSize <= 0) Log::WarningF("Text3D ", Object().Path(), ": fontSize ", fontSize, " draws nothing");
 }
 
-}  // namespace eng
+} // namespace eng

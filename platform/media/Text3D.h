@@ -11,7 +11,7 @@ namespace eng {
 
 class Text3D : public Component {
     FACILITY_DECLARE(Text3D)
-public:
+  public:
     std::string text;
     std::string font = kDefaultFont;
     // Em size in metres.
@@ -24,4 +24,4 @@ public:
     void OnCreate() override;
 };
 
-}  // namespace eng
+} // namespace eng

@@ -5,7 +5,9 @@
 
 namespace eng {
 
-FACILITY_REGISTER(UiControl, Component) { d.Field("interactable", &UiControl::interactable); }
+FACILITY_REGISTER(UiControl, Component) {
+    d.Field("interactable", &UiControl::interactable);
+}
 
 UiControl::~UiControl() = default;
 
@@ -23,4 +25,4 @@ void UiControl::OnDeactivate() {
     }
 }
 
-}  // namespace eng
+} // namespace eng

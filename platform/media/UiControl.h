@@ -10,15 +10,15 @@ namespace eng {
 
 // The pointer as a control sees it.
 struct UiPointer {
-    vec2 position{0};  // screen pixels
-    vec2 delta{0};     // pixels moved since the previous call (drags)
-    ScreenRect rect;   // the control's rectangle now
-    float unitScale = 1;  // screen pixels per canvas unit at the control (canvas scale x local scales)
+    vec2 position{0};    // screen pixels
+    vec2 delta{0};       // pixels moved since the previous call (drags)
+    ScreenRect rect;     // the control's rectangle now
+    float unitScale = 1; // screen pixels per canvas unit at the control (canvas scale x local scales)
 };
 
 class UiControl : public Component {
     FACILITY_DECLARE(UiControl)
-public:
+  public:
     ~UiControl() override = 0;
     bool interactable = true;
 
@@ -30,7 +30,7 @@ public:
     void OnFirstActivate() override;
     void OnDeactivate() override;
 
-protected:
+  protected:
     friend class UiSystem;
     // The pointer went down on the control.
     virtual void PointerDown(const UiPointer& p) {}
@@ -41,9 +41,9 @@ protected:
     // The control lost the held pointer without a release (deactivated, made non-interactable).
     virtual void PointerCancel() {}
 
-private:
+  private:
     bool held_ = false;
     bool hovered_ = false;
 };
 
-}  // namespace eng
+} // namespace eng

@@ -21,7 +21,7 @@ struct UiGroupState {
 
 class UiGroup : public Component {
     FACILITY_DECLARE(UiGroup)
-public:
+  public:
     float alpha = 1;
     bool interactable = true;
     bool blocksInput = true;
@@ -32,4 +32,4 @@ public:
     static UiGroupState StateOf(const SceneObject& object);
 };
 
-}  // namespace eng
+} // namespace eng

@@ -21,19 +21,25 @@ void UiJoystick::Set(const vec2& axes) {
     if (handle) handle->anchoredPosition = axes * radius;
 }
 
-void UiJoystick::PointerDown(const UiPointer& p) { PointerDrag(p); }
+void UiJoystick::PointerDown(const UiPointer& p) {
+    PointerDrag(p);
+}
 
 void UiJoystick::PointerDrag(const UiPointer& p) {
     float reach = radius * p.unitScale;
     if (reach <= 0) return;
     vec2 offset = (p.position - p.rect.Center()) / reach;
-    offset.y = -offset.y;  // screen y grows downwards, the stick's up is forward
+    offset.y = -offset.y; // screen y grows downwards, the stick's up is forward
     float length = glm::length(offset);
     Set(length > 1 ? offset / length : offset);
 }
 
-void UiJoystick::PointerUp(const UiPointer&, bool) { Set(vec2(0)); }
+void UiJoystick::PointerUp(const UiPointer&, bool) {
+    Set(vec2(0));
+}
 
-void UiJoystick::PointerCancel() { Set(vec2(0)); }
+void UiJoystick::PointerCancel() {
+    Set(vec2(0));
+}
 
-}  // namespace eng
+} // namespace eng

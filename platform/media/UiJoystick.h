@@ -10,7 +10,7 @@ namespace eng {
 
 class UiJoystick : public UiControl {
     FACILITY_DECLARE(UiJoystick)
-public:
+  public:
     // Pointer offset for full deflection, in canvas units.
     float radius = 100;
     // The knob, moved with the stick (optional).
@@ -21,15 +21,15 @@ public:
     float Horizontal() const { return Axes().x; }
     float Vertical() const { return Axes().y; }
 
-protected:
+  protected:
     void PointerDown(const UiPointer& p) override;
     void PointerDrag(const UiPointer& p) override;
     void PointerUp(const UiPointer& p, bool over) override;
     void PointerCancel() override;
 
-private:
+  private:
     void Set(const vec2& axes);
     vec2 axes_{0};
 };
 
-}  // namespace eng
+} // namespace eng

@@ -52,4 +52,4 @@ void UiRect::OnCreate() {
                       ") on pinned anchors gives an empty rectangle");
 }
 
-}  // namespace eng
+} // namespace eng

@@ -16,8 +16,8 @@ namespace eng {
 
 // A rectangle on the screen in pixels, origin at the top-left corner, y down (as pointers report).
 struct ScreenRect {
-    vec2 min{0};  // top-left corner
-    vec2 max{0};  // bottom-right corner
+    vec2 min{0}; // top-left corner
+    vec2 max{0}; // bottom-right corner
     vec2 Size() const { return max - min; }
     vec2 Center() const { return (min + max) * 0.5f; }
     // Inclusive of the top-left edges, exclusive of the bottom-right ones, so two rectangles that
@@ -27,14 +27,14 @@ struct ScreenRect {
 
 // A placed rectangle while walking a UI tree: canvas units, y up, origin at the canvas's lower left.
 struct UiFrame {
-    vec2 corner{0};  // lower-left corner
-    vec2 size{0};    // in this object's own units, before `scale`
-    vec2 scale{1};   // accumulated local scales of this object and its ancestors
+    vec2 corner{0}; // lower-left corner
+    vec2 size{0};   // in this object's own units, before `scale`
+    vec2 scale{1};  // accumulated local scales of this object and its ancestors
 };
 
 class UiRect : public Component {
     FACILITY_DECLARE(UiRect)
-public:
+  public:
     vec2 anchorMin{0.5f};
     vec2 anchorMax{0.5f};
     vec2 pivot{0.5f};
@@ -51,4 +51,4 @@ public:
     void OnCreate() override;
 };
 
-}  // namespace eng
+} // namespace eng

@@ -32,7 +32,7 @@ bool IsRaycastTarget(const SceneObject& o) {
     }
     return false;
 }
-}  // namespace
+} // namespace
 
 UiSystem::UiSystem(World& world, InputState& input) : world_(world), input_(input) {
     Systems().emplace_back(&world, this);
@@ -60,11 +60,12 @@ void UiSystem::Rebuild() {
     index_.clear();
     std::vector<Canvas*> roots;
     for (Canvas* c : world_.FindObjectsOfType<Canvas>())
-        if (!UnderAnotherCanvas(c->Object()) &&
-            std::find_if(roots.begin(), roots.end(), [&](Canvas* r) { return &r->Object() == &c->Object(); }) ==
-                roots.end())
+        if (!UnderAnotherCanvas(c->Object()) && std::find_if(roots.begin(), roots.end(), [&](Canvas* r) {
+                                                    return &r->Object() == &c->Object();
+                                                }) == roots.end())
             roots.push_back(c);
-    std::stable_sort(roots.begin(), roots.end(), [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
+    std::stable_sort(roots.begin(), roots.end(),
+                     [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
 
     for (Canvas* c : roots) {
         SceneObject& o = c->Object();
@@ -76,7 +77,8 @@ void UiSystem::Rebuild() {
             SceneObject& co = child->Object();
             if (!co.ActiveInHierarchy()) continue;
             UiGroupState g = group;
-            for (auto* cg : co.GetComponents<UiGroup>()) g = g.Combine(cg->State());
+            for (auto* cg : co.GetComponents<UiGroup>())
+                g = g.Combine(cg->State());
             AddTree(co, self, UiRect::Place(frame, co.GetComponent<UiRect>(), co.GetTransform()), g, c, s);
         }
     }
@@ -93,7 +95,8 @@ void UiSystem::AddTree(SceneObject& object, int parent, const UiFrame& frame, co
         SceneObject& co = child->Object();
         if (!co.ActiveInHierarchy()) continue;
         UiGroupState g = group;
-        for (auto* cg : co.GetComponents<UiGroup>()) g = g.Combine(cg->State());
+        for (auto* cg : co.GetComponents<UiGroup>())
+            g = g.Combine(cg->State());
         AddTree(co, self, UiRect::Place(frame, co.GetComponent<UiRect>(), co.GetTransform()), g, canvas, s);
     }
 }
@@ -169,7 +172,8 @@ bool UiSystem::Reachable(UiControl& control) {
 
 void UiSystem::Step(World&) {
     const auto& events = input_.FrameEvents();
-    for (const PointerEvent& e : events) Handle(e);
+    for (const PointerEvent& e : events)
+        Handle(e);
     FlushDrag();
     if (captured_ && !Reachable(*captured_)) Cancel();
     if (!events.empty() || captured_) UpdateHover();
@@ -178,39 +182,39 @@ void UiSystem::Step(World&) {
 
 void UiSystem::Handle(const PointerEvent& e) {
     switch (e.kind) {
-        case PointerEvent::Kind::Down: {
+    case PointerEvent::Kind::Down: {
+        Cancel();
+        pointer_ = e.position;
+        pendingDelta_ = vec2(0);
+        Rebuild();
+        UiHit hit = HitInNodes(e.position);
+        if (!hit.control || !hit.reachable) return;
+        captured_ = Ref<UiControl>(hit.control);
+        hit.control->held_ = true;
+        hit.control->PointerDown(PointerFor(nodes_[index_[&hit.control->Object()]], e.position, vec2(0)));
+        return;
+    }
+    case PointerEvent::Kind::Move:
+        if (captured_) pendingDelta_ += e.position - pointer_;
+        pointer_ = e.position;
+        return;
+    case PointerEvent::Kind::Up: {
+        if (captured_) pendingDelta_ += e.position - pointer_;
+        pointer_ = e.position;
+        FlushDrag();
+        UiControl* c = captured_.Get();
+        if (!c) return;
+        if (!Reachable(*c)) {
             Cancel();
-            pointer_ = e.position;
-            pendingDelta_ = vec2(0);
-            Rebuild();
-            UiHit hit = HitInNodes(e.position);
-            if (!hit.control || !hit.reachable) return;
-            captured_ = Ref<UiControl>(hit.control);
-            hit.control->held_ = true;
-            hit.control->PointerDown(PointerFor(nodes_[index_[&hit.control->Object()]], e.position, vec2(0)));
             return;
         }
-        case PointerEvent::Kind::Move:
-            if (captured_) pendingDelta_ += e.position - pointer_;
-            pointer_ = e.position;
-            return;
-        case PointerEvent::Kind::Up: {
-            if (captured_) pendingDelta_ += e.position - pointer_;
-            pointer_ = e.position;
-            FlushDrag();
-            UiControl* c = captured_.Get();
-            if (!c) return;
-            if (!Reachable(*c)) {
-                Cancel();
-                return;
-            }
-            UiHit hit = HitInNodes(e.position);  // laid out by Reachable just now
-            UiPointer p = PointerFor(nodes_[index_[&c->Object()]], e.position, vec2(0));
-            captured_.Reset();
-            c->held_ = false;
-            c->PointerUp(p, hit.control == c && hit.reachable);
-            return;
-        }
+        UiHit hit = HitInNodes(e.position); // laid out by Reachable just now
+        UiPointer p = PointerFor(nodes_[index_[&c->Object()]], e.position, vec2(0));
+        captured_.Reset();
+        c->held_ = false;
+        c->PointerUp(p, hit.control == c && hit.reachable);
+        return;
+    }
     }
 }
 
@@ -322,4 +326,4 @@ std::vector<UiPanelInfo> UiSystem::ListPanels() {
     return out;
 }
 
-}  // namespace eng
+} // namespace eng

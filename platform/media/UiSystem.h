@@ -29,29 +29,29 @@ class DragArea;
 // One UI object on screen this frame, in draw order.
 struct UiNode {
     SceneObject* object = nullptr;
-    int parent = -1;           // node index of the parent; -1 for a canvas
-    Canvas* canvas = nullptr;  // the canvas the object belongs to
+    int parent = -1;          // node index of the parent; -1 for a canvas
+    Canvas* canvas = nullptr; // the canvas the object belongs to
     ScreenRect rect;
-    float unitScale = 1;       // screen pixels per canvas unit at this object
-    UiGroupState group;        // every group on this object and above it
-    bool target = false;       // catches the pointer
+    float unitScale = 1; // screen pixels per canvas unit at this object
+    UiGroupState group;  // every group on this object and above it
+    bool target = false; // catches the pointer
     UiControl* control = nullptr;
 };
 
 // What a point on the screen reaches.
 struct UiHit {
-    SceneObject* object = nullptr;  // topmost raycast target under the point, or null
-    UiControl* control = nullptr;   // the control that catches it, or null
-    bool reachable = false;         // that control takes the pointer (interactable all the way up)
+    SceneObject* object = nullptr; // topmost raycast target under the point, or null
+    UiControl* control = nullptr;  // the control that catches it, or null
+    bool reachable = false;        // that control takes the pointer (interactable all the way up)
 };
 
 // A button as the state dump shows it.
 struct UiButtonInfo {
     std::string path;
-    std::string call;     // bound operation ("SettingControler.SettingLanguage(1)"), "" when none
-    bool interactable;    // its own flag and every group above it
-    bool reachable;       // a tap at its centre would click it now
-    float alpha;          // combined alpha of the groups above it
+    std::string call;  // bound operation ("SettingControler.SettingLanguage(1)"), "" when none
+    bool interactable; // its own flag and every group above it
+    bool clickable;    // a tap at its centre would click it now
+    float alpha;       // combined alpha of the groups above it
 };
 
 // A panel as the state dump shows it: a direct child of a canvas, or any object with a UiGroup.
@@ -62,7 +62,7 @@ struct UiPanelInfo {
 };
 
 class UiSystem : public System {
-public:
+  public:
     UiSystem(World& world, InputState& input);
     ~UiSystem() override;
     UiSystem(const UiSystem&) = delete;
@@ -105,12 +105,12 @@ public:
     std::vector<UiButtonInfo> ListButtons();
     std::vector<UiPanelInfo> ListPanels();
 
-private:
+  private:
     void Rebuild();
-    void AddTree(SceneObject& object, int parent, const UiFrame& frame, const UiGroupState& group, Canvas* canvas,
-                 float canvasScale);
-    int AddNode(SceneObject& object, int parent, const ScreenRect& rect, float unitScale, const UiGroupState& group,
-                Canvas* canvas);
+    void AddTree(SceneObject& object, int parent, const UiFrame& frame, const UiGroupState& group,
+                 Canvas* canvas, float canvasScale);
+    int AddNode(SceneObject& object, int parent, const ScreenRect& rect, float unitScale,
+                const UiGroupState& group, Canvas* canvas);
     UiHit HitInNodes(const vec2& point) const;
     UiPointer PointerFor(const UiNode& node, const vec2& position, const vec2& delta) const;
     bool Reachable(UiControl& control);
@@ -136,4 +136,4 @@ private:
     } scripted_;
 };
 
-}  // namespace eng
+} // namespace eng

@@ -21,25 +21,27 @@ TweenHandle TweenOf(C& c, Get get, Set set, float to, float duration) {
         },
         to, duration);
 }
-}  // namespace
+} // namespace
 
 TweenHandle TweenFade(Image& image, float alpha, float duration) {
-    return TweenOf(image, [](Image& i) { return i.color.a; }, [](Image& i, float v) { i.color.a = v; }, alpha,
-                   duration);
+    return TweenOf(
+        image, [](Image& i) { return i.color.a; }, [](Image& i, float v) { i.color.a = v; }, alpha, duration);
 }
 
 TweenHandle TweenFade(Text& text, float alpha, float duration) {
-    return TweenOf(text, [](Text& t) { return t.color.a; }, [](Text& t, float v) { t.color.a = v; }, alpha, duration);
+    return TweenOf(
+        text, [](Text& t) { return t.color.a; }, [](Text& t, float v) { t.color.a = v; }, alpha, duration);
 }
 
 TweenHandle TweenFade(UiGroup& group, float alpha, float duration) {
-    return TweenOf(group, [](UiGroup& g) { return g.alpha; }, [](UiGroup& g, float v) { g.alpha = v; }, alpha,
-                   duration);
+    return TweenOf(
+        group, [](UiGroup& g) { return g.alpha; }, [](UiGroup& g, float v) { g.alpha = v; }, alpha, duration);
 }
 
 TweenHandle TweenFill(Image& image, float fill, float duration) {
-    return TweenOf(image, [](Image& i) { return i.fillAmount; }, [](Image& i, float v) { i.fillAmount = v; },
-                   std::clamp(fill, 0.0f, 1.0f), duration);
+    return TweenOf(
+        image, [](Image& i) { return i.fillAmount; }, [](Image& i, float v) { i.fillAmount = v; },
+        std::clamp(fill, 0.0f, 1.0f), duration);
 }
 
-}  // namespace eng
+} // namespace eng

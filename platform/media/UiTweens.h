@@ -19,4 +19,4 @@ TweenHandle TweenFade(UiGroup& group, float alpha, float duration);
 // Tweens the image's fill amount to `fill` (0-1) over `duration` seconds.
 TweenHandle TweenFill(Image& image, float fill, float duration);
 
-}  // namespace eng
+} // namespace eng

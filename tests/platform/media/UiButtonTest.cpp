@@ -15,7 +15,7 @@ namespace {
 // The operations the test buttons are bound to.
 class UiButtonProbe : public Component {
     FACILITY_DECLARE(UiButtonProbe)
-public:
+  public:
     int clicks = 0;
     int lastLanguage = -1;
     std::function<void()> onClick;
@@ -25,7 +25,7 @@ public:
     }
     void SettingLanguage(int id) { lastLanguage = id; }
 };
-}  // namespace
+} // namespace
 
 FACILITY_REGISTER(UiButtonProbe, Component) {
     d.Op("EventClick", &UiButtonProbe::EventClick);
@@ -89,13 +89,13 @@ struct UiRig {
 };
 
 struct UiButtonTest : ::testing::Test, UiRig {};
-}  // namespace
+} // namespace
 
 TEST(UiButtonHitTest, WhatATapReaches) {
     struct Case {
         const char* name;
         std::function<void(UiRig&, Button& target)> setup;
-        int clicks;  // clicks the target gets from one tap at its centre
+        int clicks; // clicks the target gets from one tap at its centre
     };
     const Case cases[] = {
         {"a plain button", [](UiRig&, Button&) {}, 1},
@@ -106,7 +106,8 @@ TEST(UiButtonHitTest, WhatATapReaches) {
          [](UiRig& r, Button&) { r.panel.AddComponent<UiGroup>().interactable = false; }, 0},
         {"a group two levels up not interactable",
          [](UiRig& r, Button&) { r.hud.AddComponent<UiGroup>().interactable = false; }, 0},
-        {"a group at alpha 0 still clicks", [](UiRig& r, Button&) { r.panel.AddComponent<UiGroup>().alpha = 0; }, 1},
+        {"a group at alpha 0 still clicks",
+         [](UiRig& r, Button&) { r.panel.AddComponent<UiGroup>().alpha = 0; }, 1},
         {"its own image at alpha 0 still clicks",
          [](UiRig&, Button& b) { b.Object().GetComponent<Image>()->SetAlpha(0); }, 1},
         {"a group that does not block input lets the tap fall through",
@@ -117,7 +118,8 @@ TEST(UiButtonHitTest, WhatATapReaches) {
         {"a cover that is not interactable still covers",
          [](UiRig& r, Button&) { r.Cover("Popup", r.hud).AddComponent<UiGroup>().interactable = false; }, 0},
         {"a cover image that is no raycast target",
-         [](UiRig& r, Button&) { r.Cover("Vignette", r.hud).GetComponent<Image>()->raycastTarget = false; }, 1},
+         [](UiRig& r, Button&) { r.Cover("Vignette", r.hud).GetComponent<Image>()->raycastTarget = false; },
+         1},
         {"a cover drawn earlier lies beneath", [](UiRig& r, Button&) { r.Cover("Back", r.under); }, 1},
         {"a canvas of higher sort order covers",
          [](UiRig& r, Button&) { r.Cover("Loading", r.MakeCanvas("LoadingCanvas", 100)); }, 0},
@@ -145,9 +147,9 @@ TEST(UiButtonHitTest, WhatATapReaches) {
 
 TEST_F(UiButtonTest, OverlappingButtonsTopmostWinsAndOnlyIt) {
     Button& beneath = MakeButton("Beneath");
-    Button& above = MakeButton("Above", &panel, {960, 540});  // overlaps the upper-right quarter
-    Tap({1000, 520});                                         // inside both
-    Tap({900, 560});                                          // inside the lower one only
+    Button& above = MakeButton("Above", &panel, {960, 540}); // overlaps the upper-right quarter
+    Tap({1000, 520});                                        // inside both
+    Tap({900, 560});                                         // inside the lower one only
     EXPECT_EQ(above.ClickCount(), 1);
     EXPECT_EQ(beneath.ClickCount(), 1);
     EXPECT_EQ(probe.clicks, 2);
@@ -161,8 +163,8 @@ TEST_F(UiButtonTest, ClickNeedsPressAndReleaseOnTheSameButton) {
         vec2 press, release;
         int aClicks, bClicks;
     };
-    const Step steps[] = {{atA, atA, 1, 0}, {atA, atB, 0, 0}, {atB, atA, 0, 0}, {nowhere, atA, 0, 0},
-                          {atA, nowhere, 0, 0}};
+    const Step steps[] = {
+        {atA, atA, 1, 0}, {atA, atB, 0, 0}, {atB, atA, 0, 0}, {nowhere, atA, 0, 0}, {atA, nowhere, 0, 0}};
     for (const Step& s : steps) {
         int a0 = a.ClickCount(), b0 = b.ClickCount();
         input.PressPointer(s.press);
@@ -200,7 +202,8 @@ TEST(UiButtonHeldTest, CoveredOrDisabledWhileHeldDoesNotClick) {
     const Case cases[] = {
         {"a popup opens over it", [](UiRig& r, Button&) { r.Cover("Popup", r.hud); }},
         {"it is hidden", [](UiRig&, Button& b) { b.Object().SetActive(false); }},
-        {"the HUD turns non-interactable", [](UiRig& r, Button&) { r.panel.AddComponent<UiGroup>().interactable = false; }},
+        {"the HUD turns non-interactable",
+         [](UiRig& r, Button&) { r.panel.AddComponent<UiGroup>().interactable = false; }},
         {"it turns non-interactable", [](UiRig&, Button& b) { b.interactable = false; }},
     };
     for (const Case& c : cases) {

@@ -37,7 +37,7 @@ struct UiDragAreaTest : ::testing::Test {
     }
     void Frame() { world.Tick(); }
 };
-}  // namespace
+} // namespace
 
 TEST_F(UiDragAreaTest, OneEventPerFrameWithThatFramesMovement) {
     input.PressPointer({1400, 500});
@@ -48,11 +48,11 @@ TEST_F(UiDragAreaTest, OneEventPerFrameWithThatFramesMovement) {
     input.MovePointer({1415, 490});
     input.MovePointer({1420, 470});
     Frame();
-    Frame();  // no movement, no event
-    input.MovePointer({100, 470});  // outside the area: still this drag's
+    Frame();                       // no movement, no event
+    input.MovePointer({100, 470}); // outside the area: still this drag's
     input.ReleasePointer({100, 470});
     Frame();
-    input.MovePointer({1500, 500});  // released: moving is no drag
+    input.MovePointer({1500, 500}); // released: moving is no drag
     Frame();
     std::vector<vec2> expected = {{10, 0}, {10, -30}, {-1320, 0}};
     EXPECT_EQ(look.deltas, expected);
@@ -82,19 +82,24 @@ TEST_F(UiDragAreaTest, GatedAreasGetNothing) {
     struct Case {
         const char* name;
         std::function<void(UiDragAreaTest&)> gate;
-        bool beforePress;  // gated before the press, or in the middle of the drag
+        bool beforePress; // gated before the press, or in the middle of the drag
     };
     const Case cases[] = {
-        {"inside a non-interactable group", [](auto& t) { t.canvas.template AddComponent<UiGroup>().interactable = false; }, true},
-        {"group turns non-interactable mid-drag", [](auto& t) { t.canvas.template AddComponent<UiGroup>().interactable = false; }, false},
-        {"under a popup", [](auto& t) {
+        {"inside a non-interactable group",
+         [](auto& t) { t.canvas.template AddComponent<UiGroup>().interactable = false; }, true},
+        {"group turns non-interactable mid-drag",
+         [](auto& t) { t.canvas.template AddComponent<UiGroup>().interactable = false; }, false},
+        {"under a popup",
+         [](auto& t) {
              auto& popup = t.world.CreateObject("Popup", &t.canvas);
              popup.template AddComponent<Image>();
-         }, true},
+         },
+         true},
         {"area hidden mid-drag", [](auto& t) { t.lookArea.SetActive(false); }, false},
     };
     for (const Case& c : cases) {
-        for (auto* g : canvas.GetComponents<UiGroup>()) canvas.RemoveComponent(*g);
+        for (auto* g : canvas.GetComponents<UiGroup>())
+            canvas.RemoveComponent(*g);
         if (auto* p = canvas.FindChild("Popup")) world.Destroy(*p);
         lookArea.SetActive(true);
         Frame();
@@ -111,7 +116,8 @@ TEST_F(UiDragAreaTest, GatedAreasGetNothing) {
         input.MovePointer({1420, 500});
         Frame();
         // Lifting the gate does not give the lost drag back.
-        for (auto* g : canvas.GetComponents<UiGroup>()) g->interactable = true;
+        for (auto* g : canvas.GetComponents<UiGroup>())
+            g->interactable = true;
         lookArea.SetActive(true);
         input.MovePointer({1430, 500});
         Frame();
@@ -123,7 +129,7 @@ TEST_F(UiDragAreaTest, GatedAreasGetNothing) {
 
 TEST_F(UiDragAreaTest, AButtonOnTheAreaTakesItsTapsAndTheAreaTheRest) {
     auto& pick = world.CreateObject("BtnPick", &lookArea);
-    pick.AddComponent<UiRect>().Pin({0.5f, 0.5f}, {0, 0}, {100, 100});  // centred at (1440, 540)
+    pick.AddComponent<UiRect>().Pin({0.5f, 0.5f}, {0, 0}, {100, 100}); // centred at (1440, 540)
     auto& button = pick.AddComponent<Button>();
     input.PressPointer({1440, 540});
     input.MovePointer({1460, 540});

@@ -1,8 +1,12 @@
 // Rectangles from anchors, pivots and offsets, scaled from the reference resolution to the screen.
 #include <gtest/gtest.h>
 
+#include "platform/media/Button.h"
 #include "platform/media/Canvas.h"
+#include "platform/media/Image.h"
+#include "platform/media/Slider.h"
 #include "platform/media/UiSystem.h"
+#include "platform/runtime/Log.h"
 
 using namespace eng;
 
@@ -30,7 +34,7 @@ void ExpectRect(const ScreenRect& r, vec2 min, vec2 max, const std::string& what
     EXPECT_NEAR(r.max.x, max.x, 1e-2) << what;
     EXPECT_NEAR(r.max.y, max.y, 1e-2) << what;
 }
-}  // namespace
+} // namespace
 
 TEST_F(UiLayoutTest, AnchorsPivotsAndScreens) {
     struct Case {
@@ -38,25 +42,89 @@ TEST_F(UiLayoutTest, AnchorsPivotsAndScreens) {
         vec2 screen;
         float match;
         vec2 anchorMin, anchorMax, pivot, position, sizeDelta;
-        vec2 min, max;  // screen pixels, y down
+        vec2 min, max; // screen pixels, y down
     };
     const Case cases[] = {
-        {"pinned at the centre", {1920, 1080}, 1, {.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {0, 0}, {200, 100},
-         {860, 490}, {1060, 590}},
-        {"stretched with a 20 px margin", {1920, 1080}, 1, {0, 0}, {1, 1}, {.5f, .5f}, {0, 0}, {-40, -40},
-         {20, 20}, {1900, 1060}},
-        {"top-right corner, 10 in", {1920, 1080}, 1, {1, 1}, {1, 1}, {1, 1}, {-10, -10}, {100, 50},
-         {1810, 10}, {1910, 60}},
-        {"offset up is screen up", {1920, 1080}, 1, {.5f, 0}, {.5f, 0}, {.5f, 0}, {0, 100}, {100, 50},
-         {910, 930}, {1010, 980}},
-        {"headless screen scales by 2/3", {1280, 720}, 1, {1, 1}, {1, 1}, {1, 1}, {-10, -10}, {100, 50},
-         {1206.667f, 6.667f}, {1273.333f, 40}},
-        {"wider phone, match height: the corner follows the edge", {2560, 1080}, 1, {1, 1}, {1, 1}, {1, 1},
-         {-10, -10}, {100, 50}, {2450, 10}, {2550, 60}},
-        {"wider phone, match width: scaled by 4/3", {2560, 1080}, 0, {1, 1}, {1, 1}, {1, 1}, {-10, -10},
-         {100, 50}, {2413.333f, 13.333f}, {2546.667f, 80}},
-        {"bottom strip stretched across", {1280, 720}, 1, {0, 0}, {1, 0}, {.5f, 0}, {0, 0}, {0, 150},
-         {0, 620}, {1280, 720}},
+        {"pinned at the centre",
+         {1920, 1080},
+         1,
+         {.5f, .5f},
+         {.5f, .5f},
+         {.5f, .5f},
+         {0, 0},
+         {200, 100},
+         {860, 490},
+         {1060, 590}},
+        {"stretched with a 20 px margin",
+         {1920, 1080},
+         1,
+         {0, 0},
+         {1, 1},
+         {.5f, .5f},
+         {0, 0},
+         {-40, -40},
+         {20, 20},
+         {1900, 1060}},
+        {"top-right corner, 10 in",
+         {1920, 1080},
+         1,
+         {1, 1},
+         {1, 1},
+         {1, 1},
+         {-10, -10},
+         {100, 50},
+         {1810, 10},
+         {1910, 60}},
+        {"offset up is screen up",
+         {1920, 1080},
+         1,
+         {.5f, 0},
+         {.5f, 0},
+         {.5f, 0},
+         {0, 100},
+         {100, 50},
+         {910, 930},
+         {1010, 980}},
+        {"headless screen scales by 2/3",
+         {1280, 720},
+         1,
+         {1, 1},
+         {1, 1},
+         {1, 1},
+         {-10, -10},
+         {100, 50},
+         {1206.667f, 6.667f},
+         {1273.333f, 40}},
+        {"wider phone, match height: the corner follows the edge",
+         {2560, 1080},
+         1,
+         {1, 1},
+         {1, 1},
+         {1, 1},
+         {-10, -10},
+         {100, 50},
+         {2450, 10},
+         {2550, 60}},
+        {"wider phone, match width: scaled by 4/3",
+         {2560, 1080},
+         0,
+         {1, 1},
+         {1, 1},
+         {1, 1},
+         {-10, -10},
+         {100, 50},
+         {2413.333f, 13.333f},
+         {2546.667f, 80}},
+        {"bottom strip stretched across",
+         {1280, 720},
+         1,
+         {0, 0},
+         {1, 0},
+         {.5f, 0},
+         {0, 0},
+         {0, 150},
+         {0, 620},
+         {1280, 720}},
     };
     auto& o = Make("Box");
     auto& r = o.AddComponent<UiRect>();
@@ -84,14 +152,14 @@ TEST_F(UiLayoutTest, CanvasScaleBlendsWidthAndHeightRatios) {
 TEST_F(UiLayoutTest, ChildrenLayOutInsideTheirParent) {
     ui.SetScreenSize({1920, 1080});
     auto& panel = Make("Panel");
-    panel.AddComponent<UiRect>().Pin({0, 0}, {100, 100}, {400, 300});  // lower-left corner at (100, 100)
+    panel.AddComponent<UiRect>().Pin({0, 0}, {100, 100}, {400, 300}); // lower-left corner at (100, 100)
     auto& title = Make("Title", &panel);
     auto& t = title.AddComponent<UiRect>();
     t.anchorMin = {0, 1};
     t.anchorMax = {1, 1};
     t.pivot = {0.5f, 1};
-    t.sizeDelta = {-20, 60};  // a band along the panel's top, 10 in from the sides
-    auto& fill = Make("Fill", &panel);  // no rectangle: fills the panel
+    t.sizeDelta = {-20, 60};           // a band along the panel's top, 10 in from the sides
+    auto& fill = Make("Fill", &panel); // no rectangle: fills the panel
     ExpectRect(RectOf(panel), {100, 680}, {500, 980}, "panel");
     ExpectRect(RectOf(title), {110, 680}, {490, 740}, "title band");
     ExpectRect(RectOf(fill), {100, 680}, {500, 980}, "object without a rect");
@@ -129,4 +197,27 @@ TEST_F(UiLayoutTest, InactiveOrCanvaslessObjectsHaveNoRectangle) {
     EXPECT_FALSE(ui.RectOf(loose).has_value());
     canvasObject.SetActive(false);
     EXPECT_TRUE(ui.Nodes().empty());
+}
+
+TEST(UiContentWarningTest, MistakesInUiContentAreLoggedByPath) {
+    Log::SetEcho(false);
+    Log::ClearRecent();
+    World world;
+    auto& canvas = world.CreateObject("HUD");
+    canvas.AddComponent<Canvas>();
+    auto& panel = world.CreateObject("Panel", &canvas);
+    // Components added to an object that is inactive are created, with their checks, once it shows.
+    panel.SetActive(false);
+    auto& bar = world.CreateObject("Bar", &panel).AddComponent<Image>();
+    bar.fillAmount = 1.5f;
+    auto& slider = world.CreateObject("Sensitivity", &panel).AddComponent<Slider>();
+    slider.value = 4;
+    world.CreateObject("Stray").AddComponent<Button>(); // under no canvas
+    panel.SetActive(true);
+    world.Tick();
+    EXPECT_EQ(Log::Count(LogLevel::Warning, "HUD/Panel/Bar: fillAmount 1.5"), 1);
+    EXPECT_EQ(Log::Count(LogLevel::Warning, "HUD/Panel/Sensitivity: value 4"), 1);
+    EXPECT_EQ(slider.value, 1.0f);
+    EXPECT_EQ(Log::Count(LogLevel::Warning, "Button Stray is under no Canvas"), 1);
+    Log::SetEcho(true);
 }

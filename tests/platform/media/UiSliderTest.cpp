@@ -11,14 +11,16 @@ namespace {
 // Stands in for the settings controller: its operation reads the slider, as the game's does.
 class UiSliderSettings : public Component {
     FACILITY_DECLARE(UiSliderSettings)
-public:
+  public:
     Ref<Slider> slider;
     std::vector<float> saved;
     void SettingSensitivity() { saved.push_back(slider->Value()); }
 };
-}  // namespace
+} // namespace
 
-FACILITY_REGISTER(UiSliderSettings, Component) { d.Op("SettingSensitivity", &UiSliderSettings::SettingSensitivity); }
+FACILITY_REGISTER(UiSliderSettings, Component) {
+    d.Op("SettingSensitivity", &UiSliderSettings::SettingSensitivity);
+}
 
 namespace {
 struct UiSliderTest : ::testing::Test {
@@ -44,7 +46,7 @@ struct UiSliderTest : ::testing::Test {
     }
     void Frame() { world.Tick(); }
 };
-}  // namespace
+} // namespace
 
 TEST_F(UiSliderTest, SetValueFromCodeFiresNothing) {
     slider.SetValue(0.5f);
@@ -62,15 +64,15 @@ TEST_F(UiSliderTest, SetValueFromCodeFiresNothing) {
 }
 
 TEST_F(UiSliderTest, PressAndDragFireOnEveryChange) {
-    input.PressPointer({710, 540});  // a quarter along
+    input.PressPointer({710, 540}); // a quarter along
     Frame();
     ASSERT_EQ(settings.saved.size(), 1u);
     EXPECT_NEAR(settings.saved[0], 0.25f, 1e-5) << "the operation sees the new value";
     input.MovePointer({1210, 560});
     Frame();
-    input.MovePointer({1210, 500});  // straight up: same value, no call
+    input.MovePointer({1210, 500}); // straight up: same value, no call
     Frame();
-    input.MovePointer({5000, 500});  // far past the end: capped at the maximum
+    input.MovePointer({5000, 500}); // far past the end: capped at the maximum
     input.ReleasePointer({5000, 500});
     Frame();
     ASSERT_EQ(settings.saved.size(), 3u);
@@ -102,7 +104,7 @@ TEST_F(UiSliderTest, DirectionsAndWholeNumbersMapThePointer) {
         slider.minValue = c.min;
         slider.maxValue = c.max;
         slider.wholeNumbers = c.whole;
-        slider.SetValue(c.max > c.min ? c.max : c.min);  // start somewhere the tap must change
+        slider.SetValue(c.max > c.min ? c.max : c.min); // start somewhere the tap must change
         input.TapPointer(c.at);
         Frame();
         EXPECT_NEAR(slider.Value(), c.expected, 1e-4) << static_cast<int>(c.direction) << " at " << c.at.x;
