@@ -12,8 +12,11 @@ namespace eng {
 
 class ActionList {
 public:
-    // Adds a handler; `owner` also names it for Remove. Handlers of destroyed owners are skipped.
-    void Add(Component* owner, std::function<void()> fn) { entries_.push_back({Ref<Component>(owner), owner, std::move(fn)}); }
+    // Adds a handler; `owner` also names it for Remove. Handlers of destroyed owners are skipped; a
+    // handler with no owner is always called.
+    void Add(Component* owner, std::function<void()> fn) {
+        entries_.push_back({Ref<Component>(owner), owner, std::move(fn)});
+    }
     // Removes every handler added with this owner.
     void Remove(const Component* owner) {
         entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [&](auto& e) { return e.key == owner; }),
@@ -23,7 +26,7 @@ public:
     void Invoke() const {
         auto snapshot = entries_;
         for (auto& e : snapshot)
-            if (e.owner) e.fn();
+            if (!e.key || e.owner) e.fn();
     }
     int Count() const { return static_cast<int>(entries_.size()); }
     bool Empty() const { return entries_.empty(); }

@@ -38,6 +38,10 @@ TEST(ActionList, DestroyedOwnersAreSkipped) {
     list.Invoke();
     cb(true);
     EXPECT_FALSE(called);
+    int free = 0;
+    list.Add(nullptr, [&] { ++free; });
+    list.Invoke();
+    EXPECT_EQ(free, 1) << "a handler without an owner is always live";
     EXPECT_FALSE(cb);
     EXPECT_TRUE(OwnedCallback<bool>::Free([](bool) {}));
 }
