@@ -339,6 +339,45 @@ TEST_F(AnimatorTest, BadControllersNameTheSourceAndThePlace) {
     fs::remove_all(dir);
 }
 
+struct FolderContext final : LoadContext {
+    AssetCache cache;
+    std::vector<std::string> errors;
+    explicit FolderContext(const std::string& root) : cache(root) {}
+    void Error(const std::string& p, const std::string& m) override { errors.push_back(p + ": " + m); }
+    void DeferObject(const std::string&, const std::string&, std::function<std::string(SceneObject*)>) override {}
+    AssetCache& Assets() override { return cache; }
+};
+
+TEST_F(AnimatorTest, AControllerFieldIsAFileOrInline) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("facility_anim_field_" + std::to_string(::getpid()));
+    fs::create_directories(dir / "animators");
+    std::ofstream(dir / "animators" / "door.json") << R"({"parameters": {"Open": "trigger"},
+        "states": [{"name": "Closed"}, {"name": "Open"}], "transitions": [{"from": "any", "to": "Open", "trigger": "Open"}]})";
+    const ClassInfo& info = *Registry::Get().Find("Animator");
+    const std::string at = "/objects/2/components/0";
+
+    FolderContext ctx(dir.string());
+    ASSERT_TRUE(ReadFields(info, ani, Json::parse(R"({"controller": "animators/door.json", "speed": 0.5})"), ctx, at));
+    EXPECT_EQ(WriteFields(ani)["controller"], "animators/door.json");
+    ani.SetTrigger("Open");
+    world.Tick();
+    EXPECT_EQ(ani.CurrentState(), "Open");
+
+    ASSERT_TRUE(ReadFields(info, ani, Json::parse(R"({"controller": {"states": [{"name": "Idle"}]}})"), ctx, at));
+    EXPECT_EQ(ani.CurrentState(), "Idle");
+    EXPECT_EQ(WriteFields(ani)["controller"]["states"][0]["name"], "Idle");
+
+    FolderContext bad(dir.string());
+    EXPECT_FALSE(ReadFields(info, ani, Json::parse(R"({"controller": {"states": [{"name": "Idle", "loop": 1}]}})"), bad, at));
+    ASSERT_EQ(bad.errors.size(), 1u);
+    EXPECT_NE(bad.errors[0].find("inline controller at " + at + "/controller at /states/0/loop: expected true or false"),
+              std::string::npos) << bad.errors[0];
+    EXPECT_FALSE(ReadFields(info, ani, Json::parse(R"({"controller": "animators/gate.json"})"), bad, at));
+    EXPECT_NE(bad.errors.back().find("gate.json does not exist"), std::string::npos) << bad.errors.back();
+    fs::remove_all(dir);
+}
+
 TEST(BlendShapesTest, WeightsBySlotAndMissingSlotsAreLogged) {
     Log::SetEcho(false);
     Log::ClearRecent();

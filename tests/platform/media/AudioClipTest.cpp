@@ -1,6 +1,9 @@
 // Reading WAV files: the formats content uses, and the errors a broken file must give.
 #include "platform/media/AudioClip.h"
 
+#include "platform/media/AudioSource.h"
+#include "platform/runtime/World.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -176,6 +179,49 @@ TEST_F(AudioClipTest, AssetCacheSharesOneClipPerPath) {
     Write("bad.wav", Bytes(20, 0));
     EXPECT_FALSE(cache.Get<AudioClip>("bad.wav", error));
     EXPECT_NE(error.find("bad.wav"), std::string::npos);
+}
+
+// What the scene loader offers a field: assets from one folder, errors recorded with their place.
+struct FolderContext final : LoadContext {
+    AssetCache cache;
+    std::vector<std::string> errors;
+    explicit FolderContext(const std::string& root) : cache(root) {}
+    void Error(const std::string& p, const std::string& m) override { errors.push_back(p + ": " + m); }
+    void DeferObject(const std::string&, const std::string&, std::function<std::string(SceneObject*)>) override {}
+    AssetCache& Assets() override { return cache; }
+};
+
+TEST_F(AudioClipTest, AClipFieldNamesItsFileInContent) {
+    fs::create_directories(dir / "audio");
+    Write("audio/step.wav", Riff({FmtChunk(Fmt{}), Chunk("data", 3200, 3200)}));
+    World world;
+    auto& source = world.CreateObject("Player").AddComponent<AudioSource>();
+    const ClassInfo& info = *Registry::Get().Find("AudioSource");
+    const std::string at = "/objects/0/components/1";
+
+    FolderContext ctx(dir.string());
+    ASSERT_TRUE(ReadFields(info, source, Json::parse(R"({"clip": "audio/step.wav", "loop": true})"), ctx, at));
+    ASSERT_TRUE(source.clip);
+    EXPECT_NEAR(source.clip->Length(), 0.2f, 1e-6);
+    EXPECT_EQ(WriteFields(source)["clip"], "audio/step.wav");
+
+    struct Case {
+        const char* fields;
+        const char* error;
+    };
+    for (Case c : {Case{R"({"clip": "audio/missing.wav"})", "/clip: asset file"},
+                   Case{R"({"clip": 3})", "/clip: expected the path of a WAV file"},
+                   Case{R"({"clip": "../secret.wav"})", "/clip: asset path \"../secret.wav\" leaves"}}) {
+        SCOPED_TRACE(c.fields);
+        FolderContext bad(dir.string());
+        EXPECT_FALSE(ReadFields(info, source, Json::parse(c.fields), bad, at));
+        ASSERT_EQ(bad.errors.size(), 1u);
+        EXPECT_EQ(bad.errors[0].rfind(at, 0), 0u) << bad.errors[0];
+        EXPECT_NE(bad.errors[0].find(c.error), std::string::npos) << bad.errors[0];
+    }
+    FolderContext none(dir.string());
+    EXPECT_TRUE(ReadFields(info, source, Json::parse(R"({"clip": null})"), none, at));
+    EXPECT_FALSE(source.clip);
 }
 
 }  // namespace
