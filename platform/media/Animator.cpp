@@ -26,16 +26,20 @@ const char* ParamTypeName(AnimatorParamType t) {
 }
 // A loop shorter than a frame could otherwise spin for a long time on one big step.
 constexpr int kMaxLoopsPerStep = 64;
-}  // namespace
+} // namespace
 
-Animator::Animator() { Live().push_back(this); }
+Animator::Animator() {
+    Live().push_back(this);
+}
 
 Animator::~Animator() {
     auto& all = Live();
     all.erase(std::remove(all.begin(), all.end(), this), all.end());
 }
 
-const std::vector<Animator*>& Animator::All() { return Live(); }
+const std::vector<Animator*>& Animator::All() {
+    return Live();
+}
 
 std::string Animator::Label() const {
     std::string s = "Animator on " + Object().Path();
@@ -57,7 +61,8 @@ bool Animator::Bind() const {
         values_.clear();
         state_ = -1;
         if (bound_)
-            for (auto& p : bound_->Params()) values_.push_back(p.initial);
+            for (auto& p : bound_->Params())
+                values_.push_back(p.initial);
     }
     return bound_ != nullptr;
 }
@@ -73,8 +78,9 @@ int Animator::Param(const std::string& name, AnimatorParamType type, const char*
         return -1;
     }
     if (bound_->Params()[i].type != type) {
-        WarnOnce(name, Label() + ": parameter \"" + name + "\" is a " + ParamTypeName(bound_->Params()[i].type) +
-                           ", not a " + ParamTypeName(type) + "; " + use + " does nothing");
+        WarnOnce(name, Label() + ": parameter \"" + name + "\" is a " +
+                           ParamTypeName(bound_->Params()[i].type) + ", not a " + ParamTypeName(type) + "; " +
+                           use + " does nothing");
         return -1;
     }
     return i;
@@ -217,11 +223,13 @@ bool Animator::Fire(const AnimatorEvent& e, uint64_t serial) {
             if (found)
                 OpBinding{Ref<Component>(found), e.op, e.arg, e.className}.Invoke();
             else
-                ErrorOnce("call:" + e.className + "@" + target->Path(),
-                          Label() + ": event " + e.Text() + " finds no " + e.className + " on " + target->Path());
+                ErrorOnce("call:" + e.className + "@" + target->Path(), Label() + ": event " + e.Text() +
+                                                                            " finds no " + e.className +
+                                                                            " on " + target->Path());
         }
     }
-    return token->alive && (!wasActive || IsActive()) && serial == serial_ && state_ >= 0 && bound_ == controller;
+    return token->alive && (!wasActive || IsActive()) && serial == serial_ && state_ >= 0 &&
+           bound_ == controller;
 }
 
 void Animator::ApplyPoses(double t) {
@@ -249,7 +257,8 @@ void Animator::ApplyPoses(double t) {
                 continue;
             }
         }
-        float k = p.duration > 0 ? static_cast<float>(std::clamp((t - p.start) / p.duration, 0.0, 1.0)) : 1.0f;
+        float k =
+            p.duration > 0 ? static_cast<float>(std::clamp((t - p.start) / p.duration, 0.0, 1.0)) : 1.0f;
         float e = k >= 1 ? 1.0f : ApplyEase(p.ease, k);
         Transform& tr = target->GetTransform();
         if (p.position) tr.SetLocalPosition(Tweens::Lerp(run.position, *p.position, e));
@@ -265,8 +274,8 @@ void Animator::Transition() {
     auto holds = [&](const AnimatorTransition& t) {
         for (auto& c : t.conditions) {
             float v = values_[c.param];
-            bool ok = c.kind == AnimatorCondition::Kind::Trigger  ? v != 0
-                      : c.kind == AnimatorCondition::Kind::Bool   ? (v != 0) == c.value
+            bool ok = c.kind == AnimatorCondition::Kind::Trigger      ? v != 0
+                      : c.kind == AnimatorCondition::Kind::Bool       ? (v != 0) == c.value
                       : c.kind == AnimatorCondition::Kind::FloatAbove ? v > c.threshold
                                                                       : v < c.threshold;
             if (!ok) return false;
@@ -286,4 +295,4 @@ void Animator::Transition() {
         }
 }
 
-}  // namespace eng
+} // namespace eng

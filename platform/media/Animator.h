@@ -15,7 +15,7 @@ namespace eng {
 
 class Animator : public Component {
     FACILITY_DECLARE(Animator)
-public:
+  public:
     Animator();
     ~Animator() override;
 
@@ -47,7 +47,7 @@ public:
     // Advances by `dt` seconds of game time (before `speed`), then takes at most one transition.
     void Advance(float dt);
 
-private:
+  private:
     struct PoseRun {
         bool started = false;
         bool done = false;
@@ -73,12 +73,12 @@ private:
 
     mutable AnimatorControllerPtr bound_;
     mutable std::vector<float> values_;
-    mutable int state_ = -1;  // -1: the default state has not been entered yet
+    mutable int state_ = -1; // -1: the default state has not been entered yet
     double time_ = 0;
     int cycles_ = 0;
-    uint64_t serial_ = 0;  // one more on every state entry
+    uint64_t serial_ = 0; // one more on every state entry
     std::vector<PoseRun> poses_;
     mutable std::set<std::string> warned_;
 };
 
-}  // namespace eng
+} // namespace eng

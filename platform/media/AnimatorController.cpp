@@ -8,7 +8,8 @@ namespace eng {
 
 std::string AnimatorEvent::Text() const {
     if (op) return className + "." + op->name;
-    return std::string("setActive ") + (active ? "true" : "false") + " on " + (target.empty() ? "the object" : target);
+    return std::string("setActive ") + (active ? "true" : "false") + " on " +
+           (target.empty() ? "the object" : target);
 }
 
 int AnimatorController::FindParam(const std::string& name) const {
@@ -30,7 +31,9 @@ struct ParseError {
     std::string pointer, message;
 };
 
-[[noreturn]] void Fail(const std::string& pointer, const std::string& message) { throw ParseError{pointer, message}; }
+[[noreturn]] void Fail(const std::string& pointer, const std::string& message) {
+    throw ParseError{pointer, message};
+}
 
 void Expect(bool ok, const std::string& pointer, const std::string& expected, const Json& found) {
     if (!ok) Fail(pointer, "expected " + expected + ", found " + Describe(found));
@@ -42,7 +45,8 @@ void OnlyKeys(const Json& j, const std::string& p, std::initializer_list<const c
             Fail(p + "/" + it.key(), "unknown key \"" + it.key() + "\"");
 }
 
-float Number(const Json& j, const std::string& key, const std::string& p, float fallback, bool nonNegative = true) {
+float Number(const Json& j, const std::string& key, const std::string& p, float fallback,
+             bool nonNegative = true) {
     if (!j.contains(key)) return fallback;
     const Json& v = j[key];
     Expect(v.is_number(), p + "/" + key, "a number", v);
@@ -61,19 +65,21 @@ std::string String(const Json& j, const std::string& key, const std::string& p, 
 }
 
 vec3 Vector(const Json& j, const std::string& p) {
-    Expect(j.is_array() && j.size() == 3 && std::all_of(j.begin(), j.end(), [](const Json& e) { return e.is_number(); }),
+    Expect(j.is_array() && j.size() == 3 &&
+               std::all_of(j.begin(), j.end(), [](const Json& e) { return e.is_number(); }),
            p, "an array of 3 numbers", j);
     return vec3(j[0].get<float>(), j[1].get<float>(), j[2].get<float>());
 }
 
 // Reads an event's call with the same rules as a button's, without binding a target yet.
 class CallContext final : public LoadContext {
-public:
+  public:
     std::string pointer, message;
     void Error(const std::string& p, const std::string& m) override {
         if (message.empty()) pointer = p, message = m;
     }
-    void DeferObject(const std::string&, const std::string&, std::function<std::string(SceneObject*)>) override {}
+    void DeferObject(const std::string&, const std::string&,
+                     std::function<std::string(SceneObject*)>) override {}
     AssetCache& Assets() override { return AssetCache::Main(); }
 };
 
@@ -157,11 +163,12 @@ AnimatorPose ReadPose(const Json& j, const std::string& p) {
     if (j.contains("rotation")) pose.rotation = EulerToQuat(Vector(j["rotation"], p + "/rotation"));
     if (j.contains("scale")) pose.scale = Vector(j["scale"], p + "/scale");
     if (j.contains("ease")) pose.ease = ReadEase(j["ease"], p + "/ease");
-    if (!pose.position && !pose.rotation && !pose.scale) Fail(p, "a pose needs \"position\", \"rotation\" or \"scale\"");
+    if (!pose.position && !pose.rotation && !pose.scale)
+        Fail(p, "a pose needs \"position\", \"rotation\" or \"scale\"");
     return pose;
 }
 
-}  // namespace
+} // namespace
 
 std::shared_ptr<AnimatorController> AnimatorController::Parse(const Json& j, const std::string& source,
                                                               std::string& error) {
@@ -189,7 +196,8 @@ std::shared_ptr<AnimatorController> AnimatorController::Parse(const Json& j, con
             OnlyKeys(s, p, {"name", "length", "loop", "events", "poses"});
             AnimatorState st;
             st.name = String(s, "name", p, true);
-            if (st.name.empty() || st.name == "any") Fail(p + "/name", "a state needs a name other than \"any\"");
+            if (st.name.empty() || st.name == "any")
+                Fail(p + "/name", "a state needs a name other than \"any\"");
             if (c->FindState(st.name) >= 0) Fail(p + "/name", "a second state named \"" + st.name + "\"");
             st.length = Number(s, "length", p, 1);
             if (s.contains("loop")) {
@@ -224,10 +232,12 @@ std::shared_ptr<AnimatorController> AnimatorController::Parse(const Json& j, con
                 std::string p = "/transitions/" + std::to_string(i);
                 const Json& t = ts[i];
                 Expect(t.is_object(), p, "a transition object", t);
-                OnlyKeys(t, p, {"from", "to", "trigger", "bool", "is", "float", "above", "below", "exitTime"});
+                OnlyKeys(t, p,
+                         {"from", "to", "trigger", "bool", "is", "float", "above", "below", "exitTime"});
                 AnimatorTransition tr;
                 std::string from = String(t, "from", p, true), to = String(t, "to", p, true);
-                if (from != "any" && (tr.from = c->FindState(from)) < 0) Fail(p + "/from", "no state named \"" + from + "\"");
+                if (from != "any" && (tr.from = c->FindState(from)) < 0)
+                    Fail(p + "/from", "no state named \"" + from + "\"");
                 if ((tr.to = c->FindState(to)) < 0) Fail(p + "/to", "no state named \"" + to + "\"");
 
                 auto param = [&](const char* key, AnimatorParamType type, const char* typeName) {
@@ -239,9 +249,11 @@ std::shared_ptr<AnimatorController> AnimatorController::Parse(const Json& j, con
                     return index;
                 };
                 if (t.contains("trigger"))
-                    tr.conditions.push_back({AnimatorCondition::Kind::Trigger, param("trigger", AnimatorParamType::Trigger, "trigger")});
+                    tr.conditions.push_back({AnimatorCondition::Kind::Trigger,
+                                             param("trigger", AnimatorParamType::Trigger, "trigger")});
                 if (t.contains("bool")) {
-                    AnimatorCondition cond{AnimatorCondition::Kind::Bool, param("bool", AnimatorParamType::Bool, "bool")};
+                    AnimatorCondition cond{AnimatorCondition::Kind::Bool,
+                                           param("bool", AnimatorParamType::Bool, "bool")};
                     if (t.contains("is")) {
                         Expect(t["is"].is_boolean(), p + "/is", "true or false", t["is"]);
                         cond.value = t["is"].get<bool>();
@@ -252,11 +264,14 @@ std::shared_ptr<AnimatorController> AnimatorController::Parse(const Json& j, con
                 }
                 if (t.contains("float")) {
                     int index = param("float", AnimatorParamType::Float, "float");
-                    if (!t.contains("above") && !t.contains("below")) Fail(p, "\"float\" needs \"above\" or \"below\"");
+                    if (!t.contains("above") && !t.contains("below"))
+                        Fail(p, "\"float\" needs \"above\" or \"below\"");
                     if (t.contains("above"))
-                        tr.conditions.push_back({AnimatorCondition::Kind::FloatAbove, index, true, Number(t, "above", p, 0, false)});
+                        tr.conditions.push_back({AnimatorCondition::Kind::FloatAbove, index, true,
+                                                 Number(t, "above", p, 0, false)});
                     if (t.contains("below"))
-                        tr.conditions.push_back({AnimatorCondition::Kind::FloatBelow, index, true, Number(t, "below", p, 0, false)});
+                        tr.conditions.push_back({AnimatorCondition::Kind::FloatBelow, index, true,
+                                                 Number(t, "below", p, 0, false)});
                 } else if (t.contains("above") || t.contains("below")) {
                     Fail(p, "\"above\" and \"below\" go with \"float\"");
                 }
@@ -273,7 +288,8 @@ std::shared_ptr<AnimatorController> AnimatorController::Parse(const Json& j, con
     return c;
 }
 
-std::shared_ptr<AnimatorController> AnimatorController::LoadFile(const std::string& file, std::string& error) {
+std::shared_ptr<AnimatorController> AnimatorController::LoadFile(const std::string& file,
+                                                                 std::string& error) {
     std::ifstream in(file);
     if (!in) {
         error = file + ": cannot open the animator controller";
@@ -328,4 +344,4 @@ Json Codec<AnimatorControllerPtr>::Write(const AnimatorControllerPtr& v) {
     return v->Description();
 }
 
-}  // namespace eng
+} // namespace eng

@@ -19,13 +19,13 @@ enum class AnimatorParamType { Trigger, Bool, Float };
 struct AnimatorParam {
     std::string name;
     AnimatorParamType type = AnimatorParamType::Trigger;
-    float initial = 0;  // bools as 0 or 1
+    float initial = 0; // bools as 0 or 1
 };
 
 // One timed thing a state does: call an operation or set an object active or inactive.
 struct AnimatorEvent {
-    float at = 0;        // seconds into the state
-    std::string target;  // path below the animator's object; "" is the object itself
+    float at = 0;       // seconds into the state
+    std::string target; // path below the animator's object; "" is the object itself
     // A call: the operation and its argument, checked against the declarations when loaded.
     const OpInfo* op = nullptr;
     std::string className;
@@ -33,25 +33,25 @@ struct AnimatorEvent {
     // Otherwise a switch of the target's active flag.
     bool active = false;
     bool IsCall() const { return op != nullptr; }
-    std::string Text() const;  // "KanguroChpater1.EventSoundJump" or "setActive false on Glow"
+    std::string Text() const; // "KanguroChpater1.EventSoundJump" or "setActive false on Glow"
 };
 
 // Moves, turns or scales a target to a local pose over a time, from wherever it is when it starts.
 struct AnimatorPose {
     std::string target;
-    float start = 0;     // seconds into the state
-    float duration = 0;  // 0 snaps
-    std::optional<vec3> position;  // local
-    std::optional<quat> rotation;  // local
-    std::optional<vec3> scale;     // local
+    float start = 0;              // seconds into the state
+    float duration = 0;           // 0 snaps
+    std::optional<vec3> position; // local
+    std::optional<quat> rotation; // local
+    std::optional<vec3> scale;    // local
     Ease ease = Ease::InOutQuad;
 };
 
 struct AnimatorState {
     std::string name;
-    float length = 1;  // seconds at speed 1
+    float length = 1; // seconds at speed 1
     bool loop = false;
-    std::vector<AnimatorEvent> events;  // sorted by time
+    std::vector<AnimatorEvent> events; // sorted by time
     std::vector<AnimatorPose> poses;
 };
 
@@ -59,12 +59,12 @@ struct AnimatorCondition {
     enum class Kind { Trigger, Bool, FloatAbove, FloatBelow };
     Kind kind = Kind::Trigger;
     int param = -1;
-    bool value = true;  // Bool
+    bool value = true; // Bool
     float threshold = 0;
 };
 
 struct AnimatorTransition {
-    int from = -1;  // -1: from any state
+    int from = -1; // -1: from any state
     int to = -1;
     std::vector<AnimatorCondition> conditions;
     // Normalised time (1 = the end of the state's first play) the state must have reached; < 0 for none.
@@ -72,9 +72,10 @@ struct AnimatorTransition {
 };
 
 class AnimatorController {
-public:
+  public:
     // Reads a controller from JSON; null with `error` naming `source` and the JSON pointer.
-    static std::shared_ptr<AnimatorController> Parse(const Json& j, const std::string& source, std::string& error);
+    static std::shared_ptr<AnimatorController> Parse(const Json& j, const std::string& source,
+                                                     std::string& error);
     // Reads a controller file.
     static std::shared_ptr<AnimatorController> LoadFile(const std::string& file, std::string& error);
 
@@ -93,7 +94,7 @@ public:
     int FindParam(const std::string& name) const;
     int FindState(const std::string& name) const;
 
-private:
+  private:
     std::string source_;
     std::string contentPath_;
     Json json_;
@@ -117,7 +118,9 @@ template <> struct Codec<AnimatorControllerPtr> {
     static bool Read(const Json& j, AnimatorControllerPtr& v, LoadContext& ctx, const std::string& p);
     static Json Write(const AnimatorControllerPtr& v);
     static FieldKind Kind() { return FieldKind::Asset; }
-    static std::string Expected() { return "the path of an animator controller file, a controller object, or null"; }
+    static std::string Expected() {
+        return "the path of an animator controller file, a controller object, or null";
+    }
 };
 
-}  // namespace eng
+} // namespace eng

@@ -46,4 +46,4 @@ std::string AnimatorRef::CurrentState() const {
     return a ? a->CurrentState() : "";
 }
 
-}  // namespace eng
+} // namespace eng

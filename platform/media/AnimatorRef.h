@@ -12,7 +12,7 @@
 namespace eng {
 
 class AnimatorRef {
-public:
+  public:
     AnimatorRef() = default;
     AnimatorRef(Animator* animator) : ref_(animator) {}
 
@@ -34,7 +34,7 @@ public:
     // "" when empty.
     std::string CurrentState() const;
 
-private:
+  private:
     // The animator, or null after warning once for `name`.
     Animator* Use(const std::string& name, const char* call) const;
     Ref<Animator> ref_;
@@ -51,4 +51,4 @@ template <> struct Codec<AnimatorRef> {
     static std::string Expected() { return Codec<Ref<Animator>>::Expected(); }
 };
 
-}  // namespace eng
+} // namespace eng

@@ -6,9 +6,13 @@
 
 namespace eng {
 
-AnimatorSystem::AnimatorSystem(World& world) : world_(world) { world_.AddSystem(Phase::Animation, this); }
+AnimatorSystem::AnimatorSystem(World& world) : world_(world) {
+    world_.AddSystem(Phase::Animation, this);
+}
 
-AnimatorSystem::~AnimatorSystem() { world_.RemoveSystem(this); }
+AnimatorSystem::~AnimatorSystem() {
+    world_.RemoveSystem(this);
+}
 
 void AnimatorSystem::Step(World& world) {
     // Events may add, remove or switch off animators: walk a snapshot, checking each before use.
@@ -20,4 +24,4 @@ void AnimatorSystem::Step(World& world) {
         if (a && a->IsActive()) a->Advance(dt);
 }
 
-}  // namespace eng
+} // namespace eng

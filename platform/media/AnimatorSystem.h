@@ -8,15 +8,15 @@
 namespace eng {
 
 class AnimatorSystem : public System {
-public:
+  public:
     explicit AnimatorSystem(World& world);
     ~AnimatorSystem() override;
     AnimatorSystem(const AnimatorSystem&) = delete;
     AnimatorSystem& operator=(const AnimatorSystem&) = delete;
     void Step(World& world) override;
 
-private:
+  private:
     World& world_;
 };
 
-}  // namespace eng
+} // namespace eng

@@ -15,7 +15,8 @@ int64_t AudioClip::FrameCount() const {
 }
 
 float AudioClip::Length() const {
-    return format_.sampleRate > 0 ? static_cast<float>(static_cast<double>(FrameCount()) / format_.sampleRate) : 0.0f;
+    return format_.sampleRate > 0 ? static_cast<float>(static_cast<double>(FrameCount()) / format_.sampleRate)
+                                  : 0.0f;
 }
 
 std::shared_ptr<AudioClip> AudioClip::Silence(std::string name, float seconds, int sampleRate) {
@@ -39,13 +40,17 @@ std::shared_ptr<AudioClip> AudioClip::LoadWav(const std::string& file, std::stri
 }
 
 namespace {
-uint32_t U32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24); }
-uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint32_t U32(const uint8_t* p) {
+    return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24);
+}
+uint16_t U16(const uint8_t* p) {
+    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
 
 constexpr uint16_t kFormatPcm = 1;
 constexpr uint16_t kFormatFloat = 3;
 constexpr uint16_t kFormatExtensible = 0xFFFE;
-}  // namespace
+} // namespace
 
 std::shared_ptr<AudioClip> AudioClip::ParseWav(std::span<const uint8_t> b, const std::string& name,
                                                std::string& error) {
@@ -74,7 +79,8 @@ std::shared_ptr<AudioClip> AudioClip::ParseWav(std::span<const uint8_t> b, const
                             std::to_string(b.size() - body) + " remain (truncated file)",
                         at);
         if (id == "fmt ") {
-            if (size < 16) return fail("fmt chunk is " + std::to_string(size) + " bytes, needs at least 16", at);
+            if (size < 16)
+                return fail("fmt chunk is " + std::to_string(size) + " bytes, needs at least 16", at);
             const uint8_t* f = b.data() + body;
             tag = U16(f);
             format.channels = U16(f + 2);
@@ -82,8 +88,9 @@ std::shared_ptr<AudioClip> AudioClip::ParseWav(std::span<const uint8_t> b, const
             blockAlign = U16(f + 12);
             format.bitsPerSample = U16(f + 14);
             if (tag == kFormatExtensible) {
-                if (size < 40) return fail("extensible fmt chunk is " + std::to_string(size) + " bytes, needs 40", at);
-                tag = U16(f + 24);  // first two bytes of the sub-format GUID
+                if (size < 40)
+                    return fail("extensible fmt chunk is " + std::to_string(size) + " bytes, needs 40", at);
+                tag = U16(f + 24); // first two bytes of the sub-format GUID
             }
             haveFmt = true;
             fmtAt = at;
@@ -92,7 +99,7 @@ std::shared_ptr<AudioClip> AudioClip::ParseWav(std::span<const uint8_t> b, const
             dataSize = static_cast<size_t>(size);
             dataAt = at;
         }
-        at = body + static_cast<size_t>(size) + (size & 1);  // chunks are padded to even sizes
+        at = body + static_cast<size_t>(size) + (size & 1); // chunks are padded to even sizes
     }
 
     if (!haveFmt) return fail("no fmt chunk", 12);
@@ -142,4 +149,4 @@ Json Codec<AudioClipPtr>::Write(const AudioClipPtr& v) {
     return v->ContentPath().empty() ? v->Name() : v->ContentPath();
 }
 
-}  // namespace eng
+} // namespace eng

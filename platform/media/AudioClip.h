@@ -13,15 +13,15 @@
 namespace eng {
 
 struct AudioFormat {
-    int sampleRate = 0;     // frames per second
-    int channels = 0;       // 1 mono, 2 stereo, ...
-    int bitsPerSample = 0;  // 8, 16, 24 or 32
-    bool isFloat = false;   // 32-bit IEEE samples instead of integers
+    int sampleRate = 0;    // frames per second
+    int channels = 0;      // 1 mono, 2 stereo, ...
+    int bitsPerSample = 0; // 8, 16, 24 or 32
+    bool isFloat = false;  // 32-bit IEEE samples instead of integers
     int BytesPerFrame() const { return channels * (bitsPerSample / 8); }
 };
 
 class AudioClip {
-public:
+  public:
     // A clip from samples already in memory; `pcm` holds whole frames of `format`.
     AudioClip(std::string name, AudioFormat format, std::vector<uint8_t> pcm);
 
@@ -46,7 +46,7 @@ public:
     float Length() const;
     const std::vector<uint8_t>& Pcm() const { return pcm_; }
 
-private:
+  private:
     std::string name_;
     std::string contentPath_;
     AudioFormat format_;
@@ -70,4 +70,4 @@ template <> struct Codec<AudioClipPtr> {
     static std::string Expected() { return "the path of a WAV file under the content folder, or null"; }
 };
 
-}  // namespace eng
+} // namespace eng

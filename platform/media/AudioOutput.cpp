@@ -7,4 +7,4 @@ AudioOutput& AudioOutput::Null() {
     return none;
 }
 
-}  // namespace eng
+} // namespace eng

@@ -9,7 +9,7 @@ namespace eng {
 class AudioClip;
 
 class AudioOutput {
-public:
+  public:
     virtual ~AudioOutput() = default;
     // Starts `clip` on `voice` from `fromSeconds`, replacing whatever the voice played. Volume 0-1.
     virtual void Play(uint64_t voice, const AudioClip& clip, bool loop, float volume, float fromSeconds) {}
@@ -25,4 +25,4 @@ public:
     static AudioOutput& Null();
 };
 
-}  // namespace eng
+} // namespace eng

@@ -28,16 +28,20 @@ std::vector<AudioSource*>& Live() {
     return all;
 }
 uint64_t gNextVoice = 1;
-}  // namespace
+} // namespace
 
-AudioSource::AudioSource() : voice_(gNextVoice++) { Live().push_back(this); }
+AudioSource::AudioSource() : voice_(gNextVoice++) {
+    Live().push_back(this);
+}
 
 AudioSource::~AudioSource() {
     auto& all = Live();
     all.erase(std::remove(all.begin(), all.end(), this), all.end());
 }
 
-const std::vector<AudioSource*>& AudioSource::All() { return Live(); }
+const std::vector<AudioSource*>& AudioSource::All() {
+    return Live();
+}
 
 bool AudioSource::InActiveHierarchy() const {
     // Walk the flags rather than asking for creation: a sibling's OnCreate may play this source
@@ -84,8 +88,12 @@ void AudioSource::DropReplacedClip() {
     if (state_ != State::Stopped && clip != playing_) Stop();
 }
 
-bool AudioSource::IsPlaying() const { return state_ == State::Playing && clip == playing_; }
-bool AudioSource::IsPaused() const { return state_ == State::Paused && clip == playing_; }
+bool AudioSource::IsPlaying() const {
+    return state_ == State::Playing && clip == playing_;
+}
+bool AudioSource::IsPaused() const {
+    return state_ == State::Paused && clip == playing_;
+}
 
 float AudioSource::Time() const {
     return state_ != State::Stopped && clip == playing_ ? static_cast<float>(time_) : 0.0f;
@@ -102,7 +110,9 @@ void AudioSource::OnActivate() {
     if (playOnActivate) Play();
 }
 
-void AudioSource::OnDeactivate() { Stop(); }
+void AudioSource::OnDeactivate() {
+    Stop();
+}
 
 void AudioSource::OnDestroy() {
     Stop();
@@ -147,4 +157,4 @@ void AudioSource::Sync(AudioOutput& output) {
     sent_.state = st;
 }
 
-}  // namespace eng
+} // namespace eng

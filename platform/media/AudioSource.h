@@ -15,7 +15,7 @@ class AudioOutput;
 
 class AudioSource : public Component {
     FACILITY_DECLARE(AudioSource)
-public:
+  public:
     AudioSource();
     ~AudioSource() override;
 
@@ -60,7 +60,7 @@ public:
     // Advances playback by `dt` unscaled seconds and reports changes to `output` (AudioSystem only).
     void Advance(float dt, AudioOutput& output);
 
-private:
+  private:
     enum class State { Stopped, Playing, Paused };
     struct Sent {
         uint64_t playCount = 0;
@@ -76,9 +76,9 @@ private:
     State state_ = State::Stopped;
     AudioClipPtr playing_;
     double time_ = 0;
-    uint64_t playCount_ = 0;  // one more on every Play and seek, so the device restarts
+    uint64_t playCount_ = 0; // one more on every Play and seek, so the device restarts
     uint64_t voice_ = 0;
     Sent sent_;
 };
 
-}  // namespace eng
+} // namespace eng

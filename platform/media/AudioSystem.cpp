@@ -12,7 +12,7 @@ std::vector<AudioSystem*>& Systems() {
     static std::vector<AudioSystem*> all;
     return all;
 }
-}  // namespace
+} // namespace
 
 AudioSystem::AudioSystem(World& world, AudioOutput& output) : world_(world), output_(&output) {
     world_.AddSystem(Phase::Render, this);
@@ -38,4 +38,4 @@ void AudioSystem::Step(World& world) {
         if (s->IsCreated() && &s->GetWorld() == &world) s->Advance(dt, *output_);
 }
 
-}  // namespace eng
+} // namespace eng

@@ -11,7 +11,7 @@
 namespace eng {
 
 class AudioSystem : public System {
-public:
+  public:
     explicit AudioSystem(World& world, AudioOutput& output = AudioOutput::Null());
     ~AudioSystem() override;
     AudioSystem(const AudioSystem&) = delete;
@@ -22,9 +22,9 @@ public:
     AudioOutput& Output() { return *output_; }
     void Step(World& world) override;
 
-private:
+  private:
     World& world_;
     AudioOutput* output_;
 };
 
-}  // namespace eng
+} // namespace eng

@@ -5,7 +5,9 @@
 
 namespace eng {
 
-FACILITY_REGISTER(BlendShapes, Component) { d.Field("weights", &BlendShapes::weights); }
+FACILITY_REGISTER(BlendShapes, Component) {
+    d.Field("weights", &BlendShapes::weights);
+}
 
 float BlendShapes::GetWeight(int index) const {
     if (index >= 0 && index < Count()) return weights[index];
@@ -21,4 +23,4 @@ void BlendShapes::SetWeight(int index, float weight) {
     Log::ErrorF("BlendShapes on ", Object().Path(), ": no shape ", index, " (", Count(), " shapes)");
 }
 
-}  // namespace eng
+} // namespace eng

@@ -9,7 +9,7 @@ namespace eng {
 
 class BlendShapes : public Component {
     FACILITY_DECLARE(BlendShapes)
-public:
+  public:
     std::vector<float> weights;
 
     int Count() const { return static_cast<int>(weights.size()); }
@@ -19,4 +19,4 @@ public:
     void SetWeight(int index, float weight);
 };
 
-}  // namespace eng
+} // namespace eng

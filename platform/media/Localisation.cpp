@@ -62,15 +62,17 @@ void Localisation::Complete() {
             for (size_t i = 0; i < j.size(); ++i) {
                 const Json& e = j[i];
                 bool ok = e.is_object() && e.size() == 2 && e.contains("code") && e["code"].is_string() &&
-                          !e["code"].get<std::string>().empty() && e.contains("name") && e["name"].is_string();
+                          !e["code"].get<std::string>().empty() && e.contains("name") &&
+                          e["name"].is_string();
                 if (!ok) {
-                    Log::ErrorF(file, " at /", i, ": expected {\"code\": text, \"name\": text}, found ", Describe(e),
-                                "; left out");
+                    Log::ErrorF(file, " at /", i, ": expected {\"code\": text, \"name\": text}, found ",
+                                Describe(e), "; left out");
                     continue;
                 }
                 LocaleInfo info{e["code"].get<std::string>(), e["name"].get<std::string>()};
                 bool duplicate = false;
-                for (auto& l : locales_) duplicate |= l.code == info.code;
+                for (auto& l : locales_)
+                    duplicate |= l.code == info.code;
                 if (duplicate) {
                     Log::ErrorF(file, " at /", i, ": locale \"", info.code, "\" is listed twice; left out");
                     continue;
@@ -84,11 +86,13 @@ void Localisation::Complete() {
 
 bool Localisation::SelectLocale(int index) {
     if (state_ != State::Ready) {
-        Log::ErrorF("Localisation: locale ", index, " selected before initialisation finished; nothing selected");
+        Log::ErrorF("Localisation: locale ", index,
+                    " selected before initialisation finished; nothing selected");
         return false;
     }
     if (index < 0 || index >= static_cast<int>(locales_.size())) {
-        Log::ErrorF("Localisation: no locale ", index, " (", locales_.size(), " available); nothing selected");
+        Log::ErrorF("Localisation: no locale ", index, " (", locales_.size(),
+                    " available); nothing selected");
         return false;
     }
     if (index == selected_) return true;
@@ -97,7 +101,9 @@ bool Localisation::SelectLocale(int index) {
     return true;
 }
 
-const LocaleInfo* Localisation::SelectedLocale() const { return selected_ >= 0 ? &locales_[selected_] : nullptr; }
+const LocaleInfo* Localisation::SelectedLocale() const {
+    return selected_ >= 0 ? &locales_[selected_] : nullptr;
+}
 
 void Localisation::LogOnce(const std::string& key, bool error, const std::string& text) {
     if (!logged_.insert(key).second) return;
@@ -116,7 +122,8 @@ const StringTable* Localisation::Table(const std::string& table) {
         loaded = StringTable::Load(file, error, warnings);
     if (!loaded) LogOnce("table\n" + code + "\n" + table, true, error);
     std::istringstream lines(warnings);
-    for (std::string line; std::getline(lines, line);) Log::Warning(line);
+    for (std::string line; std::getline(lines, line);)
+        Log::Warning(line);
     return (tables_[key] = std::move(loaded)).get();
 }
 
@@ -128,12 +135,12 @@ std::string Localisation::Get(const std::string& table, const std::string& key) 
         return key;
     }
     const StringTable* t = Table(table);
-    if (!t) return key;  // the table's own error was logged once
+    if (!t) return key; // the table's own error was logged once
     if (const std::string* text = t->Find(key)) return *text;
     const std::string& code = locales_[selected_].code;
     LogOnce("entry\n" + code + "\n" + table + "\n" + key, false,
-            "Localisation: no entry \"" + key + "\" in table \"" + table + "\" for locale " + code + " (" + folder_ +
-                "/" + code + "/" + table + ".json)");
+            "Localisation: no entry \"" + key + "\" in table \"" + table + "\" for locale " + code + " (" +
+                folder_ + "/" + code + "/" + table + ".json)");
     return key;
 }
 
@@ -151,9 +158,10 @@ void Localisation::Notify() {
     auto snapshot = listeners_;
     for (auto& [id, fn] : snapshot) {
         bool stillThere = false;
-        for (auto& l : listeners_) stillThere |= l.first == id;
+        for (auto& l : listeners_)
+            stillThere |= l.first == id;
         if (stillThere) fn();
     }
 }
 
-}  // namespace eng
+} // namespace eng

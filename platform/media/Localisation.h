@@ -19,12 +19,12 @@
 namespace eng {
 
 struct LocaleInfo {
-    std::string code;  // folder name: "en", "vi"
-    std::string name;  // shown to the player: "Tiếng Việt"
+    std::string code; // folder name: "en", "vi"
+    std::string name; // shown to the player: "Tiếng Việt"
 };
 
 class Localisation {
-public:
+  public:
     // The game's localisation.
     static Localisation& Get();
 
@@ -56,7 +56,7 @@ public:
     int AddListener(std::function<void()> onChange);
     void RemoveListener(int id);
 
-private:
+  private:
     enum class State { Idle, Starting, Ready };
     void Complete();
     void Notify();
@@ -76,4 +76,4 @@ private:
     int nextListener_ = 1;
 };
 
-}  // namespace eng
+} // namespace eng

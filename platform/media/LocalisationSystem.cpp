@@ -4,10 +4,16 @@
 
 namespace eng {
 
-LocalisationSystem::LocalisationSystem(World& world) : world_(world) { world_.AddSystem(Phase::Late, this); }
+LocalisationSystem::LocalisationSystem(World& world) : world_(world) {
+    world_.AddSystem(Phase::Late, this);
+}
 
-LocalisationSystem::~LocalisationSystem() { world_.RemoveSystem(this); }
+LocalisationSystem::~LocalisationSystem() {
+    world_.RemoveSystem(this);
+}
 
-void LocalisationSystem::Step(World&) { Localisation::Get().Update(); }
+void LocalisationSystem::Step(World&) {
+    Localisation::Get().Update();
+}
 
-}  // namespace eng
+} // namespace eng

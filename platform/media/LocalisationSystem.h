@@ -8,15 +8,15 @@
 namespace eng {
 
 class LocalisationSystem : public System {
-public:
+  public:
     explicit LocalisationSystem(World& world);
     ~LocalisationSystem() override;
     LocalisationSystem(const LocalisationSystem&) = delete;
     LocalisationSystem& operator=(const LocalisationSystem&) = delete;
     void Step(World& world) override;
 
-private:
+  private:
     World& world_;
 };
 
-}  // namespace eng
+} // namespace eng

@@ -22,7 +22,9 @@ void LocalizedText::OnCreate() {
     });
 }
 
-void LocalizedText::OnActivate() { Refresh(); }
+void LocalizedText::OnActivate() {
+    Refresh();
+}
 
 void LocalizedText::OnDestroy() {
     Localisation::Get().RemoveListener(listener_);
@@ -51,9 +53,9 @@ void LocalizedText::Refresh() {
         t3->SetText(shown_);
     } else if (!warned_) {
         warned_ = true;
-        Log::WarningF("LocalizedText on ", Object().Path(), ": no Text or Text3D on ", o->Path(), " to show \"", entry,
-                      "\"");
+        Log::WarningF("LocalizedText on ", Object().Path(), ": no Text or Text3D on ", o->Path(),
+                      " to show \"", entry, "\"");
     }
 }
 
-}  // namespace eng
+} // namespace eng

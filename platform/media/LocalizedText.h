@@ -11,7 +11,7 @@ namespace eng {
 
 class LocalizedText : public Component {
     FACILITY_DECLARE(LocalizedText)
-public:
+  public:
     std::string table;
     std::string entry;
     // The object whose label shows the text; null for this object.
@@ -30,10 +30,10 @@ public:
     void OnActivate() override;
     void OnDestroy() override;
 
-private:
+  private:
     int listener_ = 0;
     bool warned_ = false;
     std::string shown_;
 };
 
-}  // namespace eng
+} // namespace eng

@@ -7,7 +7,8 @@
 
 namespace eng {
 
-std::unique_ptr<StringTable> StringTable::Load(const std::string& file, std::string& error, std::string& warnings) {
+std::unique_ptr<StringTable> StringTable::Load(const std::string& file, std::string& error,
+                                               std::string& warnings) {
     std::ifstream in(file);
     if (!in) {
         error = file + ": cannot open the string table";
@@ -18,8 +19,8 @@ std::unique_ptr<StringTable> StringTable::Load(const std::string& file, std::str
     return Parse(text.str(), file, error, warnings);
 }
 
-std::unique_ptr<StringTable> StringTable::Parse(const std::string& text, const std::string& name, std::string& error,
-                                                std::string& warnings) {
+std::unique_ptr<StringTable> StringTable::Parse(const std::string& text, const std::string& name,
+                                                std::string& error, std::string& warnings) {
     Json j;
     try {
         j = Json::parse(text);
@@ -36,7 +37,8 @@ std::unique_ptr<StringTable> StringTable::Parse(const std::string& text, const s
         if (it.value().is_string())
             table->entries_[it.key()] = it.value().get<std::string>();
         else
-            warnings += name + " at /" + it.key() + ": expected a string, found " + Describe(it.value()) + "\n";
+            warnings +=
+                name + " at /" + it.key() + ": expected a string, found " + Describe(it.value()) + "\n";
     }
     return table;
 }
@@ -46,4 +48,4 @@ const std::string* StringTable::Find(const std::string& key) const {
     return it == entries_.end() ? nullptr : &it->second;
 }
 
-}  // namespace eng
+} // namespace eng

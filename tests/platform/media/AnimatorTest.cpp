@@ -20,7 +20,7 @@ namespace eng {
 // What an animation event can call, as a game component would declare it.
 class AnimProbe : public Component {
     FACILITY_DECLARE(AnimProbe)
-public:
+  public:
     int pings = 0;
     int sum = 0;
     std::function<void()> onPing;
@@ -72,7 +72,7 @@ const char* kCreature = R"({
 })";
 
 class AnimatorTest : public ::testing::Test {
-protected:
+  protected:
     World world;
     AnimatorSystem animators{world};
     SceneObject& object = world.CreateObject("Pig");
@@ -101,16 +101,21 @@ TEST_F(AnimatorTest, TransitionsFollowParametersAndExitTime) {
     };
     const Case cases[] = {
         {"trigger", {{trigger("Walk"), kFrame, "Walk"}}},
-        {"exit time", {{trigger("Walk"), kFrame, "Walk"}, {trigger("Hello"), kFrame, "Hello"},
-                       {wait, 0.4f, "Hello"}, {wait, 0.15f, "Walk"}}},
-        {"bool", {{boolean("Run", true), kFrame, "Running"}, {wait, 1.5f, "Running"},
-                  {boolean("Run", false), kFrame, "Idle"}}},
+        {"exit time",
+         {{trigger("Walk"), kFrame, "Walk"},
+          {trigger("Hello"), kFrame, "Hello"},
+          {wait, 0.4f, "Hello"},
+          {wait, 0.15f, "Walk"}}},
+        {"bool",
+         {{boolean("Run", true), kFrame, "Running"},
+          {wait, 1.5f, "Running"},
+          {boolean("Run", false), kFrame, "Idle"}}},
         {"float", {{number("Speed", 1), kFrame, "Idle"}, {number("Speed", 3), kFrame, "Dash"}}},
         {"any state", {{trigger("Walk"), kFrame, "Walk"}, {trigger("Kill"), kFrame, "Kill"}}},
         {"trigger waits for a transition that uses it",
          {{trigger("Hello"), 0.5f, "Idle"}, {trigger("Walk"), kFrame, "Walk"}, {wait, kFrame, "Hello"}}},
-        {"reset trigger", {{trigger("Walk"), 0, "Idle"},
-                           {[](Animator& a) { a.ResetTrigger("Walk"); }, 0.5f, "Idle"}}},
+        {"reset trigger",
+         {{trigger("Walk"), 0, "Idle"}, {[](Animator& a) { a.ResetTrigger("Walk"); }, 0.5f, "Idle"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -155,15 +160,12 @@ TEST_F(AnimatorTest, EventsCallDeclaredOperationsOnGameTimeTimesSpeed) {
     };
     // Events at 0 run on entering the state and on every later loop.
     const Case cases[] = {
-        {1, 1, 0.4f, 0, 1, 10},
-        {1, 1, 2.2f, 2, 2, 30},
-        {2, 1, 2.2f, 4, 5, 50},
-        {1, 0, 2.0f, 0, 0, 10},
-        {0, 1, 2.0f, 0, 0, 10},
+        {1, 1, 0.4f, 0, 1, 10}, {1, 1, 2.2f, 2, 2, 30}, {2, 1, 2.2f, 4, 5, 50},
+        {1, 0, 2.0f, 0, 0, 10}, {0, 1, 2.0f, 0, 0, 10},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE("speed " + std::to_string(c.speed) + ", time scale " + std::to_string(c.timeScale) + ", " +
-                     std::to_string(c.seconds) + " s");
+        SCOPED_TRACE("speed " + std::to_string(c.speed) + ", time scale " + std::to_string(c.timeScale) +
+                     ", " + std::to_string(c.seconds) + " s");
         probe.pings = probe.sum = childProbe.pings = 0;
         ani.speed = c.speed;
         world.SetTimeScale(c.timeScale);
@@ -209,7 +211,7 @@ TEST_F(AnimatorTest, PosesAndSwitchesOpenTheWay) {
     })");
     world.Tick();
     ani.SetTrigger("Open");
-    world.Tick();  // enters Open at the end of this frame's step
+    world.Tick(); // enters Open at the end of this frame's step
     world.RunFor(0.25f);
     EXPECT_NEAR(leaf.GetTransform().LocalPosition().x, 0.375f, 0.03f);
     EXPECT_TRUE(blocker.ActiveSelf());
@@ -238,8 +240,8 @@ TEST_F(AnimatorTest, WhatTheControllerLacksWarnsOncePerNameAndDoesNothing) {
     Log::ClearRecent();
     ani.controller = Controller(kCreature);
     for (int i = 0; i < 3; ++i) {
-        ani.SetTrigger("Jump");     // unknown
-        ani.SetBool("Walk", true);  // a trigger, not a bool
+        ani.SetTrigger("Jump");    // unknown
+        ani.SetBool("Walk", true); // a trigger, not a bool
         EXPECT_FALSE(ani.GetBool("Fly"));
         ani.Play("Nowhere");
     }
@@ -273,7 +275,8 @@ TEST_F(AnimatorTest, AnEmptyAnimatorReferenceDoesNothing) {
     world.Tick();
     EXPECT_FALSE(ref);
     ref.SetTrigger("Kill");
-    EXPECT_EQ(Log::Count(LogLevel::Warning, "SetTrigger(\"Kill\")"), 1) << "a destroyed animator reads as empty";
+    EXPECT_EQ(Log::Count(LogLevel::Warning, "SetTrigger(\"Kill\")"), 1)
+        << "a destroyed animator reads as empty";
 }
 
 TEST_F(AnimatorTest, EventsWithoutTheirTargetAreReportedOnce) {
@@ -302,7 +305,8 @@ TEST_F(AnimatorTest, BadControllersNameTheSourceAndThePlace) {
          "unknown component class"},
         {R"({"states": [{"name": "A", "events": [{"call": "AnimProbe.EventAdd"}]}]})", "/states/0/events/0",
          "takes an argument"},
-        {R"({"states": [{"name": "A", "poses": [{"target": "Leaf"}]}]})", "/states/0/poses/0", "needs \"position\""},
+        {R"({"states": [{"name": "A", "poses": [{"target": "Leaf"}]}]})", "/states/0/poses/0",
+         "needs \"position\""},
         {R"({"states": [{"name": "A", "poses": [{"position": [1, 2], "ease": "linear"}]}]})",
          "/states/0/poses/0/position", "3 numbers"},
         {R"({"states": [{"name": "A"}], "transitions": [{"from": "A", "to": "B", "exitTime": 1}]})",
@@ -312,7 +316,8 @@ TEST_F(AnimatorTest, BadControllersNameTheSourceAndThePlace) {
          "/transitions/0/trigger", "not a trigger"},
         {R"({"states": [{"name": "A"}], "transitions": [{"from": "A", "to": "A"}]})", "/transitions/0",
          "needs a \"trigger\""},
-        {R"({"parameters": {"Run": "boolean"}, "states": [{"name": "A"}]})", "/parameters/Run", "unknown parameter type"},
+        {R"({"parameters": {"Run": "boolean"}, "states": [{"name": "A"}]})", "/parameters/Run",
+         "unknown parameter type"},
         {R"({"states": [{"name": "A", "length": -1}]})", "/states/0/length", "negative"},
         {R"({"default": "B", "states": [{"name": "A"}]})", "/default", "no state named"},
     };
@@ -320,7 +325,8 @@ TEST_F(AnimatorTest, BadControllersNameTheSourceAndThePlace) {
         SCOPED_TRACE(c.json);
         std::string error;
         EXPECT_FALSE(AnimatorController::Parse(Json::parse(c.json), "animators/door.json", error));
-        EXPECT_NE(error.find("animators/door.json at " + std::string(c.place) + ":"), std::string::npos) << error;
+        EXPECT_NE(error.find("animators/door.json at " + std::string(c.place) + ":"), std::string::npos)
+            << error;
         EXPECT_NE(error.find(c.fault), std::string::npos) << error;
     }
 
@@ -344,7 +350,8 @@ struct FolderContext final : LoadContext {
     std::vector<std::string> errors;
     explicit FolderContext(const std::string& root) : cache(root) {}
     void Error(const std::string& p, const std::string& m) override { errors.push_back(p + ": " + m); }
-    void DeferObject(const std::string&, const std::string&, std::function<std::string(SceneObject*)>) override {}
+    void DeferObject(const std::string&, const std::string&,
+                     std::function<std::string(SceneObject*)>) override {}
     AssetCache& Assets() override { return cache; }
 };
 
@@ -358,21 +365,26 @@ TEST_F(AnimatorTest, AControllerFieldIsAFileOrInline) {
     const std::string at = "/objects/2/components/0";
 
     FolderContext ctx(dir.string());
-    ASSERT_TRUE(ReadFields(info, ani, Json::parse(R"({"controller": "animators/door.json", "speed": 0.5})"), ctx, at));
+    ASSERT_TRUE(ReadFields(info, ani, Json::parse(R"({"controller": "animators/door.json", "speed": 0.5})"),
+                           ctx, at));
     EXPECT_EQ(WriteFields(ani)["controller"], "animators/door.json");
     ani.SetTrigger("Open");
     world.Tick();
     EXPECT_EQ(ani.CurrentState(), "Open");
 
-    ASSERT_TRUE(ReadFields(info, ani, Json::parse(R"({"controller": {"states": [{"name": "Idle"}]}})"), ctx, at));
+    ASSERT_TRUE(
+        ReadFields(info, ani, Json::parse(R"({"controller": {"states": [{"name": "Idle"}]}})"), ctx, at));
     EXPECT_EQ(ani.CurrentState(), "Idle");
     EXPECT_EQ(WriteFields(ani)["controller"]["states"][0]["name"], "Idle");
 
     FolderContext bad(dir.string());
-    EXPECT_FALSE(ReadFields(info, ani, Json::parse(R"({"controller": {"states": [{"name": "Idle", "loop": 1}]}})"), bad, at));
+    EXPECT_FALSE(ReadFields(
+        info, ani, Json::parse(R"({"controller": {"states": [{"name": "Idle", "loop": 1}]}})"), bad, at));
     ASSERT_EQ(bad.errors.size(), 1u);
-    EXPECT_NE(bad.errors[0].find("inline controller at " + at + "/controller at /states/0/loop: expected true or false"),
-              std::string::npos) << bad.errors[0];
+    EXPECT_NE(bad.errors[0].find("inline controller at " + at +
+                                 "/controller at /states/0/loop: expected true or false"),
+              std::string::npos)
+        << bad.errors[0];
     EXPECT_FALSE(ReadFields(info, ani, Json::parse(R"({"controller": "animators/gate.json"})"), bad, at));
     EXPECT_NE(bad.errors.back().find("gate.json does not exist"), std::string::npos) << bad.errors.back();
     fs::remove_all(dir);
@@ -393,5 +405,5 @@ TEST(BlendShapesTest, WeightsBySlotAndMissingSlotsAreLogged) {
     EXPECT_EQ(Log::Count(LogLevel::Error, "BlendShapes on Kangaroo: no shape"), 3);
 }
 
-}  // namespace
-}  // namespace eng
+} // namespace
+} // namespace eng

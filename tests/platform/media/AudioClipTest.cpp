@@ -26,14 +26,16 @@ void Put32(Bytes& b, uint32_t v) {
     Put16(b, v & 0xFFFF);
     Put16(b, v >> 16);
 }
-void PutId(Bytes& b, const char* id) { b.insert(b.end(), id, id + 4); }
+void PutId(Bytes& b, const char* id) {
+    b.insert(b.end(), id, id + 4);
+}
 
 struct Fmt {
     uint16_t tag = 1;
     uint16_t channels = 1;
     uint32_t rate = 8000;
     uint16_t bits = 16;
-    int blockAlign = -1;  // -1: the right one
+    int blockAlign = -1; // -1: the right one
 };
 
 Bytes FmtChunk(const Fmt& f) {
@@ -53,7 +55,8 @@ Bytes FmtChunk(const Fmt& f) {
         Put16(b, f.bits); // valid bits
         Put32(b, 0);      // channel mask
         Put16(b, 1);      // sub-format: PCM, then the rest of the GUID
-        for (int i = 0; i < 14; ++i) b.push_back(0);
+        for (int i = 0; i < 14; ++i)
+            b.push_back(0);
     }
     return b;
 }
@@ -70,7 +73,8 @@ Bytes Chunk(const char* id, uint32_t declared, size_t actual) {
 Bytes Riff(const std::vector<Bytes>& chunks, const char* form = "WAVE") {
     Bytes body;
     PutId(body, form);
-    for (auto& c : chunks) body.insert(body.end(), c.begin(), c.end());
+    for (auto& c : chunks)
+        body.insert(body.end(), c.begin(), c.end());
     Bytes b;
     PutId(b, "RIFF");
     Put32(b, static_cast<uint32_t>(body.size()));
@@ -79,15 +83,16 @@ Bytes Riff(const std::vector<Bytes>& chunks, const char* form = "WAVE") {
 }
 
 class AudioClipTest : public ::testing::Test {
-protected:
-    fs::path dir = fs::temp_directory_path() /
-                   ("facility_audio_" + std::to_string(::getpid()) + "_" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  protected:
+    fs::path dir =
+        fs::temp_directory_path() / ("facility_audio_" + std::to_string(::getpid()) + "_" +
+                                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
     void SetUp() override { fs::create_directories(dir); }
     void TearDown() override { fs::remove_all(dir); }
     std::string Write(const std::string& name, const Bytes& bytes) {
         std::string file = (dir / name).string();
-        std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        std::ofstream(file, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
         return file;
     }
 };
@@ -97,7 +102,7 @@ TEST_F(AudioClipTest, ReadsTheFormatsContentUses) {
         const char* name;
         Fmt fmt;
         uint32_t frames;
-        bool listChunkFirst;  // an odd-sized chunk before the samples must be skipped with its pad byte
+        bool listChunkFirst; // an odd-sized chunk before the samples must be skipped with its pad byte
         float seconds;
         bool isFloat;
     };
@@ -142,17 +147,36 @@ TEST_F(AudioClipTest, BrokenFilesNameTheFileAndTheFault) {
     };
     const Case cases[] = {
         {"short", Bytes{'R', 'I', 'F', 'F'}, "too short"},
-        {"not_riff", [] { Bytes b(44, 0); std::memcpy(b.data(), "OggS", 4); return b; }(), "no RIFF header"},
+        {"not_riff",
+         [] {
+             Bytes b(44, 0);
+             std::memcpy(b.data(), "OggS", 4);
+             return b;
+         }(),
+         "no RIFF header"},
         {"not_wave", Riff({fmt, data}, "AVI "), "not WAVE"},
         {"no_fmt", Riff({data}), "no fmt chunk"},
         {"no_data", Riff({fmt}), "no data chunk"},
         {"adpcm", withFmt([](Fmt& f) { f.tag = 2; }), "unsupported sample format 2"},
-        {"12_bit", withFmt([](Fmt& f) { f.bits = 12; f.blockAlign = 2; }), "unsupported 12-bit"},
-        {"no_channels", withFmt([](Fmt& f) { f.channels = 0; f.blockAlign = 0; }), "no channels"},
+        {"12_bit", withFmt([](Fmt& f) {
+             f.bits = 12;
+             f.blockAlign = 2;
+         }),
+         "unsupported 12-bit"},
+        {"no_channels", withFmt([](Fmt& f) {
+             f.channels = 0;
+             f.blockAlign = 0;
+         }),
+         "no channels"},
         {"rate_0", withFmt([](Fmt& f) { f.rate = 0; }), "sample rate is 0"},
         {"bad_align", withFmt([](Fmt& f) { f.blockAlign = 3; }), "block align 3"},
         {"partial_frame", Riff({fmt, Chunk("data", 201, 201)}), "not a whole number"},
-        {"truncated", [&] { Bytes b = Riff({fmt, Chunk("data", 1000, 0)}); return b; }(), "truncated"},
+        {"truncated",
+         [&] {
+             Bytes b = Riff({fmt, Chunk("data", 1000, 0)});
+             return b;
+         }(),
+         "truncated"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -187,7 +211,8 @@ struct FolderContext final : LoadContext {
     std::vector<std::string> errors;
     explicit FolderContext(const std::string& root) : cache(root) {}
     void Error(const std::string& p, const std::string& m) override { errors.push_back(p + ": " + m); }
-    void DeferObject(const std::string&, const std::string&, std::function<std::string(SceneObject*)>) override {}
+    void DeferObject(const std::string&, const std::string&,
+                     std::function<std::string(SceneObject*)>) override {}
     AssetCache& Assets() override { return cache; }
 };
 
@@ -200,7 +225,8 @@ TEST_F(AudioClipTest, AClipFieldNamesItsFileInContent) {
     const std::string at = "/objects/0/components/1";
 
     FolderContext ctx(dir.string());
-    ASSERT_TRUE(ReadFields(info, source, Json::parse(R"({"clip": "audio/step.wav", "loop": true})"), ctx, at));
+    ASSERT_TRUE(
+        ReadFields(info, source, Json::parse(R"({"clip": "audio/step.wav", "loop": true})"), ctx, at));
     ASSERT_TRUE(source.clip);
     EXPECT_NEAR(source.clip->Length(), 0.2f, 1e-6);
     EXPECT_EQ(WriteFields(source)["clip"], "audio/step.wav");
@@ -224,5 +250,5 @@ TEST_F(AudioClipTest, AClipFieldNamesItsFileInContent) {
     EXPECT_FALSE(source.clip);
 }
 
-}  // namespace
-}  // namespace eng
+} // namespace
+} // namespace eng

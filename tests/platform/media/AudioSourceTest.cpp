@@ -37,7 +37,7 @@ using Calls = std::vector<std::string>;
 constexpr float kFrame = 1.0f / 60.0f;
 
 class AudioSourceTest : public ::testing::Test {
-protected:
+  protected:
     World world;
     RecordingOutput device;
     AudioSystem audio{world, device};
@@ -165,7 +165,7 @@ TEST_F(AudioSourceTest, PauseHoldsTimeAndPlaybackRunsOnUnscaledTime) {
     EXPECT_TRUE(source.IsPaused());
     EXPECT_FALSE(source.IsPlaying());
     source.UnPause();
-    world.SetTimeScale(0);  // a pause menu: the sound goes on
+    world.SetTimeScale(0); // a pause menu: the sound goes on
     world.RunFor(0.25f);
     EXPECT_NEAR(source.Time(), held + 0.25f, 2 * kFrame);
     EXPECT_EQ(device.Take(), (Calls{"play one loop=0 vol=1.00 from=0.00", "pause", "resume"}));
@@ -204,5 +204,5 @@ TEST_F(AudioSourceTest, DestroyingAPlayingSourceStopsItsVoice) {
     EXPECT_EQ(device.Take(), (Calls{"stop"}));
 }
 
-}  // namespace
-}  // namespace eng
+} // namespace
+} // namespace eng

@@ -30,10 +30,10 @@ struct LocaleWaiter : Component {
 };
 
 class LocalisationTest : public ::testing::Test {
-protected:
-    fs::path dir = fs::temp_directory_path() /
-                   ("facility_loc_" + std::to_string(::getpid()) + "_" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  protected:
+    fs::path dir =
+        fs::temp_directory_path() / ("facility_loc_" + std::to_string(::getpid()) + "_" +
+                                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
     World world;
     LocalisationSystem system{world};
     Localisation& loc = Localisation::Get();
@@ -137,7 +137,7 @@ TEST_F(LocalisationTest, BindingsFollowTheLocaleAndTheirEntry) {
 
     world.Destroy(hint);
     world.Tick();
-    loc.SelectLocale(1);  // a destroyed binding is gone from the listeners
+    loc.SelectLocale(1); // a destroyed binding is gone from the listeners
     EXPECT_EQ(caption.text, "Mang thùng gỗ");
 }
 
@@ -153,7 +153,8 @@ TEST_F(LocalisationTest, AMissingEntryShowsItsKeyAndIsLoggedOncePerLocale) {
     EXPECT_EQ(loc.Get("hint", "Miss_9"), "Miss_9");
     EXPECT_EQ(Log::Count(LogLevel::Warning, "no entry \"Miss_9\""), 2);
     EXPECT_EQ(Log::Count(LogLevel::Warning, "no entry \"Miss_3\" in table \"hint\" for locale vi"), 1);
-    EXPECT_NE(Log::Count(LogLevel::Warning, (dir / "vi/hint.json").string()), 0) << "the message names the file";
+    EXPECT_NE(Log::Count(LogLevel::Warning, (dir / "vi/hint.json").string()), 0)
+        << "the message names the file";
 }
 
 TEST_F(LocalisationTest, BrokenFilesAreReportedWithTheirName) {
@@ -168,7 +169,8 @@ TEST_F(LocalisationTest, BrokenFilesAreReportedWithTheirName) {
     EXPECT_EQ(loc.Get("menu", "Play"), "Play");
     EXPECT_EQ(Log::Count(LogLevel::Error, "menu.json: cannot open"), 1);
 
-    Write("locales.json", R"([{"code": "en", "name": "English"}, {"code": "en", "name": "Again"}, {"name": "x"}])");
+    Write("locales.json",
+          R"([{"code": "en", "name": "English"}, {"code": "en", "name": "Again"}, {"name": "x"}])");
     Start();
     EXPECT_EQ(loc.AvailableLocales().size(), 1u);
     EXPECT_EQ(Log::Count(LogLevel::Error, "locales.json at /1: locale \"en\" is listed twice"), 1);
@@ -202,7 +204,8 @@ TEST(LocalisationContentTest, ShippedTablesHaveEveryEntryInEveryLocale) {
     for (int i = 0; i < 2; ++i) {
         loc.SelectLocale(i);
         for (auto& [table, keys] : wanted)
-            for (const char* key : keys) EXPECT_FALSE(loc.Get(table, key).empty()) << table << "/" << key;
+            for (const char* key : keys)
+                EXPECT_FALSE(loc.Get(table, key).empty()) << table << "/" << key;
     }
     // English labels may equal their keys, so a missing entry shows in the log, not the text.
     EXPECT_EQ(Log::Count(LogLevel::Warning, ""), 0);
@@ -210,5 +213,5 @@ TEST(LocalisationContentTest, ShippedTablesHaveEveryEntryInEveryLocale) {
     loc.Reset();
 }
 
-}  // namespace
-}  // namespace eng
+} // namespace
+} // namespace eng
