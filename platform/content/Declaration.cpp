@@ -223,7 +223,7 @@ const OpInfo* ClassInfo::FindOp(const std::string& op, std::string* declaringCla
     for (const ClassInfo* c = this; c; c = c->Base())
         for (auto& o : c->ops)
             if (o.name == op) {
-                if (declaringClass) *declaringClass = name;
+                if (declaringClass) *declaringClass = c->name;
                 return &o;
             }
     return nullptr;
