@@ -1,0 +1,33 @@
+#pragma once
+// A background scene load whose activation is held until released. Releasing twice does nothing;
+// an empty load (a change that was refused) ignores every call.
+#include <functional>
+#include <memory>
+#include <string>
+
+class HeldSceneLoad {
+public:
+    HeldSceneLoad() = default;
+    // `allow` releases the activation (called at most once); `progress` reports 0-1.
+    HeldSceneLoad(std::string scene, std::function<void()> allow, std::function<float()> progress = {});
+
+    // False for the empty load of a refused change.
+    bool IsValid() const { return state_ != nullptr; }
+    explicit operator bool() const { return IsValid(); }
+    // The scene being loaded; "" when empty.
+    const std::string& SceneName() const;
+    // Loading progress 0-1 (1 once ready to activate); 0 when empty.
+    float Progress() const;
+    // Lets the loaded scene replace the current one; only the first call counts.
+    void AllowActivation();
+    bool IsReleased() const { return state_ && state_->released; }
+
+private:
+    struct State {
+        std::string scene;
+        std::function<void()> allow;
+        std::function<float()> progress;
+        bool released = false;
+    };
+    std::shared_ptr<State> state_;
+};

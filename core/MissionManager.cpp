@@ -1,0 +1,5 @@
+#include "core/MissionManager.h"
+
+FACILITY_REGISTER(MissionManager, eng::Component) {
+    d.Field("posRevive", &MissionManager::posRevive);
+}
