@@ -1,0 +1,274 @@
+#include "platform/navigation/NavMesh.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <limits>
+
+#include "platform/runtime/Log.h"
+#include "tests/platform/navigation/NavTestLevel.h"
+
+using eng::NavBuildSettings;
+using eng::NavGeometry;
+using eng::NavMesh;
+using eng::NavPathStatus;
+using eng::NavSurface;
+using glm::vec3;
+
+namespace {
+
+// Heights come back quantised to the voxel height and fitted within the detail error.
+constexpr float kHeightTolerance = 0.15f;
+
+class NavMeshTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        eng::Log::SetEcho(false);
+        mesh_ = new NavMesh();
+        ASSERT_TRUE(mesh_->Build(navtest::TestLevel())) << mesh_->LastError();
+    }
+    static void TearDownTestSuite() {
+        delete mesh_;
+        mesh_ = nullptr;
+        eng::Log::SetEcho(true);
+    }
+    static NavMesh* mesh_;
+};
+NavMesh* NavMeshTest::mesh_ = nullptr;
+
+// Length of a polyline.
+float Length(const std::vector<vec3>& path) {
+    float sum = 0;
+    for (size_t i = 1; i < path.size(); ++i) sum += glm::distance(path[i - 1], path[i]);
+    return sum;
+}
+
+// The nearest the polyline comes to the wall, sampled every 2 cm.
+float ClosestApproachToWall(const std::vector<vec3>& path) {
+    float best = std::numeric_limits<float>::max();
+    for (size_t i = 1; i < path.size(); ++i) {
+        int samples = std::max(1, int(glm::distance(path[i - 1], path[i]) / 0.02f));
+        for (int k = 0; k <= samples; ++k)
+            best = std::min(best, navtest::DistanceToWall(glm::mix(path[i - 1], path[i], float(k) / samples)));
+    }
+    return best;
+}
+
+TEST(NavMeshBuild, RejectsBadInputWithAReason) {
+    eng::Log::SetEcho(false);
+    NavGeometry floor;
+    floor.AddBox({0, -0.1f, 0}, {10, 0.2f, 10}, NavSurface::Walkable);
+    struct Case {
+        const char* name;
+        std::function<void(NavGeometry&, NavBuildSettings&)> spoil;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"empty", [](NavGeometry& g, NavBuildSettings&) { g.Clear(); }, "no triangles"},
+        {"stray index", [](NavGeometry& g, NavBuildSettings&) { g.indices.push_back(0); }, "not a multiple of 3"},
+        {"index out of range", [](NavGeometry& g, NavBuildSettings&) { g.indices[4] = 99; },
+         "triangle 1 uses vertex 99 but there are 8 vertices"},
+        {"flags missing", [](NavGeometry& g, NavBuildSettings&) { g.surfaces.pop_back(); }, "11 surface flags"},
+        {"NaN corner", [](NavGeometry& g, NavBuildSettings&) { g.vertices[3].y = std::nanf(""); },
+         "vertex 3 is not a finite point"},
+        {"zero cell", [](NavGeometry&, NavBuildSettings& s) { s.cellSize = 0; }, "cellSize is 0"},
+        {"negative radius", [](NavGeometry&, NavBuildSettings& s) { s.agentRadius = -1; }, "agentRadius is -1"},
+        {"vertical slope", [](NavGeometry&, NavBuildSettings& s) { s.maxSlope = 90; }, "maxSlope is 90"},
+        {"huge grid", [](NavGeometry&, NavBuildSettings& s) { s.cellSize = 0.001f; }, "use larger cells"},
+        {"obstacles only",
+         [](NavGeometry& g, NavBuildSettings&) { g.surfaces.assign(g.surfaces.size(), NavSurface::Obstacle); },
+         "no walkable surface"},
+        {"only a wall",
+         [](NavGeometry& g, NavBuildSettings&) {
+             g.Clear();
+             g.AddTriangles({{0, 0, 0}, {0, 3, 0}, {4, 0, 0}, {4, 3, 0}}, {0, 1, 2, 2, 1, 3}, NavSurface::Walkable);
+         },
+         "no walkable surface"},
+        {"all under a low ceiling",
+         [](NavGeometry& g, NavBuildSettings&) { g.AddBox({0, 1.1f, 0}, {12, 0.2f, 12}, NavSurface::Obstacle); },
+         "no walkable surface"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NavGeometry g = floor;
+        NavBuildSettings s;
+        c.spoil(g, s);
+        NavMesh mesh;
+        eng::Log::ClearRecent();
+        EXPECT_FALSE(mesh.Build(g, s));
+        EXPECT_FALSE(mesh.IsReady());
+        EXPECT_NE(mesh.LastError().find(c.reason), std::string::npos) << mesh.LastError();
+        EXPECT_EQ(eng::Log::Count(eng::LogLevel::Error, c.reason), 1);
+    }
+    eng::Log::SetEcho(true);
+}
+
+TEST(NavMeshBuild, FailedRebuildKeepsTheMeshItHad) {
+    eng::Log::SetEcho(false);
+    NavMesh mesh;
+    ASSERT_TRUE(mesh.Build(navtest::TestLevel()));
+    const uint64_t revision = mesh.Revision();
+    EXPECT_FALSE(mesh.Build(NavGeometry{}));
+    EXPECT_TRUE(mesh.IsReady());
+    EXPECT_EQ(mesh.Revision(), revision);
+    EXPECT_FALSE(mesh.FindPath({-5, 0, 0}, {5, 0, 0}).empty());
+    EXPECT_TRUE(mesh.Build(navtest::TestLevel()));
+    EXPECT_TRUE(mesh.LastError().empty());
+    EXPECT_EQ(mesh.Revision(), revision + 1);
+    eng::Log::SetEcho(true);
+}
+
+TEST_F(NavMeshTest, PathsBendAroundTheWallAndNeverCrossIt) {
+    struct Case {
+        vec3 start, end;
+        bool crossesWall;  // a straight line between them would go through the wall
+    };
+    const Case cases[] = {
+        {{-5, 0, 0}, {5, 0, 0}, true},
+        {{-2, 0, -4}, {3, 0, 5}, true},
+        {{-1.5f, 0, 5.5f}, {1.5f, 0, 5.5f}, true},  // just short of the wall's end
+        {{5, 0, 5}, {5, 0, -5}, false},
+        {{-8, 0, -9}, {8, 0, -6.5f}, false},  // diagonal past the wall's end
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "from " << c.start.x << "," << c.start.z << " to " << c.end.x << ","
+                                        << c.end.z);
+        NavPathStatus status;
+        std::vector<vec3> path = mesh_->FindPath(c.start, c.end, &status);
+        ASSERT_GE(path.size(), 2u);
+        EXPECT_EQ(status, NavPathStatus::Complete);
+        EXPECT_LT(glm::distance(path.front(), c.start), kHeightTolerance);
+        EXPECT_LT(glm::distance(path.back(), c.end), kHeightTolerance);
+        // The walkable area keeps the agent radius (0.4) from the wall, give or take a cell.
+        EXPECT_GT(ClosestApproachToWall(path), 0.25f);
+        if (c.crossesWall) {
+            EXPECT_GE(path.size(), 3u);
+            EXPECT_GT(Length(path), glm::distance(c.start, c.end) + 0.5f);
+        } else {
+            EXPECT_NEAR(Length(path), glm::distance(c.start, c.end), 0.05f);
+        }
+    }
+}
+
+TEST_F(NavMeshTest, UnreachableEndGivesThePathToTheClosestReachablePoint) {
+    NavPathStatus status;
+    std::vector<vec3> path = mesh_->FindPath({-5, 0, 0}, {16, 0, 0}, &status);
+    EXPECT_EQ(status, NavPathStatus::Partial);
+    ASSERT_GE(path.size(), 2u);
+    // The floor's edge facing the island, kept a radius in from the drop.
+    EXPECT_NEAR(path.back().x, 9.6f, 0.25f);
+    EXPECT_NEAR(path.back().z, 0.0f, 0.25f);
+    EXPECT_NEAR(path.back().y, 0.0f, kHeightTolerance);
+    // From the island back the other way it is the same story.
+    path = mesh_->FindPath({16, 0, 2}, {0, 0, 0}, &status);
+    EXPECT_EQ(status, NavPathStatus::Partial);
+    ASSERT_FALSE(path.empty());
+    EXPECT_NEAR(path.back().x, 13.4f, 0.25f);
+}
+
+TEST_F(NavMeshTest, NoPathWhenAnEndIsFarFromTheMesh) {
+    struct Case {
+        vec3 start, end;
+    };
+    const Case cases[] = {
+        {{-5, 0, 0}, {60, 0, 0}},  // end beyond the snapping extent
+        {{-5, 0, 0}, {5, 30, 0}},  // end high above
+        {{-5, -10, 0}, {5, 0, 0}},  // start far below
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "to " << c.end.x << "," << c.end.y << "," << c.end.z);
+        NavPathStatus status = NavPathStatus::Complete;
+        EXPECT_TRUE(mesh_->FindPath(c.start, c.end, &status).empty());
+        EXPECT_EQ(status, NavPathStatus::None);
+    }
+    NavMesh unbuilt;
+    EXPECT_TRUE(unbuilt.FindPath({0, 0, 0}, {1, 0, 1}).empty());
+    EXPECT_FALSE(unbuilt.ClosestPoint({0, 0, 0}));
+}
+
+TEST_F(NavMeshTest, ClosestPointSnapsOntoTheWalkableSurface) {
+    struct Case {
+        const char* name;
+        vec3 query;
+        bool found;
+        vec3 expected;
+        float tolerance;
+    };
+    const Case cases[] = {
+        {"above the floor", {3, 1.5f, 3}, true, {3, 0, 3}, kHeightTolerance},
+        {"below the floor", {-4, -0.5f, 2}, true, {-4, 0, 2}, kHeightTolerance},
+        {"on the island", {16, 0.5f, 1}, true, {16, 0, 1}, kHeightTolerance},
+        {"on the platform", {1, 1.5f, 16}, true, {1, 1, 16}, kHeightTolerance},
+        {"inside the wall", {-0.3f, 0.5f, 2}, true, {-0.9f, 0, 2}, 0.25f},
+        {"past the floor's edge", {10.5f, 0, 5}, true, {9.6f, 0, 5}, 0.25f},
+        {"out of reach", {40, 0, 0}, false, {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto p = mesh_->ClosestPoint(c.query);
+        ASSERT_EQ(p.has_value(), c.found);
+        if (c.found) {
+            EXPECT_LT(glm::distance(*p, c.expected), c.tolerance) << p->x << "," << p->y << "," << p->z;
+        }
+    }
+}
+
+TEST_F(NavMeshTest, RaycastStopsAtTheEdgeOfTheWalkableArea) {
+    auto wall = mesh_->Raycast({-5, 0, 2}, {5, 0, 2});
+    ASSERT_TRUE(wall);
+    EXPECT_NEAR(wall->point.x, -0.9f, 0.25f);
+    EXPECT_NEAR(wall->point.z, 2.0f, 0.01f);
+    EXPECT_NEAR(wall->normal.x, -1.0f, 0.01f);
+    EXPECT_NEAR(wall->fraction, 4.1f / 10.0f, 0.03f);
+
+    auto edge = mesh_->Raycast({5, 0, -8}, {5, 0, -15});
+    ASSERT_TRUE(edge);
+    EXPECT_NEAR(edge->point.z, -9.6f, 0.25f);
+
+    EXPECT_FALSE(mesh_->Raycast({-5, 0, 8}, {5, 0, 8}));  // past the wall's end
+    EXPECT_FALSE(mesh_->Raycast({3, 0, -5}, {3, 0, 5}));  // alongside it
+
+    auto offMesh = mesh_->Raycast({40, 0, 0}, {45, 0, 0});
+    ASSERT_TRUE(offMesh);
+    EXPECT_EQ(offMesh->fraction, 0.0f);
+}
+
+TEST_F(NavMeshTest, RampLeadsUpToThePlatform) {
+    NavPathStatus status;
+    std::vector<vec3> path = mesh_->FindPath({3, 0, 8}, {1, 1, 17}, &status);
+    EXPECT_EQ(status, NavPathStatus::Complete);
+    ASSERT_FALSE(path.empty());
+    EXPECT_NEAR(path.back().y, 1.0f, kHeightTolerance);
+    // The platform's 1 m sides are too high to step up: the path climbs the 4 m wide ramp.
+    for (const vec3& corner : path) {
+        if (corner.z > 10.2f && corner.z < 12.8f) {
+            EXPECT_LT(std::abs(corner.x), 2.0f);
+        }
+    }
+}
+
+TEST(NavMeshBuild, ObstaclesCarveWhereWalkableBoxesAreClimbed) {
+    struct Case {
+        NavSurface box;
+        bool walkedOn;
+    };
+    for (Case c : {Case{NavSurface::Walkable, true}, Case{NavSurface::Obstacle, false}}) {
+        SCOPED_TRACE(c.walkedOn ? "walkable step" : "obstacle");
+        NavGeometry g;
+        g.AddBox({0, -0.1f, 0}, {12, 0.2f, 12}, NavSurface::Walkable);
+        // 0.3 m high: lower than the 0.4 m an agent climbs.
+        g.AddBox({0, 0.15f, 0}, {3, 0.3f, 3}, c.box);
+        NavMesh mesh;
+        ASSERT_TRUE(mesh.Build(g)) << mesh.LastError();
+        auto top = mesh.ClosestPoint({0, 1, 0});
+        ASSERT_TRUE(top);
+        if (c.walkedOn) {
+            EXPECT_LT(glm::distance(*top, vec3(0, 0.3f, 0)), kHeightTolerance);
+        } else {
+            EXPECT_NEAR(top->y, 0.0f, kHeightTolerance);
+            EXPECT_GT(std::max(std::abs(top->x), std::abs(top->z)), 1.5f + 0.25f);
+        }
+    }
+}
+
+}  // namespace
