@@ -145,6 +145,11 @@ public:
                                 }});
         return *this;
     }
+    // A static field (one value for the whole process) shown and read like the instance fields.
+    template <class F> ClassBuilder& Field(const char* name, F* staticField) {
+        info_.fields.push_back({name, &CodecFor<F>(), [staticField](Component&) -> void* { return staticField; }});
+        return *this;
+    }
     ClassBuilder& Op(const char* name, void (C::*fn)()) {
         info_.ops.push_back({name, ArgKind::None, [fn](Component& c, const OpArg&) { (static_cast<C&>(c).*fn)(); }});
         return *this;
