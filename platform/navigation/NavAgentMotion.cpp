@@ -95,7 +95,8 @@ glm::vec3 NavAgentMotion::Step(const glm::vec3& position, float dt) {
     if (moved || meshRevision_ != mesh_->Revision() || corners_.empty()) needPath_ = true;
     if (repathInterval > 0 && stepsSincePath_ >= repathInterval) needPath_ = true;
     // The path was kept for a destination that moved a little; once walked, finish at the exact one.
-    if (!needPath_ && next_ >= corners_.size() && glm::distance(*destination_, pathTarget_) > kArrived)
+    if (!needPath_ && PathLeft(position) <= stoppingDistance + kArrived &&
+        glm::distance(*destination_, pathTarget_) > kArrived)
         needPath_ = true;
 
     glm::vec3 at = position;

@@ -197,6 +197,12 @@ TEST_F(NavAgentMotionTest, StopsWithinTheStoppingDistance) {
         EXPECT_TRUE(agent.HasArrived());
         EXPECT_EQ(agent.Velocity(), vec3(0));
         EXPECT_NEAR(agent.RemainingDistance(), c.stopping, 0.02f);
+
+        // Nudged by less than the re-path distance, the destination is still met exactly.
+        const vec3 nudged = target + vec3(0.05f, 0, 0.05f);
+        agent.SetDestination(nudged);
+        pos = Run(agent, pos, 1.0f);
+        EXPECT_NEAR(glm::distance(pos, nudged), c.stopping, 0.01f);
     }
 }
 

@@ -1,0 +1,193 @@
+// Navigation on a chapter-sized greybox level: building its mesh, loading it from the cache, single
+// path queries, and 20 agents chasing a moving point every frame.
+//
+// The level: six 20 x 20 m rooms in a 3 x 2 grid, 6 m apart, each pair of neighbours joined by a
+// 3 m wide corridor through a door; 3 m high walls all round; six boxes of furniture per room.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+
+#include "platform/navigation/NavAgentMotion.h"
+#include "platform/navigation/NavMesh.h"
+#include "platform/navigation/PathTrack.h"
+#include "platform/runtime/Log.h"
+
+using namespace eng;
+using glm::vec3;
+
+namespace {
+
+constexpr float kRoom = 20, kGap = 6, kPitch = kRoom + kGap, kWallHeight = 3, kWall = 0.2f, kDoor = 3;
+constexpr float kDt = 1.0f / 60.0f;
+
+// Same 31-bit generator the peer scene uses, so the layout never depends on the library.
+struct Lcg {
+    uint32_t state = 12345;
+    float Next() {
+        state = uint32_t((uint64_t(state) * 1103515245u + 12345u) % 2147483648u);
+        return float(state) / 2147483648.0f;
+    }
+};
+
+vec3 RoomOrigin(int ix, int iz) { return {ix * kPitch, 0, iz * kPitch}; }
+
+// A wall from `a` to `b` along one axis, leaving a door in its middle when asked.
+void AddWall(NavGeometry& g, vec3 a, vec3 b, bool door) {
+    const bool alongX = a.z == b.z;
+    const float length = alongX ? b.x - a.x : b.z - a.z;
+    auto piece = [&](float from, float to) {
+        vec3 c = alongX ? vec3(a.x + (from + to) / 2, kWallHeight / 2, a.z) : vec3(a.x, kWallHeight / 2, a.z + (from + to) / 2);
+        vec3 size = alongX ? vec3(to - from, kWallHeight, kWall) : vec3(kWall, kWallHeight, to - from);
+        g.AddBox(c, size, NavSurface::Obstacle);
+    };
+    if (!door) return piece(0, length);
+    piece(0, (length - kDoor) / 2);
+    piece((length + kDoor) / 2, length);
+}
+
+NavGeometry ChapterLevel() {
+    NavGeometry g;
+    Lcg rng;
+    for (int iz = 0; iz < 2; ++iz) {
+        for (int ix = 0; ix < 3; ++ix) {
+            const vec3 o = RoomOrigin(ix, iz);
+            g.AddBox(o + vec3(kRoom / 2, -0.1f, kRoom / 2), {kRoom, 0.2f, kRoom}, NavSurface::Walkable);
+            AddWall(g, o, o + vec3(kRoom, 0, 0), iz == 1);
+            AddWall(g, o + vec3(0, 0, kRoom), o + vec3(kRoom, 0, kRoom), iz == 0);
+            AddWall(g, o, o + vec3(0, 0, kRoom), ix > 0);
+            AddWall(g, o + vec3(kRoom, 0, 0), o + vec3(kRoom, 0, kRoom), ix < 2);
+            for (int k = 0; k < 6; ++k) {
+                vec3 size(0.5f + 1.5f * rng.Next(), 0.5f + rng.Next(), 0.5f + 1.5f * rng.Next());
+                vec3 at = o + vec3(3 + 14 * rng.Next(), size.y / 2, 3 + 14 * rng.Next());
+                float yaw = 6.2831853f * rng.Next();
+                g.AddBox(at, size, NavSurface::Obstacle, glm::angleAxis(yaw, vec3(0, 1, 0)));
+            }
+            // Corridors to the east and north neighbours: floor and two side walls each.
+            if (ix < 2) {
+                vec3 c = o + vec3(kRoom + kGap / 2, 0, kRoom / 2);
+                g.AddBox(c + vec3(0, -0.1f, 0), {kGap + 0.4f, 0.2f, kDoor + 0.4f}, NavSurface::Walkable);
+                for (float side : {-1.0f, 1.0f})
+                    g.AddBox(c + vec3(0, kWallHeight / 2, side * (kDoor + kWall) / 2), {kGap, kWallHeight, kWall},
+                             NavSurface::Obstacle);
+            }
+            if (iz < 1) {
+                vec3 c = o + vec3(kRoom / 2, 0, kRoom + kGap / 2);
+                g.AddBox(c + vec3(0, -0.1f, 0), {kDoor + 0.4f, 0.2f, kGap + 0.4f}, NavSurface::Walkable);
+                for (float side : {-1.0f, 1.0f})
+                    g.AddBox(c + vec3(side * (kDoor + kWall) / 2, kWallHeight / 2, 0), {kWall, kWallHeight, kGap},
+                             NavSurface::Obstacle);
+            }
+        }
+    }
+    return g;
+}
+
+const NavGeometry& Level() {
+    static const NavGeometry level = ChapterLevel();
+    return level;
+}
+
+const NavMesh& LevelMesh() {
+    static NavMesh mesh;
+    if (!mesh.IsReady() && !mesh.Build(Level())) std::abort();
+    return mesh;
+}
+
+void NavMeshBuild(benchmark::State& state) {
+    Log::SetEcho(false);
+    for (auto _ : state) {
+        NavMesh mesh;
+        if (!mesh.Build(Level())) state.SkipWithError("build failed");
+        benchmark::DoNotOptimize(mesh.PolygonCount());
+    }
+    state.counters["triangles"] = double(Level().TriangleCount());
+    state.counters["polygons"] = double(LevelMesh().PolygonCount());
+}
+BENCHMARK(NavMeshBuild)->Unit(benchmark::kMillisecond);
+
+void NavMeshLoadCache(benchmark::State& state) {
+    Log::SetEcho(false);
+    const auto file = std::filesystem::temp_directory_path() / "fac_bench_navigation.navcache";
+    const uint64_t hash = NavMesh::GeometryHash(Level(), {});
+    if (!LevelMesh().SaveCache(file)) state.SkipWithError("cannot write the cache");
+    for (auto _ : state) {
+        NavMesh mesh;
+        if (!mesh.LoadCache(file, hash)) state.SkipWithError("load failed");
+        benchmark::DoNotOptimize(mesh.PolygonCount());
+    }
+    std::filesystem::remove(file);
+}
+BENCHMARK(NavMeshLoadCache)->Unit(benchmark::kMicrosecond);
+
+// The hash alone: what every level start pays to learn its cache is still good.
+void NavGeometryHash(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(NavMesh::GeometryHash(Level(), {}));
+}
+BENCHMARK(NavGeometryHash)->Unit(benchmark::kMicrosecond);
+
+// Corner room to the far corner room, through three doors and around the furniture.
+void NavFindPathAcrossLevel(benchmark::State& state) {
+    const NavMesh& mesh = LevelMesh();
+    size_t corners = 0;
+    NavPathStatus status = NavPathStatus::None;
+    for (auto _ : state) {
+        auto path = mesh.FindPath({2, 0, 2}, RoomOrigin(2, 1) + vec3(18, 0, 18), &status);
+        corners = path.size();
+        benchmark::DoNotOptimize(path.data());
+    }
+    if (status != NavPathStatus::Complete) state.SkipWithError("no complete path across the level");
+    state.counters["corners"] = double(corners);
+}
+BENCHMARK(NavFindPathAcrossLevel)->Unit(benchmark::kMicrosecond);
+
+// 20 agents re-targeted every frame to a point walking a loop through every room at 3 m/s, as a
+// creature chases the player. One iteration is one frame: 20 SetDestination and 20 Step calls.
+void NavAgentsChase(benchmark::State& state) {
+    const NavMesh& mesh = LevelMesh();
+    const bool freshEveryFrame = state.range(0) != 0;
+    PathTrack loop({RoomOrigin(0, 0) + vec3(10, 0, 10), RoomOrigin(1, 0) + vec3(10, 0, 10),
+                    RoomOrigin(2, 0) + vec3(10, 0, 10), RoomOrigin(2, 1) + vec3(10, 0, 10),
+                    RoomOrigin(1, 1) + vec3(10, 0, 10), RoomOrigin(0, 1) + vec3(10, 0, 10),
+                    RoomOrigin(0, 0) + vec3(10, 0, 10)});
+    Lcg rng;
+    std::vector<NavAgentMotion> agents(20, NavAgentMotion(&mesh));
+    std::vector<vec3> positions;
+    for (auto& a : agents) {
+        a.speed = 2;
+        a.stoppingDistance = 1;
+        if (freshEveryFrame) {
+            a.repathDistance = 0;
+            a.repathInterval = 1;
+        }
+        int room = int(rng.Next() * 6);
+        vec3 p = RoomOrigin(room % 3, room / 3) + vec3(1.5f + 17 * rng.Next(), 0, 1.5f + 17 * rng.Next());
+        positions.push_back(mesh.ClosestPoint(p).value_or(p));
+    }
+    float travelled = 0;
+    int64_t frames = 0;
+    for (auto _ : state) {
+        travelled = std::fmod(travelled + 3 * kDt, loop.Length());
+        const vec3 target = loop.PointAt(travelled);
+        for (size_t i = 0; i < agents.size(); ++i) {
+            agents[i].SetDestination(target);
+            positions[i] = agents[i].Step(positions[i], kDt);
+        }
+        ++frames;
+    }
+    uint64_t paths = 0;
+    double corners = 0, gap = 0;
+    const vec3 target = loop.PointAt(travelled);
+    for (size_t i = 0; i < agents.size(); ++i) {
+        paths += agents[i].PathCount();
+        corners += double(agents[i].PathCorners().size());
+        gap += glm::distance(positions[i], target);
+        if (agents[i].PathStatus() == NavPathStatus::None) state.SkipWithError("an agent has no path");
+    }
+    state.counters["paths_per_frame"] = double(paths) / double(std::max<int64_t>(frames, 1));
+    state.counters["corners_ahead"] = corners / double(agents.size());
+    // The agents walk at 2 m/s behind a point moving at 3 m/s, so they trail it.
+    state.counters["mean_gap_m"] = gap / double(agents.size());
+}
+BENCHMARK(NavAgentsChase)->Arg(0)->Arg(1)->ArgName("fresh_path_every_frame")->Unit(benchmark::kMicrosecond);
+
+}  // namespace
