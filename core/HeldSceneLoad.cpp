@@ -1,7 +1,9 @@
 #include "core/HeldSceneLoad.h"
 
-HeldSceneLoad::HeldSceneLoad(std::string scene, std::function<void()> allow, std::function<float()> progress)
-    : state_(std::make_shared<State>(State{std::move(scene), std::move(allow), std::move(progress)})) {}
+HeldSceneLoad::HeldSceneLoad(std::string scene, std::function<void()> allow, std::function<float()> progress,
+                             std::function<bool()> failed)
+    : state_(std::make_shared<State>(
+          State{std::move(scene), std::move(allow), std::move(progress), std::move(failed)})) {}
 
 const std::string& HeldSceneLoad::SceneName() const {
     static const std::string none;
@@ -17,4 +19,8 @@ void HeldSceneLoad::AllowActivation() {
     if (!state_ || state_->released) return;
     state_->released = true;
     if (state_->allow) state_->allow();
+}
+
+bool HeldSceneLoad::Failed() const {
+    return state_ && state_->failed && state_->failed();
 }

@@ -22,12 +22,22 @@ int InfoPlayer::RewardMissionPig = 0;
 
 FACILITY_REGISTER(InfoPlayer, eng::Component) {
     d.Field("allChapter", &InfoPlayer::allChapter);
+    d.Field("indexMissionPlayer", &InfoPlayer::indexMissionPlayer);
+    d.Field("indexChapterPlayer", &InfoPlayer::indexChapterPlayer);
     d.Field("indexMissionNow", &InfoPlayer::indexMissionNow);
     d.Field("indexChapterNow", &InfoPlayer::indexChapterNow);
     d.Field("isRevive", &InfoPlayer::isRevive);
     d.Field("isFirstGame", &InfoPlayer::isFirstGame);
     d.Field("isLoadingMenu", &InfoPlayer::isLoadingMenu);
     d.Field("nameGame", &InfoPlayer::nameGame);
+    d.Field("SettingSound", &InfoPlayer::SettingSound);
+    d.Field("SettingMusic", &InfoPlayer::SettingMusic);
+    d.Field("SettingSensitivity", &InfoPlayer::SettingSensitivity);
+    d.Field("DronePlayer", &InfoPlayer::DronePlayer);
+    d.Field("RemotePlayer", &InfoPlayer::RemotePlayer);
+    d.Field("IdLanguage", &InfoPlayer::IdLanguage);
+    d.Field("RewardMissionFlycam", &InfoPlayer::RewardMissionFlycam);
+    d.Field("RewardMissionPig", &InfoPlayer::RewardMissionPig);
 }
 
 std::string InfoPlayer::TutActionKey(int chapter, int bubble) {

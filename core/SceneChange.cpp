@@ -1,7 +1,9 @@
 #include "core/SceneChange.h"
 
 #include "core/LoadingGame.h"
+#include "platform/content/SceneLoader.h"
 #include "platform/runtime/Log.h"
+#include "platform/runtime/World.h"
 
 namespace {
 
@@ -11,9 +13,16 @@ SceneChange::Loader& CustomLoader() {
 }
 
 HeldSceneLoad LoadWithSceneLoader(const std::string& scene) {
-    // The scene loader is not part of the engine yet; the request is kept so the bar still runs.
-    eng::Log::ErrorF("scene change: no scene loader to load \"", scene, "\"");
-    return HeldSceneLoad(scene, [scene] { eng::Log::ErrorF("scene change: \"", scene, "\" cannot activate"); });
+    eng::World* world = eng::World::Current();
+    eng::SceneLoader* loader = world ? eng::SceneLoader::Of(*world) : nullptr;
+    if (!loader) {
+        eng::Log::ErrorF("scene change: no scene loader to load \"", scene, "\"");
+        return HeldSceneLoad(scene, {}, [] { return 0.0f; }, [] { return true; });
+    }
+    std::shared_ptr<eng::SceneLoad> load = loader->LoadAsync(scene);
+    return HeldSceneLoad(
+        scene, [load] { load->AllowActivation(); }, [load] { return load->Progress(); },
+        [load] { return load->Failed(); });
 }
 
 }  // namespace
@@ -34,7 +43,14 @@ HeldSceneLoad SceneChange::Start(const std::string& scene) {
         load.AllowActivation();
         return load;
     }
-    LoadingGame::ins->EventLoading([load]() mutable { load.AllowActivation(); });
+    LoadingGame::ins->EventLoading([load]() mutable {
+        load.AllowActivation();
+        // A scene that cannot load leaves the player where they were rather than under the panel.
+        if (load.Failed() && LoadingGame::ins) {
+            eng::Log::ErrorF("scene change: \"", load.SceneName(), "\" failed to load; staying in this scene");
+            LoadingGame::ins->HideLoading();
+        }
+    });
     return load;
 }
 
