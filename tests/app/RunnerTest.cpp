@@ -1,0 +1,201 @@
+// The scripted runner's commands and errors, in process against a small fixture scene.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "app/GameHost.h"
+#include "app/ScriptRunner.h"
+#include "platform/content/Declaration.h"
+#include "platform/media/InputState.h"
+#include "platform/physics/Camera.h"
+#include "platform/runtime/App.h"
+#include "platform/runtime/Log.h"
+
+using namespace eng;
+namespace fs = std::filesystem;
+
+class RunnerProbe : public Component {
+    FACILITY_DECLARE(RunnerProbe)
+public:
+    int pings = 0;
+    int level = 0;
+    int drags = 0;
+    vec2 dragged{0};
+    void Ping() { ++pings; }
+    void SetLevel(int l) { level = l; }
+    void OnDrag(const DragEvent& e) override {
+        ++drags;
+        dragged += e.delta;
+    }
+};
+FACILITY_REGISTER(RunnerProbe, Component) {
+    d.Field("pings", &RunnerProbe::pings);
+    d.Field("level", &RunnerProbe::level);
+    d.Op("Ping", &RunnerProbe::Ping);
+    d.Op("SetLevel", &RunnerProbe::SetLevel);
+}
+
+namespace {
+struct RunnerTest : ::testing::Test {
+    fs::path data = fs::temp_directory_path() / ("facility-runner-" + std::to_string(::getpid()));
+    std::unique_ptr<GameHost> host;
+    std::ostringstream out, err;
+    std::unique_ptr<ScriptRunner> runner;
+
+    void SetUp() override {
+        fs::remove_all(data);
+        App::ClearQuit();
+        HostOptions o;
+        o.dataDir = data.string();
+        o.contentDir = std::string(FACILITY_SOURCE_DIR) + "/tests/app/fixtures/content";
+        host = std::make_unique<GameHost>(o);
+        ASSERT_TRUE(host->Boot());
+        runner = std::make_unique<ScriptRunner>(*host, &out, &err);
+        host->Frame();
+    }
+    void TearDown() override {
+        runner.reset();
+        host.reset();
+        App::ClearQuit();
+        fs::remove_all(data);
+    }
+    int Run(const std::string& script) {
+        std::istringstream in(script);
+        return runner->Run(in, "test.txt");
+    }
+    RunnerProbe& Probe(const char* path) { return *host->World().FindByPath(path)->GetComponent<RunnerProbe>(); }
+    nlohmann::json LastDump() {
+        std::string s = out.str();
+        s.pop_back();
+        return nlohmann::json::parse(s.substr(s.rfind('\n') + 1));
+    }
+};
+}  // namespace
+
+TEST_F(RunnerTest, WaitAndFramesRunUnscaledTime) {
+    double t0 = host->World().Time().unscaledTime;
+    uint64_t f0 = host->World().Time().frame;
+    double g0 = host->World().Time().time;
+    host->World().SetTimeScale(0);
+    ASSERT_EQ(Run("wait 0.5\nframes 10\n"), 0) << err.str();
+    EXPECT_EQ(host->World().Time().frame - f0, 40u);
+    EXPECT_NEAR(host->World().Time().unscaledTime - t0, 40.0 / 60, 1e-6);
+    EXPECT_EQ(host->World().Time().time, g0) << "game time stood still at time scale 0";
+}
+
+TEST_F(RunnerTest, PressCallsTheBoundOperationWithItsArgument) {
+    ASSERT_EQ(Run("press RunnerProbe.Ping\npress RunnerProbe.Ping\npress RunnerProbe.SetLevel(3)\n"), 0) << err.str();
+    EXPECT_EQ(Probe("Crate").pings, 2);
+    EXPECT_EQ(Probe("Crate").level, 3);
+}
+
+TEST_F(RunnerTest, StickDragAndTapFeedTheInput) {
+    ASSERT_EQ(Run("stick 0.5 -1\ndrag 10 -4 3\ntap\n"), 0) << err.str();
+    EXPECT_EQ(host->Input().Joystick(), vec2(0.5f, -1));
+    auto& crate = Probe("Crate");
+    EXPECT_EQ(crate.drags, 3);
+    EXPECT_EQ(crate.dragged, vec2(30, -12));
+}
+
+TEST_F(RunnerTest, AimPlacesThePlayerInReachLookingAtTheItem) {
+    ASSERT_EQ(Run("aim RunnerProbe 1\n"), 0) << err.str();
+    SceneObject* body = host->World().FindWithTag("Player");
+    vec3 barrel = host->World().FindByPath("Barrel")->GetTransform().Position();
+    EXPECT_LT(FlatDistance(body->GetTransform().Position(), barrel), 2.0f);
+    Camera* cam = body->GetComponentInChildren<Camera>();
+    vec3 toTarget = glm::normalize(barrel - cam->GetTransform().Position());
+    EXPECT_GT(glm::dot(cam->GetTransform().Forward(), toTarget), 0.999f);
+}
+
+TEST_F(RunnerTest, GotoByPathAndByTag) {
+    ASSERT_EQ(Run("goto Crate\n"), 0) << err.str();
+    EXPECT_LT(glm::distance(host->World().FindWithTag("Player")->GetTransform().Position(), vec3(4, 1, 6)), 0.1f);
+    ASSERT_EQ(Run("goto #BoxDie\n"), 0) << err.str();
+    EXPECT_LT(FlatDistance(host->World().FindWithTag("Player")->GetTransform().Position(), vec3(10, 0, -5)), 0.1f);
+}
+
+TEST_F(RunnerTest, DumpHasTheStableKeysAndClassFields) {
+    ASSERT_EQ(Run("# a comment line\n\npress RunnerProbe.Ping  # and a trailing one\ndump\ndump RunnerProbe\n"), 0)
+        << err.str();
+    auto d = LastDump();
+    for (const char* key : {"scene", "time", "frame", "timeScale", "visible", "player"}) EXPECT_TRUE(d.contains(key)) << key;
+    EXPECT_EQ(d["scene"], "Boot");
+    bool sawPing = false;
+    for (auto& b : d["visible"]["buttons"]) sawPing |= b["op"] == "RunnerProbe.Ping";
+    EXPECT_TRUE(sawPing);
+    auto& probes = d["components"]["RunnerProbe"];
+    ASSERT_EQ(probes.size(), 3u) << "inactive instances are listed too";
+    EXPECT_EQ(probes[0]["pings"], 1);
+}
+
+TEST_F(RunnerTest, SetAdsAndQuit) {
+    ASSERT_EQ(Run("set-ads fill=0,latency=2,reward=close\nquit\nwait 100\n"), 0) << err.str();
+    EXPECT_TRUE(runner->Finished());
+    EXPECT_LT(host->World().Time().unscaledTime, 50) << "nothing runs after quit";
+}
+
+TEST_F(RunnerTest, BadCommandsExitWithStatusTwoNamingTheLine) {
+    struct Case {
+        const char* script;
+        const char* message;
+    };
+    Case cases[] = {
+        {"jump", "test.txt:1: unknown command \"jump\""},
+        {"wait\n", "test.txt:1: wait: expected"},
+        {"wait -1", "wait: expected"},
+        {"frames 1.5", "frames: expected"},
+        {"\n# fine\nstick 2 0", "test.txt:3: stick: expected"},
+        {"drag 1", "drag: expected"},
+        {"press RunnerProbe.Nope", "press: no visible, interactable button is bound to RunnerProbe.Nope"},
+        {"press RunnerProbe.SetLevel(9)", "press: the button HUD/Covered for RunnerProbe.SetLevel(9) is covered by"},
+        {"aim NoSuchClass", "aim: no component class \"NoSuchClass\""},
+        {"aim RunnerProbe 2", "aim: no active object 2 carries RunnerProbe"},
+        {"goto Nowhere/At/All", "goto: no object Nowhere/At/All"},
+        {"goto #NoTag", "goto: no object #NoTag"},
+        {"set-ads fill=2", "set-ads:"},
+        {"set-ads colour=red", "set-ads:"},
+        {"screenshot shot.png", "screenshot: needs a window"},
+        {"dump Nope", "dump: no component class \"Nope\""},
+        {"quit now", "quit: expected"},
+    };
+    for (auto& c : cases) {
+        err.str("");
+        EXPECT_EQ(Run(c.script), 2) << c.script;
+        EXPECT_NE(err.str().find(c.message), std::string::npos) << c.script << " gave: " << err.str();
+    }
+    EXPECT_EQ(Probe("Crate").level, 0) << "the covered button was never clicked";
+}
+
+// The executable itself: --help, a script from standard input answered line by line, exit status.
+TEST(FacilityBinary, HeadlessScriptFromStandardInput) {
+    fs::path data = fs::temp_directory_path() / ("facility-bin-" + std::to_string(::getpid()));
+    std::string content = std::string(FACILITY_SOURCE_DIR) + "/tests/app/fixtures/content";
+    std::string cmd = std::string(FACILITY_BINARY) + " --help > /dev/null";
+    EXPECT_EQ(std::system(cmd.c_str()), 0);
+
+    std::string script = (data.string() + ".txt");
+    std::ofstream(script) << "frames 3\ndump\nbogus\n";
+    cmd = std::string(FACILITY_BINARY) + " --headless --data-dir " + data.string() + " --content " + content +
+          " --script - < " + script + " 2>" + data.string() + ".err";
+    FILE* p = popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string output;
+    char buf[4096];
+    while (size_t n = fread(buf, 1, sizeof buf, p)) output.append(buf, n);
+    int status = pclose(p);
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    auto dump = nlohmann::json::parse(output.substr(0, output.find('\n')));
+    EXPECT_EQ(dump["scene"], "Boot");
+    EXPECT_EQ(dump["frame"], 3);
+    std::ifstream errs(data.string() + ".err");
+    std::string e((std::istreambuf_iterator<char>(errs)), {});
+    EXPECT_NE(e.find("stdin:3: unknown command \"bogus\""), std::string::npos) << e;
+    EXPECT_TRUE(fs::exists(data / "facility.log"));
+    fs::remove_all(data);
+    fs::remove(script);
+    fs::remove(data.string() + ".err");
+}
