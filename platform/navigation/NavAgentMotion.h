@@ -27,7 +27,8 @@ class NavAgentMotion {
     float angularSpeed = 120.0f;
     // The agent stands still once the path left to walk is no longer than this (metres).
     float stoppingDistance = 0.0f;
-    // Metres; the mesh itself keeps agents this far from walls (its build radius), this is for the owner.
+    // The agent's size in metres, for its owner: agents do not avoid each other, and the clearance from
+    // walls is the mesh's build radius.
     float radius = 0.5f;
     // A destination moved less than this (metres) from the one the path leads to keeps the path until the
     // agent has walked it; it is then re-pathed to the exact destination.
