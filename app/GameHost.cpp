@@ -23,10 +23,10 @@ using namespace eng;
 GameHost::GameHost(HostOptions options) : options_(std::move(options)) {}
 
 GameHost::~GameHost() {
-    // The scene goes first, while every system its components talk to still exists.
-    if (world_) world_->UnloadCurrentScene();
+    // The objects go first, while every system their components talk to still exists; then the
+    // systems, newest first; the world last.
+    if (world_) world_->DestroyAll();
     loader_.reset();
-    world_.reset();
     localisation_.reset();
     audio_.reset();
     animators_.reset();
@@ -34,6 +34,7 @@ GameHost::~GameHost() {
     services_.reset();
     ui_.reset();
     input_.reset();
+    world_.reset();
     Log::OpenFile("");
 }
 

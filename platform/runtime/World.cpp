@@ -19,9 +19,7 @@ World::World() : kept_(std::make_unique<Scene>("Kept")) {
 
 World::~World() {
     // Tear down as a scene unload would, so every hook that must run does.
-    UnloadCurrentScene();
-    auto roots = kept_->roots_;
-    for (auto* r : roots) DestroyNow(*r);
+    DestroyAll();
     for (auto* e : sequences_) {
         if (e->coroutine) e->coroutine.destroy();
         delete e;
@@ -263,6 +261,12 @@ void World::UnloadCurrentScene() {
     auto roots = current_->roots_;
     for (auto* r : roots) DestroyNow(*r);
     current_.reset();
+}
+
+void World::DestroyAll() {
+    UnloadCurrentScene();
+    auto roots = kept_->roots_;
+    for (auto* r : roots) DestroyNow(*r);
 }
 
 void World::KeepAcrossLoads(SceneObject& o) {

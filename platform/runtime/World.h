@@ -57,6 +57,8 @@ public:
     void ActivateScene(std::unique_ptr<Scene> scene);
     // Destroys every object of the current scene now; the kept scene stays.
     void UnloadCurrentScene();
+    // Destroys every object of both scenes now, with their hooks (before the systems they use go).
+    void DestroyAll();
 
     // Creates an object. With a parent it joins the parent's scene; otherwise `scene`, or the current
     // scene (the kept scene when there is none).
