@@ -29,14 +29,17 @@ struct Lcg {
     }
 };
 
-vec3 RoomOrigin(int ix, int iz) { return {ix * kPitch, 0, iz * kPitch}; }
+vec3 RoomOrigin(int ix, int iz) {
+    return {ix * kPitch, 0, iz * kPitch};
+}
 
 // A wall from `a` to `b` along one axis, leaving a door in its middle when asked.
 void AddWall(NavGeometry& g, vec3 a, vec3 b, bool door) {
     const bool alongX = a.z == b.z;
     const float length = alongX ? b.x - a.x : b.z - a.z;
     auto piece = [&](float from, float to) {
-        vec3 c = alongX ? vec3(a.x + (from + to) / 2, kWallHeight / 2, a.z) : vec3(a.x, kWallHeight / 2, a.z + (from + to) / 2);
+        vec3 c = alongX ? vec3(a.x + (from + to) / 2, kWallHeight / 2, a.z)
+                        : vec3(a.x, kWallHeight / 2, a.z + (from + to) / 2);
         vec3 size = alongX ? vec3(to - from, kWallHeight, kWall) : vec3(kWall, kWallHeight, to - from);
         g.AddBox(c, size, NavSurface::Obstacle);
     };
@@ -67,15 +70,15 @@ NavGeometry ChapterLevel() {
                 vec3 c = o + vec3(kRoom + kGap / 2, 0, kRoom / 2);
                 g.AddBox(c + vec3(0, -0.1f, 0), {kGap + 0.4f, 0.2f, kDoor + 0.4f}, NavSurface::Walkable);
                 for (float side : {-1.0f, 1.0f})
-                    g.AddBox(c + vec3(0, kWallHeight / 2, side * (kDoor + kWall) / 2), {kGap, kWallHeight, kWall},
-                             NavSurface::Obstacle);
+                    g.AddBox(c + vec3(0, kWallHeight / 2, side * (kDoor + kWall) / 2),
+                             {kGap, kWallHeight, kWall}, NavSurface::Obstacle);
             }
             if (iz < 1) {
                 vec3 c = o + vec3(kRoom / 2, 0, kRoom + kGap / 2);
                 g.AddBox(c + vec3(0, -0.1f, 0), {kDoor + 0.4f, 0.2f, kGap + 0.4f}, NavSurface::Walkable);
                 for (float side : {-1.0f, 1.0f})
-                    g.AddBox(c + vec3(side * (kDoor + kWall) / 2, kWallHeight / 2, 0), {kWall, kWallHeight, kGap},
-                             NavSurface::Obstacle);
+                    g.AddBox(c + vec3(side * (kDoor + kWall) / 2, kWallHeight / 2, 0),
+                             {kWall, kWallHeight, kGap}, NavSurface::Obstacle);
             }
         }
     }
@@ -121,7 +124,8 @@ BENCHMARK(NavMeshLoadCache)->Unit(benchmark::kMicrosecond);
 
 // The hash alone: what every level start pays to learn its cache is still good.
 void NavGeometryHash(benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(NavMesh::GeometryHash(Level(), {}));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(NavMesh::GeometryHash(Level(), {}));
 }
 BENCHMARK(NavGeometryHash)->Unit(benchmark::kMicrosecond);
 
@@ -190,4 +194,4 @@ void NavAgentsChase(benchmark::State& state) {
 }
 BENCHMARK(NavAgentsChase)->Arg(0)->Arg(1)->ArgName("fresh_path_every_frame")->Unit(benchmark::kMicrosecond);
 
-}  // namespace
+} // namespace

@@ -12,7 +12,7 @@ namespace {
 constexpr float kMovedTolerance = 1e-3f;
 // Closer than this to the end counts as there (float noise in long paths).
 constexpr float kArrived = 1e-4f;
-}  // namespace
+} // namespace
 
 NavAgentMotion::NavAgentMotion(const NavMesh* mesh) : mesh_(mesh) {}
 
@@ -61,7 +61,8 @@ void NavAgentMotion::Repath(const glm::vec3& from) {
 float NavAgentMotion::PathLeft(const glm::vec3& at) const {
     if (next_ >= corners_.size()) return 0;
     float left = glm::distance(at, corners_[next_]);
-    for (size_t i = next_ + 1; i < corners_.size(); ++i) left += glm::distance(corners_[i - 1], corners_[i]);
+    for (size_t i = next_ + 1; i < corners_.size(); ++i)
+        left += glm::distance(corners_[i - 1], corners_[i]);
     return left;
 }
 
@@ -146,12 +147,16 @@ std::vector<glm::vec3> NavAgentMotion::PathCorners() const {
     return {corners_.begin() + static_cast<std::ptrdiff_t>(next_), corners_.end()};
 }
 
-NavPathStatus NavAgentMotion::PathStatus() const { return pathStatus_; }
+NavPathStatus NavAgentMotion::PathStatus() const {
+    return pathStatus_;
+}
 
 bool NavAgentMotion::HasArrived() const {
     return !corners_.empty() && lastPosition_ && PathLeft(*lastPosition_) <= stoppingDistance + kArrived;
 }
 
-glm::quat NavAgentMotion::Rotation() const { return glm::angleAxis(yaw_ * kDeg2Rad, glm::vec3(0, 1, 0)); }
+glm::quat NavAgentMotion::Rotation() const {
+    return glm::angleAxis(yaw_ * kDeg2Rad, glm::vec3(0, 1, 0));
+}
 
-}  // namespace eng
+} // namespace eng

@@ -88,16 +88,16 @@ class NavAgentMotion {
     bool enabled_ = true;
 
     std::vector<glm::vec3> corners_;
-    size_t next_ = 0;  // index of the corner being walked to
-    glm::vec3 pathTarget_{0};  // the destination the path was worked out for
+    size_t next_ = 0;         // index of the corner being walked to
+    glm::vec3 pathTarget_{0}; // the destination the path was worked out for
     NavPathStatus pathStatus_ = NavPathStatus::None;
     bool needPath_ = false;
     int stepsSincePath_ = 0;
-    std::optional<glm::vec3> lastPosition_;  // where the last step left the agent
+    std::optional<glm::vec3> lastPosition_; // where the last step left the agent
     float currentSpeed_ = 0;
     glm::vec3 velocity_{0};
     float yaw_ = 0;
     uint64_t pathCount_ = 0;
 };
 
-}  // namespace eng
+} // namespace eng

@@ -6,7 +6,8 @@ void NavGeometry::AddTriangles(const std::vector<glm::vec3>& triVertices,
                                const std::vector<uint32_t>& triIndices, NavSurface surface) {
     auto base = static_cast<uint32_t>(vertices.size());
     vertices.insert(vertices.end(), triVertices.begin(), triVertices.end());
-    for (uint32_t i : triIndices) indices.push_back(base + i);
+    for (uint32_t i : triIndices)
+        indices.push_back(base + i);
     surfaces.insert(surfaces.end(), triIndices.size() / 3, surface);
 }
 
@@ -52,4 +53,4 @@ void NavGeometry::Clear() {
     surfaces.clear();
 }
 
-}  // namespace eng
+} // namespace eng

@@ -38,4 +38,4 @@ class NavGeometry {
     void Clear();
 };
 
-}  // namespace eng
+} // namespace eng

@@ -74,18 +74,36 @@ class Fnv {
 
 // The settings in a fixed order, as hashed and as written to the cache.
 std::vector<float> SettingsList(const NavBuildSettings& s) {
-    return {s.cellSize,     s.cellHeight,    s.agentRadius,   s.agentHeight,
-            s.maxClimb,     s.maxSlope,      s.minRegionSize, s.mergeRegionSize,
-            s.maxEdgeLength, s.maxSimplificationError, s.detailSampleDistance, s.detailMaxError};
+    return {s.cellSize,
+            s.cellHeight,
+            s.agentRadius,
+            s.agentHeight,
+            s.maxClimb,
+            s.maxSlope,
+            s.minRegionSize,
+            s.mergeRegionSize,
+            s.maxEdgeLength,
+            s.maxSimplificationError,
+            s.detailSampleDistance,
+            s.detailMaxError};
 }
 
 NavBuildSettings SettingsFromList(const std::vector<float>& v) {
     NavBuildSettings s;
-    float* fields[] = {&s.cellSize,     &s.cellHeight,    &s.agentRadius,   &s.agentHeight,
-                       &s.maxClimb,     &s.maxSlope,      &s.minRegionSize, &s.mergeRegionSize,
-                       &s.maxEdgeLength, &s.maxSimplificationError, &s.detailSampleDistance,
+    float* fields[] = {&s.cellSize,
+                       &s.cellHeight,
+                       &s.agentRadius,
+                       &s.agentHeight,
+                       &s.maxClimb,
+                       &s.maxSlope,
+                       &s.minRegionSize,
+                       &s.mergeRegionSize,
+                       &s.maxEdgeLength,
+                       &s.maxSimplificationError,
+                       &s.detailSampleDistance,
                        &s.detailMaxError};
-    for (size_t i = 0; i < std::size(fields) && i < v.size(); ++i) *fields[i] = v[i];
+    for (size_t i = 0; i < std::size(fields) && i < v.size(); ++i)
+        *fields[i] = v[i];
     return s;
 }
 
@@ -178,7 +196,9 @@ class Reader {
     std::string error_;
 };
 
-const float* F(const glm::vec3& v) { return &v.x; }
+const float* F(const glm::vec3& v) {
+    return &v.x;
+}
 
 // The nearest polygon to `p` within `extent`. Detour clamps the search box to the mesh's bounds, so a
 // point far outside them still finds polygons; those are turned away here.
@@ -192,10 +212,14 @@ dtPolyRef Snap(const dtNavMeshQuery& query, const glm::vec3& p, const glm::vec3&
     return ref;
 }
 
-}  // namespace
+} // namespace
 
-void NavMesh::DetourDeleter::operator()(dtNavMesh* p) const { dtFreeNavMesh(p); }
-void NavMesh::DetourDeleter::operator()(dtNavMeshQuery* p) const { dtFreeNavMeshQuery(p); }
+void NavMesh::DetourDeleter::operator()(dtNavMesh* p) const {
+    dtFreeNavMesh(p);
+}
+void NavMesh::DetourDeleter::operator()(dtNavMeshQuery* p) const {
+    dtFreeNavMeshQuery(p);
+}
 
 NavMesh::NavMesh() = default;
 NavMesh::~NavMesh() = default;
@@ -215,7 +239,8 @@ uint64_t NavMesh::GeometryHash(const NavGeometry& g, const NavBuildSettings& s) 
     h.Bytes(g.indices.data(), g.indices.size() * sizeof(uint32_t));
     h.Value(uint64_t(g.surfaces.size()));
     h.Bytes(g.surfaces.data(), g.surfaces.size() * sizeof(NavSurface));
-    for (float f : SettingsList(s)) h.Value(f);
+    for (float f : SettingsList(s))
+        h.Value(f);
     return h.Hash();
 }
 
@@ -262,12 +287,13 @@ bool NavMesh::Build(const NavGeometry& g, const NavBuildSettings& s) {
         list.insert(list.end(), tris.begin() + 3 * i, tris.begin() + 3 * i + 3);
     }
     std::vector<unsigned char> walkAreas(walkTris.size() / 3, RC_NULL_AREA);
-    rcMarkWalkableTriangles(&ctx, s.maxSlope, verts, nv, walkTris.data(), int(walkAreas.size()), walkAreas.data());
+    rcMarkWalkableTriangles(&ctx, s.maxSlope, verts, nv, walkTris.data(), int(walkAreas.size()),
+                            walkAreas.data());
     std::vector<unsigned char> blockAreas(blockTris.size() / 3, RC_NULL_AREA);
-    if (!rcRasterizeTriangles(&ctx, verts, nv, walkTris.data(), walkAreas.data(), int(walkAreas.size()), *solid,
-                              walkableClimb) ||
-        !rcRasterizeTriangles(&ctx, verts, nv, blockTris.data(), blockAreas.data(), int(blockAreas.size()), *solid,
-                              0))
+    if (!rcRasterizeTriangles(&ctx, verts, nv, walkTris.data(), walkAreas.data(), int(walkAreas.size()),
+                              *solid, walkableClimb) ||
+        !rcRasterizeTriangles(&ctx, verts, nv, blockTris.data(), blockAreas.data(), int(blockAreas.size()),
+                              *solid, 0))
         return recastFailed("rasterising the triangles");
     rcFilterLedgeSpans(&ctx, walkableHeight, walkableClimb, *solid);
     rcFilterWalkableLowHeightSpans(&ctx, walkableHeight, *solid);
@@ -286,7 +312,8 @@ bool NavMesh::Build(const NavGeometry& g, const NavBuildSettings& s) {
     if (!cset || !rcBuildContours(&ctx, *chf, s.maxSimplificationError, cells(s.maxEdgeLength), *cset))
         return recastFailed("tracing contours");
     RecastPtr<rcPolyMesh> pmesh(rcAllocPolyMesh());
-    if (!pmesh || !rcBuildPolyMesh(&ctx, *cset, kMaxVertsPerPoly, *pmesh)) return recastFailed("making polygons");
+    if (!pmesh || !rcBuildPolyMesh(&ctx, *cset, kMaxVertsPerPoly, *pmesh))
+        return recastFailed("making polygons");
     RecastPtr<rcPolyMeshDetail> dmesh(rcAllocPolyMeshDetail());
     const float sampleDist = s.detailSampleDistance < 0.9f * s.cellSize ? 0 : s.detailSampleDistance;
     if (!dmesh || !rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, sampleDist, s.detailMaxError, *dmesh))
@@ -294,14 +321,17 @@ bool NavMesh::Build(const NavGeometry& g, const NavBuildSettings& s) {
 
     // Recast lifts the detail samples one cell above the voxel tops they were read from; put them back so
     // slopes and steps follow the floor as closely as polygon corners do.
-    for (int i = 0; i < dmesh->nverts; ++i) dmesh->verts[i * 3 + 1] -= s.cellHeight;
+    for (int i = 0; i < dmesh->nverts; ++i)
+        dmesh->verts[i * 3 + 1] -= s.cellHeight;
 
     if (pmesh->npolys == 0)
-        return Fail("cannot build: no walkable surface is left (too steep, too low, or covered by obstacles)");
+        return Fail(
+            "cannot build: no walkable surface is left (too steep, too low, or covered by obstacles)");
     if (pmesh->nverts >= 0xffff)
         return Fail(Log::Join("cannot build: the mesh has ", pmesh->nverts,
                               " vertices, more than one mesh holds; use larger cells"));
-    for (int i = 0; i < pmesh->npolys; ++i) pmesh->flags[i] = pmesh->areas[i] == RC_WALKABLE_AREA ? kWalkFlag : 0;
+    for (int i = 0; i < pmesh->npolys; ++i)
+        pmesh->flags[i] = pmesh->areas[i] == RC_WALKABLE_AREA ? kWalkFlag : 0;
 
     dtNavMeshCreateParams params{};
     params.verts = pmesh->verts;
@@ -458,7 +488,8 @@ bool NavMesh::LoadCache(const fs::path& path, uint64_t geometryHash) {
     if (hash != geometryHash) return stale("the level geometry or the build settings changed");
 
     // The geometry matches, so from here on anything wrong is damage to the file.
-    if (bytes.size() < in.Pos() + sizeof(uint64_t)) return corrupt(Log::Join("file ends at byte ", bytes.size()));
+    if (bytes.size() < in.Pos() + sizeof(uint64_t))
+        return corrupt(Log::Join("file ends at byte ", bytes.size()));
     const size_t bodySize = bytes.size() - sizeof(uint64_t);
     uint64_t stored = 0;
     std::memcpy(&stored, bytes.data() + bodySize, sizeof stored);
@@ -470,9 +501,11 @@ bool NavMesh::LoadCache(const fs::path& path, uint64_t geometryHash) {
     if (!in.Value(settingCount, "the settings count")) return corrupt(in.Error());
     const size_t expectedSettings = SettingsList({}).size();
     if (settingCount != expectedSettings)
-        return corrupt(Log::Join("byte ", in.Pos() - 4, " holds ", settingCount, " settings, not ", expectedSettings));
+        return corrupt(
+            Log::Join("byte ", in.Pos() - 4, " holds ", settingCount, " settings, not ", expectedSettings));
     std::vector<float> settingValues(settingCount);
-    if (!in.Read(settingValues.data(), settingCount * sizeof(float), "the settings")) return corrupt(in.Error());
+    if (!in.Read(settingValues.data(), settingCount * sizeof(float), "the settings"))
+        return corrupt(in.Error());
     NavBuildSettings settings = SettingsFromList(settingValues);
     if (std::string e = CheckSettings(settings); !e.empty()) return corrupt(e);
 
@@ -482,8 +515,8 @@ bool NavMesh::LoadCache(const fs::path& path, uint64_t geometryHash) {
     in.Value(tileCount, "the tile count");
     if (!in.Error().empty()) return corrupt(in.Error());
     if (params.maxTiles < 1 || params.maxPolys < 1 || tileCount == 0 || tileCount > uint32_t(params.maxTiles))
-        return corrupt(Log::Join("byte ", in.Pos() - 4, " holds ", tileCount, " tiles for at most ",
-                                 params.maxTiles));
+        return corrupt(
+            Log::Join("byte ", in.Pos() - 4, " holds ", tileCount, " tiles for at most ", params.maxTiles));
 
     MeshPtr mesh(dtAllocNavMesh());
     if (!mesh || dtStatusFailed(mesh->init(&params))) return corrupt("its mesh parameters are not usable");
@@ -545,14 +578,18 @@ std::vector<glm::vec3> NavMesh::FindPath(const glm::vec3& start, const glm::vec3
 
     float straight[kMaxCorners * 3];
     int count = 0;
-    query_->findStraightPath(F(from), F(to), polys, polyCount, straight, nullptr, nullptr, &count, kMaxCorners);
+    query_->findStraightPath(F(from), F(to), polys, polyCount, straight, nullptr, nullptr, &count,
+                             kMaxCorners);
     corners.reserve(size_t(count));
-    for (int i = 0; i < count; ++i) corners.emplace_back(straight[i * 3], straight[i * 3 + 1], straight[i * 3 + 2]);
+    for (int i = 0; i < count; ++i)
+        corners.emplace_back(straight[i * 3], straight[i * 3 + 1], straight[i * 3 + 2]);
     if (status && !corners.empty()) *status = partial ? NavPathStatus::Partial : NavPathStatus::Complete;
     return corners;
 }
 
-std::optional<glm::vec3> NavMesh::ClosestPoint(const glm::vec3& p) const { return ClosestPoint(p, extent_); }
+std::optional<glm::vec3> NavMesh::ClosestPoint(const glm::vec3& p) const {
+    return ClosestPoint(p, extent_);
+}
 
 std::optional<glm::vec3> NavMesh::ClosestPoint(const glm::vec3& p, const glm::vec3& halfExtent) const {
     glm::vec3 out;
@@ -580,9 +617,10 @@ std::optional<NavRayHit> NavMesh::Raycast(const glm::vec3& start, const glm::vec
     // The ray runs in the horizontal plane; the floor's height comes from the polygon it stopped on.
     if (visitedCount > 0) {
         float y = hit.point.y;
-        if (dtStatusSucceed(query_->getPolyHeight(visited[visitedCount - 1], F(hit.point), &y))) hit.point.y = y;
+        if (dtStatusSucceed(query_->getPolyHeight(visited[visitedCount - 1], F(hit.point), &y)))
+            hit.point.y = y;
     }
     return hit;
 }
 
-}  // namespace eng
+} // namespace eng

@@ -141,4 +141,4 @@ class NavMesh {
     glm::vec3 extent_{2.0f, 2.0f, 2.0f};
 };
 
-}  // namespace eng
+} // namespace eng

@@ -8,9 +8,11 @@ namespace eng {
 namespace {
 // Segments flatter than this (metres, horizontally) have no heading of their own.
 constexpr float kMinFlat = 1e-6f;
-}  // namespace
+} // namespace
 
-PathTrack::PathTrack(std::vector<glm::vec3> points) { SetPoints(std::move(points)); }
+PathTrack::PathTrack(std::vector<glm::vec3> points) {
+    SetPoints(std::move(points));
+}
 
 void PathTrack::SetPoints(std::vector<glm::vec3> points) {
     points_ = std::move(points);
@@ -67,4 +69,4 @@ glm::quat PathTrack::RotationAt(float distance) const {
     return glm::angleAxis(yaw_[SegmentAt(d)], glm::vec3(0, 1, 0));
 }
 
-}  // namespace eng
+} // namespace eng

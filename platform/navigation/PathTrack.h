@@ -34,9 +34,9 @@ class PathTrack {
     size_t SegmentAt(float distance) const;
 
     std::vector<glm::vec3> points_;
-    std::vector<float> cumulative_;  // distance from the start to each point
-    std::vector<float> yaw_;  // heading of each segment in radians, filled in for vertical ones
+    std::vector<float> cumulative_; // distance from the start to each point
+    std::vector<float> yaw_;        // heading of each segment in radians, filled in for vertical ones
     bool hasHeading_ = false;
 };
 
-}  // namespace eng
+} // namespace eng

@@ -18,7 +18,9 @@ namespace {
 
 constexpr float kDt = 1.0f / 60.0f;
 
-float Flat(const vec3& a, const vec3& b) { return glm::distance(vec3(a.x, 0, a.z), vec3(b.x, 0, b.z)); }
+float Flat(const vec3& a, const vec3& b) {
+    return glm::distance(vec3(a.x, 0, a.z), vec3(b.x, 0, b.z));
+}
 
 class NavAgentMotionTest : public ::testing::Test {
   protected:
@@ -50,7 +52,7 @@ NavMesh* NavAgentMotionTest::mesh_ = nullptr;
 
 TEST_F(NavAgentMotionTest, WithoutADestinationNothingMoves) {
     NavAgentMotion agent(mesh_);
-    const vec3 start(3, 0.5f, 3);  // above the floor: not even snapped onto it
+    const vec3 start(3, 0.5f, 3); // above the floor: not even snapped onto it
     vec3 pos = Run(agent, start, 2.0f);
     EXPECT_EQ(pos, start);
     EXPECT_EQ(agent.Velocity(), vec3(0));
@@ -70,7 +72,7 @@ TEST_F(NavAgentMotionTest, ReachesATargetAroundTheWallAndKeepsWalkingUnasked) {
     NavAgentMotion agent(mesh_);
     agent.speed = 3.5f;
     const vec3 target(5, 0, 0);
-    agent.SetDestination(target);  // once: nobody renews it
+    agent.SetDestination(target); // once: nobody renews it
     float nearest = 1e9f, arrivedAt = -1, t = 0;
     vec3 pos = Run(agent, {-5, 0, 0}, 8.0f, [&](const vec3& p) {
         t += kDt;
@@ -123,7 +125,7 @@ TEST_F(NavAgentMotionTest, DisablingStopsDeadAndEnablingResumes) {
     EXPECT_EQ(agent.Velocity(), vec3(0));
     EXPECT_EQ(Run(agent, pos, 1.0f), pos);
     EXPECT_EQ(agent.Velocity(), vec3(0));
-    agent.SetDestination(target);  // the chase goes on renewing it meanwhile
+    agent.SetDestination(target); // the chase goes on renewing it meanwhile
     EXPECT_EQ(Run(agent, pos, 1.0f), pos);
     ASSERT_TRUE(agent.Destination());
     EXPECT_EQ(*agent.Destination(), target);
@@ -170,7 +172,7 @@ TEST_F(NavAgentMotionTest, SpeedChangesTakeEffectMidPath) {
         EXPECT_NEAR(glm::length(agent.Velocity()), c.after, 1e-3f);
         if (c.after == 0) {
             EXPECT_EQ(agent.Velocity(), vec3(0));
-            agent.speed = 4;  // the destination is kept: given speed again it goes on
+            agent.speed = 4; // the destination is kept: given speed again it goes on
         }
         pos = Run(agent, next, 20.0f);
         EXPECT_LT(glm::distance(pos, target), 0.15f);
@@ -244,7 +246,7 @@ TEST_F(NavAgentMotionTest, RetargetingEveryFrameMatchesAFreshPathEachFrame) {
 
 TEST_F(NavAgentMotionTest, UnreachableDestinationWalksToTheClosestPointAndWaits) {
     NavAgentMotion agent(mesh_);
-    agent.SetDestination({16, 0, 0});  // the island
+    agent.SetDestination({16, 0, 0}); // the island
     vec3 pos = Run(agent, {0, 0, 8}, 8.0f);
     EXPECT_EQ(agent.PathStatus(), NavPathStatus::Partial);
     EXPECT_NEAR(pos.x, 9.6f, 0.25f);
@@ -281,8 +283,8 @@ TEST_F(NavAgentMotionTest, StaysOnTheSurfaceUpTheRamp) {
 TEST_F(NavAgentMotionTest, HeadingTurnsAtTheAngularSpeed) {
     NavAgentMotion agent(mesh_);
     agent.angularSpeed = 90;
-    agent.SetYaw(0);  // facing +Z
-    agent.SetDestination({-8, 0, -8});  // straight along -X: a heading of 270
+    agent.SetYaw(0);                   // facing +Z
+    agent.SetDestination({-8, 0, -8}); // straight along -X: a heading of 270
     vec3 pos(4, 0, -8);
     float previous = agent.Yaw();
     for (int i = 0; i < 30; ++i) {
@@ -291,7 +293,7 @@ TEST_F(NavAgentMotionTest, HeadingTurnsAtTheAngularSpeed) {
         EXPECT_LE(turned, 90 * kDt + 1e-3f);
         previous = agent.Yaw();
     }
-    EXPECT_NEAR(agent.Yaw(), 360 - 45, 0.5f);  // half a second in
+    EXPECT_NEAR(agent.Yaw(), 360 - 45, 0.5f); // half a second in
     Run(agent, pos, 1.0f);
     EXPECT_NEAR(agent.Yaw(), 270, 0.01f);
     vec3 forward = agent.Rotation() * vec3(0, 0, 1);
@@ -312,4 +314,4 @@ TEST_F(NavAgentMotionTest, RebuiltMeshIsPathedAgain) {
     EXPECT_EQ(agent.PathCorners().size(), 1u);
 }
 
-}  // namespace
+} // namespace

@@ -29,12 +29,14 @@ void WriteAll(const fs::path& p, const std::string& bytes) {
 }
 
 void ExpectSamePaths(const NavMesh& a, const NavMesh& b) {
-    const std::pair<vec3, vec3> queries[] = {{{-5, 0, 0}, {5, 0, 0}}, {{3, 0, 8}, {1, 1, 17}}, {{-8, 0, -8}, {16, 0, 0}}};
+    const std::pair<vec3, vec3> queries[] = {
+        {{-5, 0, 0}, {5, 0, 0}}, {{3, 0, 8}, {1, 1, 17}}, {{-8, 0, -8}, {16, 0, 0}}};
     for (const auto& [from, to] : queries) {
         std::vector<vec3> pa = a.FindPath(from, to), pb = b.FindPath(from, to);
         ASSERT_EQ(pa.size(), pb.size());
         ASSERT_FALSE(pa.empty());
-        for (size_t i = 0; i < pa.size(); ++i) EXPECT_LT(glm::distance(pa[i], pb[i]), 1e-5f);
+        for (size_t i = 0; i < pa.size(); ++i)
+            EXPECT_LT(glm::distance(pa[i], pb[i]), 1e-5f);
     }
 }
 
@@ -133,7 +135,7 @@ TEST_F(NavMeshCacheTest, CorruptCacheIsReportedWithItsFileAndRebuilt) {
     struct Case {
         const char* name;
         std::function<std::string(std::string)> spoil;
-        const char* where;  // in the error line
+        const char* where; // in the error line
     };
     const Case cases[] = {
         {"empty", [](std::string) { return std::string(); }, "file ends at byte 0"},
@@ -174,7 +176,7 @@ TEST_F(NavMeshCacheTest, FailedLoadKeepsTheMeshHeld) {
     NavMesh mesh;
     ASSERT_TRUE(mesh.Build(geometry_, settings_));
     const uint64_t revision = mesh.Revision();
-    EXPECT_FALSE(mesh.LoadCache(file_, hash_));  // no file yet
+    EXPECT_FALSE(mesh.LoadCache(file_, hash_)); // no file yet
     EXPECT_EQ(eng::Log::Count(LogLevel::Info, "no cache at " + file_.string()), 1);
     WriteAll((fs::create_directories(file_.parent_path()), file_), "FACNAVM1 short");
     EXPECT_FALSE(mesh.LoadCache(file_, hash_));
@@ -202,4 +204,4 @@ TEST_F(NavMeshCacheTest, SaveFailuresAreLogged) {
     EXPECT_TRUE(cached.IsReady());
 }
 
-}  // namespace
+} // namespace

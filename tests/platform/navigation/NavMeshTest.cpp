@@ -39,7 +39,8 @@ NavMesh* NavMeshTest::mesh_ = nullptr;
 // Length of a polyline.
 float Length(const std::vector<vec3>& path) {
     float sum = 0;
-    for (size_t i = 1; i < path.size(); ++i) sum += glm::distance(path[i - 1], path[i]);
+    for (size_t i = 1; i < path.size(); ++i)
+        sum += glm::distance(path[i - 1], path[i]);
     return sum;
 }
 
@@ -49,7 +50,8 @@ float ClosestApproachToWall(const std::vector<vec3>& path) {
     for (size_t i = 1; i < path.size(); ++i) {
         int samples = std::max(1, int(glm::distance(path[i - 1], path[i]) / 0.02f));
         for (int k = 0; k <= samples; ++k)
-            best = std::min(best, navtest::DistanceToWall(glm::mix(path[i - 1], path[i], float(k) / samples)));
+            best =
+                std::min(best, navtest::DistanceToWall(glm::mix(path[i - 1], path[i], float(k) / samples)));
     }
     return best;
 }
@@ -65,27 +67,35 @@ TEST(NavMeshBuild, RejectsBadInputWithAReason) {
     };
     const Case cases[] = {
         {"empty", [](NavGeometry& g, NavBuildSettings&) { g.Clear(); }, "no triangles"},
-        {"stray index", [](NavGeometry& g, NavBuildSettings&) { g.indices.push_back(0); }, "not a multiple of 3"},
+        {"stray index", [](NavGeometry& g, NavBuildSettings&) { g.indices.push_back(0); },
+         "not a multiple of 3"},
         {"index out of range", [](NavGeometry& g, NavBuildSettings&) { g.indices[4] = 99; },
          "triangle 1 uses vertex 99 but there are 8 vertices"},
-        {"flags missing", [](NavGeometry& g, NavBuildSettings&) { g.surfaces.pop_back(); }, "11 surface flags"},
+        {"flags missing", [](NavGeometry& g, NavBuildSettings&) { g.surfaces.pop_back(); },
+         "11 surface flags"},
         {"NaN corner", [](NavGeometry& g, NavBuildSettings&) { g.vertices[3].y = std::nanf(""); },
          "vertex 3 is not a finite point"},
         {"zero cell", [](NavGeometry&, NavBuildSettings& s) { s.cellSize = 0; }, "cellSize is 0"},
-        {"negative radius", [](NavGeometry&, NavBuildSettings& s) { s.agentRadius = -1; }, "agentRadius is -1"},
+        {"negative radius", [](NavGeometry&, NavBuildSettings& s) { s.agentRadius = -1; },
+         "agentRadius is -1"},
         {"vertical slope", [](NavGeometry&, NavBuildSettings& s) { s.maxSlope = 90; }, "maxSlope is 90"},
         {"huge grid", [](NavGeometry&, NavBuildSettings& s) { s.cellSize = 0.001f; }, "use larger cells"},
         {"obstacles only",
-         [](NavGeometry& g, NavBuildSettings&) { g.surfaces.assign(g.surfaces.size(), NavSurface::Obstacle); },
+         [](NavGeometry& g, NavBuildSettings&) {
+             g.surfaces.assign(g.surfaces.size(), NavSurface::Obstacle);
+         },
          "no walkable surface"},
         {"only a wall",
          [](NavGeometry& g, NavBuildSettings&) {
              g.Clear();
-             g.AddTriangles({{0, 0, 0}, {0, 3, 0}, {4, 0, 0}, {4, 3, 0}}, {0, 1, 2, 2, 1, 3}, NavSurface::Walkable);
+             g.AddTriangles({{0, 0, 0}, {0, 3, 0}, {4, 0, 0}, {4, 3, 0}}, {0, 1, 2, 2, 1, 3},
+                            NavSurface::Walkable);
          },
          "no walkable surface"},
         {"all under a low ceiling",
-         [](NavGeometry& g, NavBuildSettings&) { g.AddBox({0, 1.1f, 0}, {12, 0.2f, 12}, NavSurface::Obstacle); },
+         [](NavGeometry& g, NavBuildSettings&) {
+             g.AddBox({0, 1.1f, 0}, {12, 0.2f, 12}, NavSurface::Obstacle);
+         },
          "no walkable surface"},
     };
     for (const Case& c : cases) {
@@ -121,18 +131,18 @@ TEST(NavMeshBuild, FailedRebuildKeepsTheMeshItHad) {
 TEST_F(NavMeshTest, PathsBendAroundTheWallAndNeverCrossIt) {
     struct Case {
         vec3 start, end;
-        bool crossesWall;  // a straight line between them would go through the wall
+        bool crossesWall; // a straight line between them would go through the wall
     };
     const Case cases[] = {
         {{-5, 0, 0}, {5, 0, 0}, true},
         {{-2, 0, -4}, {3, 0, 5}, true},
-        {{-1.5f, 0, 5.5f}, {1.5f, 0, 5.5f}, true},  // just short of the wall's end
+        {{-1.5f, 0, 5.5f}, {1.5f, 0, 5.5f}, true}, // just short of the wall's end
         {{5, 0, 5}, {5, 0, -5}, false},
-        {{-8, 0, -9}, {8, 0, -6.5f}, false},  // diagonal past the wall's end
+        {{-8, 0, -9}, {8, 0, -6.5f}, false}, // diagonal past the wall's end
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "from " << c.start.x << "," << c.start.z << " to " << c.end.x << ","
-                                        << c.end.z);
+        SCOPED_TRACE(testing::Message()
+                     << "from " << c.start.x << "," << c.start.z << " to " << c.end.x << "," << c.end.z);
         NavPathStatus status;
         std::vector<vec3> path = mesh_->FindPath(c.start, c.end, &status);
         ASSERT_GE(path.size(), 2u);
@@ -173,7 +183,7 @@ TEST_F(NavMeshTest, NoPathWhenAnEndIsFarFromTheMesh) {
     const Case cases[] = {
         {{-5, 0, 0}, {60, 0, 0}},  // end beyond the snapping extent
         {{-5, 0, 0}, {5, 30, 0}},  // end high above
-        {{-5, -10, 0}, {5, 0, 0}},  // start far below
+        {{-5, -10, 0}, {5, 0, 0}}, // start far below
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "to " << c.end.x << "," << c.end.y << "," << c.end.z);
@@ -225,8 +235,8 @@ TEST_F(NavMeshTest, RaycastStopsAtTheEdgeOfTheWalkableArea) {
     ASSERT_TRUE(edge);
     EXPECT_NEAR(edge->point.z, -9.6f, 0.25f);
 
-    EXPECT_FALSE(mesh_->Raycast({-5, 0, 8}, {5, 0, 8}));  // past the wall's end
-    EXPECT_FALSE(mesh_->Raycast({3, 0, -5}, {3, 0, 5}));  // alongside it
+    EXPECT_FALSE(mesh_->Raycast({-5, 0, 8}, {5, 0, 8})); // past the wall's end
+    EXPECT_FALSE(mesh_->Raycast({3, 0, -5}, {3, 0, 5})); // alongside it
 
     auto offMesh = mesh_->Raycast({40, 0, 0}, {45, 0, 0});
     ASSERT_TRUE(offMesh);
@@ -271,4 +281,4 @@ TEST(NavMeshBuild, ObstaclesCarveWhereWalkableBoxesAreClimbed) {
     }
 }
 
-}  // namespace
+} // namespace

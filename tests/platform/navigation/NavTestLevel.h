@@ -38,4 +38,4 @@ inline float DistanceToWall(const glm::vec3& p, float wallX = 0.0f) {
     return std::sqrt(dx * dx + dz * dz);
 }
 
-}  // namespace navtest
+} // namespace navtest

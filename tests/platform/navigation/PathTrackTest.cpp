@@ -13,7 +13,9 @@ using glm::vec3;
 namespace {
 
 // Heading in degrees [0, 360) that a rotation gives the +Z axis, as the train reads it.
-float Heading(const glm::quat& q) { return eng::QuatToEuler(q).y; }
+float Heading(const glm::quat& q) {
+    return eng::QuatToEuler(q).y;
+}
 
 TEST(PathTrack, PointAndHeadingAlongAnLShapedTrackWithASlope) {
     // 10 m along +Z, 10 m along +X, then 10 m rising 6 m while heading -Z: 8 m flat.
@@ -25,17 +27,17 @@ TEST(PathTrack, PointAndHeadingAlongAnLShapedTrackWithASlope) {
         float heading;
     };
     const Case cases[] = {
-        {-5, {0, 0, 0}, 0},  // before the start: the start
+        {-5, {0, 0, 0}, 0}, // before the start: the start
         {-std::numeric_limits<float>::infinity(), {0, 0, 0}, 0},
         {0, {0, 0, 0}, 0},
         {4, {0, 0, 4}, 0},
         {9.999f, {0, 0, 9.999f}, 0},
-        {10, {0, 0, 10}, 90},  // a joint belongs to the segment ahead
+        {10, {0, 0, 10}, 90}, // a joint belongs to the segment ahead
         {10.001f, {0.001f, 0, 10}, 90},
         {15, {5, 0, 10}, 90},
-        {25, {10, 3, 6}, 180},  // the slope only moves the point; the heading is flat
-        {30, {10, 6, 2}, 180},  // the end: the last segment's heading
-        {31, {10, 6, 2}, 180},  // past the end: the end
+        {25, {10, 3, 6}, 180}, // the slope only moves the point; the heading is flat
+        {30, {10, 6, 2}, 180}, // the end: the last segment's heading
+        {31, {10, 6, 2}, 180}, // past the end: the end
         {1e9f, {10, 6, 2}, 180},
     };
     for (const Case& c : cases) {
@@ -70,7 +72,7 @@ TEST(PathTrack, DegenerateTracks) {
         float heading;
     };
     const Case cases[] = {
-        {0, {0, 0, 0}, 90}, {2, {2, 0, 0}, 90}, {5, {4, 1, 0}, 90},
+        {0, {0, 0, 0}, 90},  {2, {2, 0, 0}, 90},   {5, {4, 1, 0}, 90},
         {7, {4, 3, 0}, 180}, {9, {4, 3, -2}, 180}, {11, {4, 3, -4}, 180},
     };
     for (const Case& c : cases) {
@@ -93,4 +95,4 @@ TEST(PathTrack, SetPointsReplacesTheTrack) {
     EXPECT_NEAR(Heading(track.RotationAt(1)), 270.0f, 1e-3f);
 }
 
-}  // namespace
+} // namespace
