@@ -132,6 +132,8 @@ protected:
         eng::Log::SetEcho(false);
         eng::Log::ClearRecent();
         eng::PrefsStore::Main().DeleteAll();
+        ads = FakeAds{};
+        analytics.events.clear();
         eng::Services::SetAds(&ads);
         eng::Services::SetAnalytics(&analytics);
         PauseCounter::Reset();
