@@ -7,26 +7,43 @@
 
 namespace {
 
-std::vector<eng::Ref<eng::SceneObject>>& Holds() {
-    static std::vector<eng::Ref<eng::SceneObject>> holds;
+struct Hold {
+    eng::Ref<eng::SceneObject> panel;
+    eng::World* world;
+};
+
+std::vector<Hold>& Holds() {
+    static std::vector<Hold> holds;
     return holds;
 }
 
+// Drops the holds of destroyed panels; the world of the last one dropped runs again when nothing is left.
 void Prune() {
-    std::erase_if(Holds(), [](const eng::Ref<eng::SceneObject>& r) { return !r; });
+    eng::World* lastWorld = nullptr;
+    std::erase_if(Holds(), [&](const Hold& h) {
+        if (h.panel) return false;
+        lastWorld = h.world;
+        return true;
+    });
+    if (lastWorld && Holds().empty() && eng::World::Current() == lastWorld) lastWorld->SetTimeScale(1);
 }
 
 }  // namespace
 
 void PauseCounter::Hold(eng::SceneObject& panel) {
     Prune();
-    if (!IsHeld(panel)) Holds().emplace_back(&panel);
+    if (!IsHeld(panel)) Holds().push_back({eng::Ref<eng::SceneObject>(&panel), &panel.GetWorld()});
     panel.GetWorld().SetTimeScale(0);
 }
 
 void PauseCounter::Release(eng::SceneObject& panel) {
-    std::erase_if(Holds(), [&](const eng::Ref<eng::SceneObject>& r) { return !r || r.Get() == &panel; });
+    std::erase_if(Holds(), [&](const ::Hold& h) { return h.panel.Get() == &panel; });
+    Prune();
     if (Holds().empty()) panel.GetWorld().SetTimeScale(1);
+}
+
+void PauseCounter::Refresh() {
+    Prune();
 }
 
 int PauseCounter::Count() {
@@ -36,7 +53,7 @@ int PauseCounter::Count() {
 
 bool PauseCounter::IsHeld(const eng::SceneObject& panel) {
     auto& h = Holds();
-    return std::any_of(h.begin(), h.end(), [&](const eng::Ref<eng::SceneObject>& r) { return r.Get() == &panel; });
+    return std::any_of(h.begin(), h.end(), [&](const ::Hold& x) { return x.panel.Get() == &panel; });
 }
 
 void PauseCounter::ResumeIfFree(eng::World& world) {

@@ -11,7 +11,9 @@ public:
     static void Hold(eng::SceneObject& panel);
     // `panel` lets go; the time scale goes back to 1 once no live panel holds a pause.
     static void Release(eng::SceneObject& panel);
-    // Live holds (destroyed panels are forgotten).
+    // Drops the holds of panels destroyed meanwhile; time runs again when none is left.
+    static void Refresh();
+    // Live holds (destroyed panels are forgotten, as by Refresh).
     static int Count();
     static bool IsHeld(const eng::SceneObject& panel);
     // Sets time scale 1 in `world` only when no panel holds a pause (an interstitial's close).

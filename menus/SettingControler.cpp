@@ -54,7 +54,10 @@ void SettingControler::OnFirstActivate() {
 
 void SettingControler::OnDestroy() {
     // A pause panel that goes with its scene must not leave the next scene paused.
-    if (popupPause && PauseCounter::IsHeld(*popupPause)) PauseCounter::Release(*popupPause);
+    if (popupPause && PauseCounter::IsHeld(*popupPause))
+        PauseCounter::Release(*popupPause);
+    else
+        PauseCounter::Refresh();
     if (ins == this) ins = nullptr;
 }
 
