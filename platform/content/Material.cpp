@@ -1,7 +1,7 @@
 #include "platform/content/Material.h"
 
 #include "platform/content/AssetCache.h"
-#include "platform/content/JsonFile.h"
+#include "platform/content/JsonDoc.h"
 
 namespace eng {
 namespace {
@@ -51,12 +51,12 @@ std::shared_ptr<const Material> Material::Load(AssetCache& assets, const std::st
 }
 
 std::shared_ptr<Material> AssetLoader<Material>::Load(const std::string& file, std::string& error) {
-    Json doc;
+    JsonDoc doc;
     std::vector<ContentError> errors;
-    if (JsonFile::Read(file, doc, errors)) {
+    if (JsonDoc::Read(file, doc, errors)) {
         MaterialFileContext ctx(file);
         auto m = std::make_shared<Material>();
-        Codec<Material>::Read(doc, *m, ctx, "");
+        Codec<Material>::Read(doc.Root().ToJson(), *m, ctx, "");
         errors.insert(errors.end(), ctx.errors.begin(), ctx.errors.end());
         if (errors.empty()) return m;
     }

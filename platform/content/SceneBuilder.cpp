@@ -8,12 +8,15 @@
 namespace eng {
 namespace {
 
-constexpr const char* kKeptPrefix = "kept:";
+using Value = JsonDoc::Value;
+constexpr std::string_view kKeptPrefix = "kept:";
 
-bool IsVec3(const Json& j) {
-    return j.is_array() && j.size() == 3 && std::all_of(j.begin(), j.end(), [](const Json& e) { return e.is_number(); });
+bool IsVec3(Value j) { return j.is_array() && j.size() == 3 && j[0].is_number() && j[1].is_number() && j[2].is_number(); }
+vec3 Vec3(Value j) {
+    return vec3(static_cast<float>(j[0].Number()), static_cast<float>(j[1].Number()), static_cast<float>(j[2].Number()));
 }
-vec3 Vec3(const Json& j) { return vec3(j[0].get<float>(), j[1].get<float>(), j[2].get<float>()); }
+std::string Describe(Value v) { return eng::Describe(v.ToJson()); }
+std::string Quote(std::string_view s) { return "\"" + std::string(s) + "\""; }
 
 // Splits "A/B/C" into names; false for an empty name anywhere ("A//B", "/A", "A/").
 bool SplitPath(std::string_view path, std::vector<std::string_view>& out) {
@@ -30,12 +33,9 @@ bool SplitPath(std::string_view path, std::vector<std::string_view>& out) {
     }
 }
 
-std::string Quote(std::string_view s) { return "\"" + std::string(s) + "\""; }
-
 }  // namespace
 
-SceneBuilder::SceneBuilder(World* world, AssetCache& assets, Mode mode)
-    : world_(world), assets_(assets), mode_(mode) {}
+SceneBuilder::SceneBuilder(World* world, AssetCache& assets, Mode mode) : world_(world), assets_(assets), mode_(mode) {}
 
 SceneBuilder::~SceneBuilder() = default;
 
@@ -54,102 +54,110 @@ void SceneBuilder::Error(const std::string& pointer, const std::string& message)
     AddError({scope_ ? scope_->file : std::string(), pointer, message, 0, 0});
 }
 
-// ------------------------------------------------------------------------------------------- plan
+// --------------------------------------------------------------------------------------------- plan
 
 SceneBuilder::Scope& SceneBuilder::NewScope(std::string file, bool isTemplate) {
     scopes_.push_back({std::move(file), isTemplate, {}, -1});
     return scopes_.back();
 }
 
-const ClassInfo* SceneBuilder::FindClass(const std::string& name) {
+const ClassInfo* SceneBuilder::FindClass(std::string_view name) {
     auto it = classes_.find(name);
     if (it != classes_.end()) return it->second;
-    const ClassInfo* info = Registry::Get().Find(name);
-    classes_.emplace(name, info);
+    const ClassInfo* info = Registry::Get().Find(std::string(name));
+    // Only hits are kept: their key lives in the registry.
+    if (info) classes_.emplace(info->name, info);
     return info;
 }
 
-void SceneBuilder::CheckKeys(const Json& node, const Scope& scope, const std::string& pointer,
-                             std::initializer_list<const char*> allowed, const char* what) {
-    for (auto it = node.begin(); it != node.end(); ++it) {
-        if (std::any_of(allowed.begin(), allowed.end(), [&](const char* k) { return it.key() == k; })) continue;
+void SceneBuilder::CheckKeys(Value node, const Scope& scope, const std::string& pointer,
+                             std::initializer_list<std::string_view> allowed, const char* what) {
+    for (size_t i = 0; i < node.size(); ++i) {
+        std::string_view key = node.Key(i);
+        if (std::find(allowed.begin(), allowed.end(), key) != allowed.end()) continue;
         std::string list;
-        for (const char* k : allowed)
-            if (std::string_view(k) != "comment") list += std::string(list.empty() ? "" : ", ") + k;
-        Fail(scope, pointer + "/" + PointerToken(it.key()),
-             "unknown key " + Quote(it.key()) + " in " + what + " (expected " + list + ")");
+        for (std::string_view k : allowed)
+            if (k != "comment") list += (list.empty() ? "" : ", ") + std::string(k);
+        Fail(scope, pointer + "/" + PointerToken(std::string(key)),
+             "unknown key " + Quote(key) + " in " + what + " (expected " + list + ")");
     }
 }
 
-void SceneBuilder::CheckProperties(const Json& node, const Scope& scope, const std::string& pointer) {
-    if (auto t = node.find("tag"); t != node.end() && !t->is_string())
-        Fail(scope, pointer + "/tag", "expected a tag string, found " + Describe(*t));
-    if (auto l = node.find("layer"); l != node.end() &&
-                                      (!l->is_number_integer() || l->get<int64_t>() < 0 || l->get<int64_t>() > 31))
-        Fail(scope, pointer + "/layer", "expected a layer number 0-31, found " + Describe(*l));
-    if (auto a = node.find("active"); a != node.end() && !a->is_boolean())
-        Fail(scope, pointer + "/active", "expected true or false, found " + Describe(*a));
-    auto t = node.find("transform");
-    if (t == node.end()) return;
-    std::string tp = pointer + "/transform";
-    if (!t->is_object()) {
-        Fail(scope, tp, "expected a transform {\"position\", \"rotation\", \"scale\"}, found " + Describe(*t));
+void SceneBuilder::CheckName(Value n, const Scope& scope, const std::string& pointer, std::string& out) {
+    if (!n.is_string() || n.String().empty() || n.String().find('/') != std::string_view::npos)
+        Fail(scope, pointer + "/name", "expected a name (a non-empty string without \"/\"), found " + Describe(n));
+    else
+        out = std::string(n.String());
+}
+
+void SceneBuilder::CheckProperties(Value node, const Scope& scope, const std::string& pointer) {
+    if (Value t = node.Find("tag"); t && !t.is_string())
+        Fail(scope, pointer + "/tag", "expected a tag string, found " + Describe(t));
+    if (Value l = node.Find("layer"); l && (!l.is_number_integer() || l.Int() < 0 || l.Int() > 31))
+        Fail(scope, pointer + "/layer", "expected a layer number 0-31, found " + Describe(l));
+    if (Value a = node.Find("active"); a && !a.is_boolean())
+        Fail(scope, pointer + "/active", "expected true or false, found " + Describe(a));
+    Value t = node.Find("transform");
+    if (!t) return;
+    if (!t.is_object()) {
+        Fail(scope, pointer + "/transform",
+             "expected a transform {\"position\", \"rotation\", \"scale\"}, found " + Describe(t));
         return;
     }
-    CheckKeys(*t, scope, tp, {"position", "rotation", "scale"}, "a transform");
-    if (auto p = t->find("position"); p != t->end() && !IsVec3(*p))
-        Fail(scope, tp + "/position", "expected an array of 3 numbers (metres), found " + Describe(*p));
-    if (auto r = t->find("rotation"); r != t->end() && !IsVec3(*r))
-        Fail(scope, tp + "/rotation", "expected Euler degrees [x, y, z], found " + Describe(*r));
-    if (auto s = t->find("scale"); s != t->end() && !IsVec3(*s) && !s->is_number())
-        Fail(scope, tp + "/scale", "expected an array of 3 numbers or one number, found " + Describe(*s));
+    CheckKeys(t, scope, pointer + "/transform", {"position", "rotation", "scale"}, "a transform");
+    if (Value p = t.Find("position"); p && !IsVec3(p))
+        Fail(scope, pointer + "/transform/position", "expected an array of 3 numbers (metres), found " + Describe(p));
+    if (Value r = t.Find("rotation"); r && !IsVec3(r))
+        Fail(scope, pointer + "/transform/rotation", "expected Euler degrees [x, y, z], found " + Describe(r));
+    if (Value s = t.Find("scale"); s && !IsVec3(s) && !s.is_number())
+        Fail(scope, pointer + "/transform/scale", "expected an array of 3 numbers or one number, found " + Describe(s));
 }
 
-void SceneBuilder::CheckComponents(const Json& list, const Scope& scope, const std::string& pointer) {
+void SceneBuilder::CheckComponents(Value list, const Scope& scope, const std::string& pointer) {
     if (!list.is_array()) {
         Fail(scope, pointer, "expected an array of components, found " + Describe(list));
         return;
     }
     for (size_t j = 0; j < list.size(); ++j) {
-        const Json& e = list[j];
+        Value e = list[j];
         std::string pj = pointer + "/" + std::to_string(j);
         if (!e.is_object()) {
             Fail(scope, pj, "expected a component {\"type\": class, \"fields\": {...}}, found " + Describe(e));
             continue;
         }
         CheckKeys(e, scope, pj, {"type", "fields", "comment"}, "a component");
-        auto type = e.find("type");
-        if (type == e.end() || !type->is_string()) {
-            Fail(scope, type == e.end() ? pj : pj + "/type", "a component names its class in \"type\"");
-        } else if (const ClassInfo* info = FindClass(type->get<std::string>()); !info) {
-            Fail(scope, pj + "/type", "unknown component class " + Quote(type->get<std::string>()));
+        Value type = e.Find("type");
+        if (!type.is_string()) {
+            Fail(scope, type ? pj + "/type" : pj, "a component names its class in \"type\"");
+        } else if (const ClassInfo* info = FindClass(type.String()); !info) {
+            Fail(scope, pj + "/type", "unknown component class " + Quote(type.String()));
         } else if (!info->create) {
             Fail(scope, pj + "/type", "class " + info->name + " is abstract and cannot be placed on an object");
         }
-        if (auto f = e.find("fields"); f != e.end() && !f->is_object())
-            Fail(scope, pj + "/fields", "expected an object of fields, found " + Describe(*f));
+        if (Value f = e.Find("fields"); f && !f.is_object())
+            Fail(scope, pj + "/fields", "expected an object of fields, found " + Describe(f));
     }
 }
 
-void SceneBuilder::PlanScene(const Json& doc, const std::string& file, Scene& scene) {
+void SceneBuilder::PlanScene(const JsonDoc& file, const std::string& fileName, Scene& scene) {
     scene_ = &scene;
-    const Scope& s = NewScope(file, false);
+    const Scope& s = NewScope(fileName, false);
+    Value doc = file.Root();
     if (!doc.is_object()) {
         Fail(s, "", "expected an object with the scene's \"objects\", found " + Describe(doc));
         return;
     }
     CheckKeys(doc, s, "", {"objects", "comment"}, "a scene file");
-    auto objects = doc.find("objects");
-    if (objects == doc.end()) {
+    Value objects = doc.Find("objects");
+    if (!objects) {
         Fail(s, "", "a scene file lists its root objects in \"objects\"");
         return;
     }
-    if (!objects->is_array()) {
-        Fail(s, "/objects", "expected an array of objects, found " + Describe(*objects));
+    if (!objects.is_array()) {
+        Fail(s, "/objects", "expected an array of objects, found " + Describe(objects));
         return;
     }
-    items_.reserve(objects->size());
-    for (size_t i = 0; i < objects->size(); ++i) PlanObject((*objects)[i], s, "/objects/" + std::to_string(i), -1);
+    for (size_t i = 0; i < objects.size(); ++i) PlanObject(objects[i], s, "/objects/" + std::to_string(i), -1);
 }
 
 void SceneBuilder::PlanCopy(const Template& tmpl, SceneObject* parent, Scene* scene) {
@@ -168,49 +176,45 @@ void SceneBuilder::PlanCheck(const Template& tmpl) {
     s.rootItem = root;
 }
 
-int SceneBuilder::PlanObject(const Json& node, const Scope& scope, const std::string& pointer, int parent) {
+int SceneBuilder::PlanObject(Value node, const Scope& scope, const std::string& pointer, int parent) {
     if (!node.is_object()) {
         Fail(scope, pointer, "expected an object, found " + Describe(node));
         return -1;
     }
-    if (node.contains("template")) return PlanUse(node, scope, pointer, parent);
+    if (node.Contains("template")) return PlanUse(node, scope, pointer, parent);
     CheckKeys(node, scope, pointer, {"name", "tag", "layer", "active", "transform", "components", "children", "comment"},
               "an object");
     std::string name = "?";
-    auto n = node.find("name");
-    if (n == node.end())
-        Fail(scope, pointer, "an object needs a \"name\"");
-    else if (!n->is_string() || n->get_ref<const std::string&>().empty() ||
-             n->get_ref<const std::string&>().find('/') != std::string::npos)
-        Fail(scope, pointer + "/name", "expected a name (a non-empty string without \"/\"), found " + Describe(*n));
+    if (Value n = node.Find("name"))
+        CheckName(n, scope, pointer, name);
     else
-        name = n->get<std::string>();
+        Fail(scope, pointer, "an object needs a \"name\"");
     CheckProperties(node, scope, pointer);
 
     int index = static_cast<int>(items_.size());
     items_.emplace_back();
     items_[index].parent = parent;
     items_[index].name = std::move(name);
-    items_[index].layers.push_back({Layer::Object, &node, &scope, pointer});
+    items_[index].layers.push_back({Layer::Object, node, &scope, pointer});
     if (parent >= 0) items_[parent].children.push_back(index);
-    if (auto c = node.find("components"); c != node.end()) CheckComponents(*c, scope, pointer + "/components");
-    if (auto ch = node.find("children"); ch != node.end()) {
-        if (!ch->is_array())
-            Fail(scope, pointer + "/children", "expected an array of objects, found " + Describe(*ch));
+    if (Value c = node.Find("components")) CheckComponents(c, scope, pointer + "/components");
+    if (Value ch = node.Find("children")) {
+        if (!ch.is_array())
+            Fail(scope, pointer + "/children", "expected an array of objects, found " + Describe(ch));
         else
-            for (size_t i = 0; i < ch->size(); ++i)
-                PlanObject((*ch)[i], scope, pointer + "/children/" + std::to_string(i), index);
+            for (size_t i = 0; i < ch.size(); ++i)
+                PlanObject(ch[i], scope, pointer + "/children/" + std::to_string(i), index);
     }
     return index;
 }
 
-int SceneBuilder::PlanUse(const Json& use, const Scope& scope, const std::string& pointer, int parent) {
+int SceneBuilder::PlanUse(Value use, const Scope& scope, const std::string& pointer, int parent) {
     CheckKeys(use, scope, pointer,
               {"template", "name", "tag", "layer", "active", "transform", "overrides", "components", "children",
                "comment"},
               "a template use");
-    const Json& t = use["template"];
-    std::string path = t.is_string() ? t.get<std::string>() : std::string();
+    Value t = use.Find("template");
+    std::string path(t.String());
     TemplatePtr tmpl;
     if (!t.is_string()) {
         Fail(scope, pointer + "/template", "expected the path of a template file, found " + Describe(t));
@@ -246,34 +250,28 @@ int SceneBuilder::PlanUse(const Json& use, const Scope& scope, const std::string
         tmpl.reset();
     }
 
-    if (auto n = use.find("name"); n != use.end()) {
-        if (!n->is_string() || n->get_ref<const std::string&>().empty() ||
-            n->get_ref<const std::string&>().find('/') != std::string::npos)
-            Fail(scope, pointer + "/name", "expected a name (a non-empty string without \"/\"), found " + Describe(*n));
-        else
-            items_[root].name = n->get<std::string>();
-    }
+    if (Value n = use.Find("name")) CheckName(n, scope, pointer, items_[root].name);
     CheckProperties(use, scope, pointer);
-    items_[root].layers.push_back({Layer::Use, &use, &scope, pointer});
-    if (auto c = use.find("components"); c != use.end()) CheckComponents(*c, scope, pointer + "/components");
-    if (auto ch = use.find("children"); ch != use.end()) {
-        if (!ch->is_array())
-            Fail(scope, pointer + "/children", "expected an array of objects, found " + Describe(*ch));
+    items_[root].layers.push_back({Layer::Use, use, &scope, pointer});
+    if (Value c = use.Find("components")) CheckComponents(c, scope, pointer + "/components");
+    if (Value ch = use.Find("children")) {
+        if (!ch.is_array())
+            Fail(scope, pointer + "/children", "expected an array of objects, found " + Describe(ch));
         else
-            for (size_t i = 0; i < ch->size(); ++i)
-                PlanObject((*ch)[i], scope, pointer + "/children/" + std::to_string(i), root);
+            for (size_t i = 0; i < ch.size(); ++i)
+                PlanObject(ch[i], scope, pointer + "/children/" + std::to_string(i), root);
     }
-    if (auto ov = use.find("overrides"); ov != use.end()) {
-        if (!ov->is_array())
-            Fail(scope, pointer + "/overrides", "expected an array of overrides, found " + Describe(*ov));
+    if (Value ov = use.Find("overrides")) {
+        if (!ov.is_array())
+            Fail(scope, pointer + "/overrides", "expected an array of overrides, found " + Describe(ov));
         else if (tmpl)
-            for (size_t i = 0; i < ov->size(); ++i)
-                PlanOverride((*ov)[i], scope, pointer + "/overrides/" + std::to_string(i), root, path);
+            for (size_t i = 0; i < ov.size(); ++i)
+                PlanOverride(ov[i], scope, pointer + "/overrides/" + std::to_string(i), root, path);
     }
     return root;
 }
 
-void SceneBuilder::PlanOverride(const Json& entry, const Scope& scope, const std::string& pointer, int root,
+void SceneBuilder::PlanOverride(Value entry, const Scope& scope, const std::string& pointer, int root,
                                 const std::string& templatePath) {
     if (!entry.is_object()) {
         Fail(scope, pointer, "expected an override {\"path\": ..., ...}, found " + Describe(entry));
@@ -281,16 +279,15 @@ void SceneBuilder::PlanOverride(const Json& entry, const Scope& scope, const std
     }
     CheckKeys(entry, scope, pointer, {"path", "active", "tag", "layer", "transform", "component", "fields", "comment"},
               "an override");
-    auto path = entry.find("path");
-    if (path == entry.end() || !path->is_string()) {
-        Fail(scope, path == entry.end() ? pointer : pointer + "/path",
+    Value path = entry.Find("path");
+    if (!path.is_string()) {
+        Fail(scope, path ? pointer + "/path" : pointer,
              "an override names the object it changes in \"path\" (\"\" for the copy's root)");
         return;
     }
     std::vector<std::string_view> parts;
-    if (!SplitPath(path->get_ref<const std::string&>(), parts)) {
-        Fail(scope, pointer + "/path", "malformed path " + Quote(path->get<std::string>()) +
-                                           " (names separated by single slashes)");
+    if (!SplitPath(path.String(), parts)) {
+        Fail(scope, pointer + "/path", "malformed path " + Quote(path.String()) + " (names separated by single slashes)");
         return;
     }
     int target = root;
@@ -303,38 +300,38 @@ void SceneBuilder::PlanOverride(const Json& entry, const Scope& scope, const std
                 break;
             }
         if (found < 0) {
-            Fail(scope, pointer + "/path", "nothing at " + Quote(path->get<std::string>()) + " in the copy of " +
-                                               templatePath + ": " + walked + " has no child " + Quote(part));
+            Fail(scope, pointer + "/path", "nothing at " + Quote(path.String()) + " in the copy of " + templatePath +
+                                               ": " + walked + " has no child " + Quote(part));
             return;
         }
         target = found;
         walked += "/" + std::string(part);
     }
     CheckProperties(entry, scope, pointer);
-    auto comp = entry.find("component");
-    auto fields = entry.find("fields");
-    if ((comp == entry.end()) != (fields == entry.end())) {
+    Value comp = entry.Find("component");
+    Value fields = entry.Find("fields");
+    if (static_cast<bool>(comp) != static_cast<bool>(fields)) {
         Fail(scope, pointer, "an override of fields names both the \"component\" and its \"fields\"");
         return;
     }
-    if (comp != entry.end()) {
-        if (!comp->is_string()) {
-            Fail(scope, pointer + "/component", "expected a component class name, found " + Describe(*comp));
+    if (comp) {
+        if (!comp.is_string()) {
+            Fail(scope, pointer + "/component", "expected a component class name, found " + Describe(comp));
             return;
         }
-        if (!FindClass(comp->get<std::string>())) {
-            Fail(scope, pointer + "/component", "unknown component class " + Quote(comp->get<std::string>()));
+        if (!FindClass(comp.String())) {
+            Fail(scope, pointer + "/component", "unknown component class " + Quote(comp.String()));
             return;
         }
-        if (!fields->is_object()) {
-            Fail(scope, pointer + "/fields", "expected an object of fields, found " + Describe(*fields));
+        if (!fields.is_object()) {
+            Fail(scope, pointer + "/fields", "expected an object of fields, found " + Describe(fields));
             return;
         }
     }
-    items_[target].layers.push_back({Layer::Override, &entry, &scope, pointer});
+    items_[target].layers.push_back({Layer::Override, entry, &scope, pointer});
 }
 
-// ------------------------------------------------------------------------------------------ build
+// -------------------------------------------------------------------------------------------- build
 
 bool SceneBuilder::Build(int budget) {
     while (next_ < items_.size() && budget > 0) {
@@ -355,57 +352,53 @@ void SceneBuilder::BuildItem(int index) {
         if (mode_ == Mode::Copy && isRoot) o->SetActive(false);
         item.object = o;
     }
+    // Check mode keeps an object's loose components until its overrides are read.
     std::vector<std::unique_ptr<Component>> loose;
-    std::vector<Component*> made;
+    made_.clear();
     for (const Layer& layer : item.layers) {
         scope_ = layer.scope;
-        const Json& n = *layer.node;
-        ApplyProperties(n, item, o, isRoot);
+        ApplyProperties(layer.node, item, o, isRoot);
         if (layer.kind != Layer::Override) {
-            if (auto c = n.find("components"); c != n.end()) AddComponents(*c, layer, o, loose, made);
-        } else if (n.contains("component")) {
-            PatchComponent(n, layer, item, made);
+            if (Value c = layer.node.Find("components")) AddComponents(c, layer, o, loose, made_);
+        } else if (layer.node.Contains("component")) {
+            PatchComponent(layer.node, layer, item, made_);
         }
     }
     scope_ = nullptr;
-    component_ = nullptr;
-    field_ = nullptr;
 }
 
-void SceneBuilder::ApplyProperties(const Json& n, Item& item, SceneObject* o, bool isRoot) {
+void SceneBuilder::ApplyProperties(Value n, Item& item, SceneObject* o, bool isRoot) {
     if (!o) return;
-    if (auto t = n.find("tag"); t != n.end() && t->is_string()) o->SetTag(t->get<std::string>());
-    if (auto l = n.find("layer"); l != n.end() && l->is_number_integer() && l->get<int64_t>() >= 0 &&
-                                   l->get<int64_t>() <= 31)
-        o->SetLayer(l->get<int>());
-    if (auto a = n.find("active"); a != n.end() && a->is_boolean()) {
+    if (Value t = n.Find("tag"); t.is_string()) o->SetTag(std::string(t.String()));
+    if (Value l = n.Find("layer"); l.is_number_integer() && l.Int() >= 0 && l.Int() <= 31)
+        o->SetLayer(static_cast<int>(l.Int()));
+    if (Value a = n.Find("active"); a.is_boolean()) {
         if (mode_ == Mode::Copy && isRoot)
-            item.active = a->get<bool>();
+            item.active = a.Bool();
         else
-            o->SetActive(a->get<bool>());
+            o->SetActive(a.Bool());
     }
-    auto t = n.find("transform");
-    if (t == n.end() || !t->is_object()) return;
+    Value t = n.Find("transform");
+    if (!t.is_object()) return;
     Transform& tr = o->GetTransform();
-    if (auto p = t->find("position"); p != t->end() && IsVec3(*p)) tr.SetLocalPosition(Vec3(*p));
-    if (auto r = t->find("rotation"); r != t->end() && IsVec3(*r)) tr.SetLocalRotation(EulerToQuat(Vec3(*r)));
-    if (auto s = t->find("scale"); s != t->end()) {
-        if (IsVec3(*s))
-            tr.SetLocalScale(Vec3(*s));
-        else if (s->is_number())
-            tr.SetLocalScale(vec3(s->get<float>()));
+    if (Value p = t.Find("position"); IsVec3(p)) tr.SetLocalPosition(Vec3(p));
+    if (Value r = t.Find("rotation"); IsVec3(r)) tr.SetLocalRotation(EulerToQuat(Vec3(r)));
+    if (Value s = t.Find("scale")) {
+        if (IsVec3(s))
+            tr.SetLocalScale(Vec3(s));
+        else if (s.is_number())
+            tr.SetLocalScale(vec3(static_cast<float>(s.Number())));
     }
 }
 
-void SceneBuilder::AddComponents(const Json& list, const Layer& layer, SceneObject* o,
+void SceneBuilder::AddComponents(Value list, const Layer& layer, SceneObject* o,
                                  std::vector<std::unique_ptr<Component>>& loose, std::vector<Component*>& made) {
     if (!list.is_array()) return;
     for (size_t j = 0; j < list.size(); ++j) {
-        const Json& e = list[j];
-        if (!e.is_object()) continue;
-        auto type = e.find("type");
-        if (type == e.end() || !type->is_string()) continue;
-        const ClassInfo* info = FindClass(type->get<std::string>());
+        Value e = list[j];
+        Value type = e.Find("type");
+        if (!type.is_string()) continue;
+        const ClassInfo* info = FindClass(type.String());
         if (!info || !info->create) continue;
         std::unique_ptr<Component> c = info->create();
         Component* raw = c.get();
@@ -414,51 +407,52 @@ void SceneBuilder::AddComponents(const Json& list, const Layer& layer, SceneObje
         else
             loose.push_back(std::move(c));
         made.push_back(raw);
-        if (auto f = e.find("fields"); f != e.end() && f->is_object())
-            ReadComponentFields(*info, *raw, *f, *layer.scope,
-                                layer.pointer + "/components/" + std::to_string(j) + "/fields", false);
+        if (Value f = e.Find("fields"); f.is_object()) {
+            componentPointer_.assign(layer.pointer).append("/components/").append(std::to_string(j)).append("/fields");
+            ReadComponentFields(*info, *raw, f, *layer.scope, componentPointer_, false);
+        }
     }
 }
 
-void SceneBuilder::PatchComponent(const Json& entry, const Layer& layer, const Item& item,
-                                  const std::vector<Component*>& made) {
-    const std::string& type = entry["component"].get_ref<const std::string&>();
+void SceneBuilder::PatchComponent(Value entry, const Layer& layer, const Item& item, const std::vector<Component*>& made) {
+    std::string_view type = entry.Find("component").String();
     for (Component* c : made) {
         const ClassInfo* info = FindClass(c->TypeName());
-        if (!info || !info->IsA(type)) continue;
-        ReadComponentFields(*info, *c, entry["fields"], *layer.scope, layer.pointer + "/fields", true);
+        if (!info || !info->IsA(std::string(type))) continue;
+        ReadComponentFields(*info, *c, entry.Find("fields"), *layer.scope, layer.pointer + "/fields", true);
         return;
     }
     SceneObject* o = item.object.Get();
     Fail(*layer.scope, layer.pointer + "/component",
-         "object " + (o ? o->Path() : item.name) + " carries no " + type + " to override");
+         "object " + (o ? o->Path() : item.name) + " carries no " + std::string(type) + " to override");
 }
 
-void SceneBuilder::ReadComponentFields(const ClassInfo& info, Component& c, const Json& fields, const Scope& scope,
+void SceneBuilder::ReadComponentFields(const ClassInfo& info, Component& c, Value fields, const Scope& scope,
                                        const std::string& pointer, bool patch) {
     scope_ = &scope;
     component_ = &c;
-    for (auto it = fields.begin(); it != fields.end(); ++it) {
-        std::string p = pointer + "/" + PointerToken(it.key());
-        const FieldInfo* f = info.FindField(it.key());
+    for (size_t i = 0; i < fields.size(); ++i) {
+        std::string key(fields.Key(i));
+        fieldPointer_.assign(pointer).append("/").append(PointerToken(key));
+        const FieldInfo* f = info.FindField(key);
         if (!f) {
-            Error(p, "class " + info.name + " has no field " + Quote(it.key()));
+            Error(fieldPointer_, "class " + info.name + " has no field " + Quote(key));
             continue;
         }
         if (patch) {
             // The earlier value's references point into storage the new value replaces.
             deferred_.erase(std::remove_if(deferred_.begin(), deferred_.end(),
-                                           [&](const Deferred& d) { return d.owner == &c && d.field == it.key(); }),
+                                           [&](const Deferred& d) { return d.owner == &c && d.field == key; }),
                             deferred_.end());
         }
-        field_ = &it.key();
-        f->codec->Read(it.value(), f->address(c), *this, p);
+        field_ = &key;
+        f->codec->Read(fields[i].ToJson(), f->address(c), *this, fieldPointer_);
         field_ = nullptr;
     }
     component_ = nullptr;
 }
 
-// ------------------------------------------------------------------------------------- references
+// --------------------------------------------------------------------------------------- references
 
 void SceneBuilder::DeferObject(const std::string& path, const std::string& pointer,
                                std::function<std::string(SceneObject*)> bind) {
@@ -469,11 +463,11 @@ void SceneBuilder::DeferObject(const std::string& path, const std::string& point
     }
     std::string_view rest = path;
     bool kept = rest.starts_with(kKeptPrefix);
-    if (kept) rest.remove_prefix(std::string_view(kKeptPrefix).size());
+    if (kept) rest.remove_prefix(kKeptPrefix.size());
     std::vector<std::string_view> parts;
     if (!SplitPath(rest, parts) || parts.empty()) {
-        Error(pointer, "malformed object path " + Quote(path) + " (names separated by single slashes, " +
-                           "\"kept:\" first for a kept object)");
+        Error(pointer, "malformed object path " + Quote(path) +
+                           " (names separated by single slashes, \"kept:\" first for a kept object)");
         return;
     }
     if (mode_ == Mode::Check) {
@@ -514,7 +508,7 @@ int SceneBuilder::FindPlanned(const std::string& path, const Scope& scope, std::
 SceneObject* SceneBuilder::FindObject(const std::string& path, const Scope& scope, std::string& why) {
     std::string_view rest = path;
     bool kept = rest.starts_with(kKeptPrefix);
-    if (kept) rest.remove_prefix(std::string_view(kKeptPrefix).size());
+    if (kept) rest.remove_prefix(kKeptPrefix.size());
     std::vector<std::string_view> parts;
     SplitPath(rest, parts);
     SceneObject* cur = nullptr;

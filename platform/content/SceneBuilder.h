@@ -16,6 +16,7 @@
 
 #include "platform/content/ContentError.h"
 #include "platform/content/Declaration.h"
+#include "platform/content/JsonDoc.h"
 #include "platform/content/Template.h"
 
 namespace eng {
@@ -38,7 +39,8 @@ public:
     SceneBuilder& operator=(const SceneBuilder&) = delete;
 
     // Plans the objects of a parsed scene file as roots of `scene`, which outlives what is built.
-    void PlanScene(const Json& doc, const std::string& file, Scene& scene);
+    // The document must outlive the builder.
+    void PlanScene(const JsonDoc& doc, const std::string& file, Scene& scene);
     // Plans one copy of `tmpl`: under `parent`, or (null) as a root of `scene`.
     void PlanCopy(const Template& tmpl, SceneObject* parent, Scene* scene);
     // Plans `tmpl` for Check mode.
@@ -78,7 +80,7 @@ private:
     // wrap it (innermost first), then overrides (innermost file first). Later ones win.
     struct Layer {
         enum Kind { Object, Use, Override } kind;
-        const Json* node;
+        JsonDoc::Value node;
         const Scope* scope;
         std::string pointer;
     };
@@ -99,24 +101,26 @@ private:
         std::string field;
     };
 
-    int PlanObject(const Json& node, const Scope& scope, const std::string& pointer, int parent);
-    int PlanUse(const Json& use, const Scope& scope, const std::string& pointer, int parent);
-    void PlanOverride(const Json& entry, const Scope& scope, const std::string& pointer, int root,
+    using Value = JsonDoc::Value;
+    int PlanObject(Value node, const Scope& scope, const std::string& pointer, int parent);
+    int PlanUse(Value use, const Scope& scope, const std::string& pointer, int parent);
+    void PlanOverride(Value entry, const Scope& scope, const std::string& pointer, int root,
                       const std::string& templatePath);
-    void CheckKeys(const Json& node, const Scope& scope, const std::string& pointer,
-                   std::initializer_list<const char*> allowed, const char* what);
-    void CheckProperties(const Json& node, const Scope& scope, const std::string& pointer);
-    void CheckComponents(const Json& node, const Scope& scope, const std::string& pointer);
-    const ClassInfo* FindClass(const std::string& name);
+    void CheckKeys(Value node, const Scope& scope, const std::string& pointer,
+                   std::initializer_list<std::string_view> allowed, const char* what);
+    void CheckName(Value name, const Scope& scope, const std::string& pointer, std::string& out);
+    void CheckProperties(Value node, const Scope& scope, const std::string& pointer);
+    void CheckComponents(Value node, const Scope& scope, const std::string& pointer);
+    const ClassInfo* FindClass(std::string_view name);
     Scope& NewScope(std::string file, bool isTemplate);
     void Fail(const Scope& scope, const std::string& pointer, const std::string& message);
 
     void BuildItem(int index);
-    void ApplyProperties(const Json& node, Item& item, SceneObject* o, bool isRoot);
-    void AddComponents(const Json& list, const Layer& layer, SceneObject* o,
+    void ApplyProperties(Value node, Item& item, SceneObject* o, bool isRoot);
+    void AddComponents(Value list, const Layer& layer, SceneObject* o,
                        std::vector<std::unique_ptr<Component>>& loose, std::vector<Component*>& made);
-    void PatchComponent(const Json& entry, const Layer& layer, const Item& item, const std::vector<Component*>& made);
-    void ReadComponentFields(const ClassInfo& info, Component& c, const Json& fields, const Scope& scope,
+    void PatchComponent(Value entry, const Layer& layer, const Item& item, const std::vector<Component*>& made);
+    void ReadComponentFields(const ClassInfo& info, Component& c, Value fields, const Scope& scope,
                              const std::string& pointer, bool patch);
 
     // The object at `path` seen from `scope`, or null with `why` set.
@@ -135,7 +139,11 @@ private:
     std::vector<Deferred> deferred_;
     std::vector<std::shared_ptr<const Template>> held_;  // templates whose JSON the items point into
     std::vector<std::string> templateStack_;             // against a template that includes itself
-    std::unordered_map<std::string, const ClassInfo*> classes_;
+    std::unordered_map<std::string_view, const ClassInfo*> classes_;  // keys point into the registry
+    // Reused while building, against an allocation per object, component and field.
+    std::vector<Component*> made_;
+    std::string componentPointer_;
+    std::string fieldPointer_;
     std::unordered_map<std::string, SceneObject*> roots_;  // Scene mode: first root of each name
     std::vector<ContentError> errors_;
     std::unordered_set<std::string> errorTexts_;

@@ -4,7 +4,7 @@
 #include <climits>
 #include <utility>
 
-#include "platform/content/JsonFile.h"
+#include "platform/content/JsonDoc.h"
 #include "platform/content/SceneBuilder.h"
 #include "platform/runtime/Log.h"
 
@@ -21,7 +21,7 @@ std::vector<std::pair<const World*, SceneLoader*>>& Loaders() {
 struct SceneLoader::Pending {
     std::shared_ptr<SceneLoad> handle;
     std::string file;
-    Json doc;
+    JsonDoc doc;
     std::unique_ptr<Scene> scene;
     std::unique_ptr<SceneBuilder> builder;  // declared after the scene: it goes first
 };
@@ -123,7 +123,7 @@ bool SceneLoader::LoadNow(const std::string& name) {
 
 bool SceneLoader::Prepare(Pending& p) {
     std::vector<ContentError> errors;
-    if (!JsonFile::Read(p.file, p.doc, errors)) {
+    if (!JsonDoc::Read(p.file, p.doc, errors)) {
         p.handle->errors_ = std::move(errors);
         return false;
     }

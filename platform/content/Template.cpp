@@ -2,14 +2,13 @@
 
 #include <climits>
 
-#include "platform/content/JsonFile.h"
 #include "platform/content/SceneBuilder.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/World.h"
 
 namespace eng {
 
-Template::Template(std::string file, Json root) : file_(std::move(file)), root_(std::move(root)) {}
+Template::Template(std::string file, JsonDoc doc) : file_(std::move(file)), doc_(std::move(doc)) {}
 
 std::shared_ptr<const Template> Template::Load(AssetCache& assets, const std::string& path, std::string& error) {
     std::shared_ptr<Template> t = assets.Get<Template>(path, error);
@@ -33,14 +32,14 @@ const std::vector<ContentError>& Template::Check(AssetCache& assets) const {
 }
 
 std::shared_ptr<Template> AssetLoader<Template>::Load(const std::string& file, std::string& error) {
-    Json doc;
+    JsonDoc doc;
     std::vector<ContentError> errors;
-    if (!JsonFile::Read(file, doc, errors) || !errors.empty()) {
+    if (!JsonDoc::Read(file, doc, errors) || !errors.empty()) {
         error = JoinErrors(errors, "; ");
         return nullptr;
     }
-    if (!doc.is_object()) {
-        error = file + ": a template file holds one object, found " + Describe(doc);
+    if (!doc.Root().is_object()) {
+        error = file + ": a template file holds one object, found " + Describe(doc.Root().ToJson());
         return nullptr;
     }
     return std::make_shared<Template>(file, std::move(doc));

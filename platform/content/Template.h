@@ -10,6 +10,7 @@
 #include "platform/content/AssetCache.h"
 #include "platform/content/ContentError.h"
 #include "platform/content/Declaration.h"
+#include "platform/content/JsonDoc.h"
 
 namespace eng {
 
@@ -17,14 +18,14 @@ class World;
 
 class Template {
 public:
-    Template(std::string file, Json root);
+    Template(std::string file, JsonDoc doc);
 
     // The file as opened, for messages ("content/templates/player.json").
     const std::string& File() const { return file_; }
     // The content-relative path it was loaded by ("templates/player.json").
     const std::string& Path() const { return path_; }
     // The root object as written.
-    const Json& Root() const { return root_; }
+    JsonDoc::Value Root() const { return doc_.Root(); }
 
     // The template at a content-relative path, read once per cache; null with `error` set when the
     // file is missing, outside the content folder, or not a JSON object.
@@ -37,7 +38,7 @@ public:
 private:
     std::string file_;
     std::string path_;
-    Json root_;
+    JsonDoc doc_;
     mutable bool checked_ = false;
     mutable bool checking_ = false;
     mutable std::vector<ContentError> checkErrors_;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/content/JsonFile.h"
+#include "platform/content/JsonDoc.h"
 #include "platform/content/Light.h"
 #include "platform/content/Material.h"
 #include "platform/content/SceneLoader.h"
@@ -158,9 +158,10 @@ TEST_F(SceneFileTest, EveryValueTypeLoadsAndDumpsBack) {
 
     // The dump writes every field the file sets the way the file writes it. (The button call is
     // left out: the dump writes it with its argument inside the call text.)
-    Json file;
+    JsonDoc doc;
     std::vector<ContentError> errors;
-    ASSERT_TRUE(JsonFile::Read(kRoot + "/scenes/AllValues.json", file, errors));
+    ASSERT_TRUE(JsonDoc::Read(kRoot + "/scenes/AllValues.json", doc, errors));
+    Json file = doc.Root().ToJson();
     Json fields = file["objects"][0]["components"][0]["fields"];
     fields.erase("onPress");
     Json dump = WriteFields(p);
