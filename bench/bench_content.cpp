@@ -18,14 +18,14 @@ using namespace eng;
 namespace {
 class BenchItem : public Component {
     FACILITY_DECLARE(BenchItem)
-public:
+  public:
     int index = 0;
     float weight = 0;
     Ref<SceneObject> next;
     int started = 0;
     void OnFirstActivate() override { ++started; }
 };
-}  // namespace
+} // namespace
 
 FACILITY_REGISTER(BenchItem, Component) {
     d.Field("index", &BenchItem::index);
@@ -53,11 +53,12 @@ const std::string& ContentRoot() {
                          {"children", Json::array()}};
             for (int i = 0; i < kItemsPerRoom; ++i) {
                 Json comps = Json::array();
-                comps.push_back({{"type", "MeshRenderer"},
-                                 {"fields", {{"mesh", meshes[i % 5]}, {"material", "materials/concrete.json"}}}});
+                comps.push_back(
+                    {{"type", "MeshRenderer"},
+                     {"fields", {{"mesh", meshes[i % 5]}, {"material", "materials/concrete.json"}}}});
                 std::string next = "Room" + std::to_string((r + 1) % kRooms) + "/Item" + std::to_string(i);
-                comps.push_back({{"type", "BenchItem"},
-                                 {"fields", {{"index", i}, {"weight", i * 0.5}, {"next", next}}}});
+                comps.push_back(
+                    {{"type", "BenchItem"}, {"fields", {{"index", i}, {"weight", i * 0.5}, {"next", next}}}});
                 if (i % 10 == 0)
                     comps.push_back({{"type", "Light"}, {"fields", {{"color", "#ffcc55"}, {"range", 6}}}});
                 room["children"].push_back({{"name", "Item" + std::to_string(i)},
@@ -86,7 +87,7 @@ void BM_LoadNow5000(benchmark::State& state) {
     SceneLoader loader(world, assets);
     for (auto _ : state) {
         if (!loader.LoadNow("Bench")) state.SkipWithError("the bench scene did not load");
-        world.Tick();  // first activations
+        world.Tick(); // first activations
         state.PauseTiming();
         world.UnloadCurrentScene();
         state.ResumeTiming();
@@ -110,7 +111,7 @@ void BM_LoadAsync5000(benchmark::State& state) {
             world.Tick();
             ++frames;
         }
-        world.Tick();  // first activations
+        world.Tick(); // first activations
         state.PauseTiming();
         world.UnloadCurrentScene();
         state.ResumeTiming();
@@ -118,7 +119,7 @@ void BM_LoadAsync5000(benchmark::State& state) {
     state.counters["frames"] = frames;
 }
 BENCHMARK(BM_LoadAsync5000)->Unit(benchmark::kMillisecond);
-}  // namespace
+} // namespace
 
 namespace {
 // The other half of a swap: the old 5,000-object scene destroyed when the next one activates
@@ -136,4 +137,4 @@ void BM_SwapOut5000(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SwapOut5000)->Unit(benchmark::kMillisecond);
-}  // namespace
+} // namespace

@@ -6,26 +6,33 @@ namespace eng {
 namespace {
 const char* ArgName(ArgKind k) {
     switch (k) {
-        case ArgKind::Bool: return "bool";
-        case ArgKind::Int: return "int";
-        case ArgKind::String: return "string";
-        case ArgKind::None: break;
+    case ArgKind::Bool:
+        return "bool";
+    case ArgKind::Int:
+        return "int";
+    case ArgKind::String:
+        return "string";
+    case ArgKind::None:
+        break;
     }
     return "";
 }
-}  // namespace
+} // namespace
 
 Json ClassCatalog::Describe() {
     std::vector<const ClassInfo*> classes;
-    for (auto& c : Registry::Get().All()) classes.push_back(c.get());
+    for (auto& c : Registry::Get().All())
+        classes.push_back(c.get());
     std::sort(classes.begin(), classes.end(), [](auto* a, auto* b) { return a->name < b->name; });
     Json out = Json::array();
     for (const ClassInfo* c : classes) {
         Json fields = Json::array(), ops = Json::array();
         // Inherited fields first, as a component's dump lists them.
-        for (const FieldInfo* f : c->AllFields()) fields.push_back({{"name", f->name}, {"expects", f->codec->Expected()}});
+        for (const FieldInfo* f : c->AllFields())
+            fields.push_back({{"name", f->name}, {"expects", f->codec->Expected()}});
         for (const ClassInfo* k = c; k; k = k->Base())
-            for (auto& o : k->ops) ops.push_back({{"name", o.name}, {"arg", ArgName(o.arg)}});
+            for (auto& o : k->ops)
+                ops.push_back({{"name", o.name}, {"arg", ArgName(o.arg)}});
         out.push_back({{"class", c->name},
                        {"base", c->baseName.empty() ? "Component" : c->baseName},
                        {"abstract", !c->create},
@@ -53,4 +60,4 @@ std::string ClassCatalog::Text() {
     return s;
 }
 
-}  // namespace eng
+} // namespace eng

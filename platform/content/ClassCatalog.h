@@ -9,7 +9,7 @@
 namespace eng {
 
 class ClassCatalog {
-public:
+  public:
     // [{"class", "base", "abstract", "fields": [{"name", "expects"}], "operations": [{"name", "arg"}]}],
     // sorted by class name.
     static Json Describe();
@@ -17,4 +17,4 @@ public:
     static std::string Text();
 };
 
-}  // namespace eng
+} // namespace eng

@@ -31,4 +31,4 @@ std::string PointerToken(const std::string& key) {
     return out;
 }
 
-}  // namespace eng
+} // namespace eng

@@ -7,10 +7,10 @@
 namespace eng {
 
 struct ContentError {
-    std::string file;     // as opened ("content/scenes/Game1.json")
-    std::string pointer;  // RFC 6901 ("/objects/2/components/1/fields/speedMove"); "" for the whole file
-    std::string message;  // what was expected, what was found
-    int line = 0;         // 1-based, for syntax errors; 0 otherwise
+    std::string file;    // as opened ("content/scenes/Game1.json")
+    std::string pointer; // RFC 6901 ("/objects/2/components/1/fields/speedMove"); "" for the whole file
+    std::string message; // what was expected, what was found
+    int line = 0;        // 1-based, for syntax errors; 0 otherwise
     int column = 0;
 
     // "content/scenes/Game1.json: /objects/2/name: expected a string, found a number 3", or
@@ -25,4 +25,4 @@ std::string JoinErrors(const std::vector<ContentError>& errors, const char* sepa
 // A JSON pointer token for an object key ("~" and "/" escaped as "~0" and "~1").
 std::string PointerToken(const std::string& key);
 
-}  // namespace eng
+} // namespace eng

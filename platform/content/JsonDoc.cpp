@@ -9,7 +9,9 @@ namespace eng {
 
 // ------------------------------------------------------------------------------------------ values
 
-bool JsonDoc::Value::Bool() const { return is_boolean() && doc_->nodes_[index_].b; }
+bool JsonDoc::Value::Bool() const {
+    return is_boolean() && doc_->nodes_[index_].b;
+}
 int64_t JsonDoc::Value::Int() const {
     if (!doc_) return 0;
     const Node& n = doc_->nodes_[index_];
@@ -27,22 +29,29 @@ std::string_view JsonDoc::Value::String() const {
 }
 Json JsonDoc::Value::ToJson() const {
     switch (type()) {
-        case Type::Null: return nullptr;
-        case Type::Bool: return Bool();
-        case Type::Int: return Int();
-        case Type::Float: return Number();
-        case Type::String: return std::string(String());
-        case Type::Array: {
-            Json a = Json::array();
-            a.get_ref<Json::array_t&>().reserve(size());
-            for (size_t i = 0; i < size(); ++i) a.push_back((*this)[i].ToJson());
-            return a;
-        }
-        case Type::Object: {
-            Json o = Json::object();
-            for (size_t i = 0; i < size(); ++i) o[std::string(Key(i))] = (*this)[i].ToJson();
-            return o;
-        }
+    case Type::Null:
+        return nullptr;
+    case Type::Bool:
+        return Bool();
+    case Type::Int:
+        return Int();
+    case Type::Float:
+        return Number();
+    case Type::String:
+        return std::string(String());
+    case Type::Array: {
+        Json a = Json::array();
+        a.get_ref<Json::array_t&>().reserve(size());
+        for (size_t i = 0; i < size(); ++i)
+            a.push_back((*this)[i].ToJson());
+        return a;
+    }
+    case Type::Object: {
+        Json o = Json::object();
+        for (size_t i = 0; i < size(); ++i)
+            o[std::string(Key(i))] = (*this)[i].ToJson();
+        return o;
+    }
     }
     return nullptr;
 }
@@ -50,7 +59,7 @@ Json JsonDoc::Value::ToJson() const {
 // ------------------------------------------------------------------------------------------ parser
 
 class JsonParser {
-public:
+  public:
     JsonParser(JsonDoc& doc, const std::string& file, std::vector<ContentError>& errors)
         : doc_(doc), file_(file), errors_(errors) {
         const std::string& t = *doc.text_;
@@ -72,7 +81,7 @@ public:
     const char* failedAt_ = nullptr;
     std::string failure_;
 
-private:
+  private:
     static constexpr int kMaxDepth = 256;
 
     // An open container: where its children start in scratch_, and the key of the member being read.
@@ -93,7 +102,8 @@ private:
         return std::string("'") + *p_ + "'";
     }
     void SkipSpace() {
-        while (p_ < end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
+        while (p_ < end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t'))
+            ++p_;
     }
     uint32_t NewNode(JsonDoc::Type type) {
         doc_.nodes_.emplace_back();
@@ -104,21 +114,26 @@ private:
     bool ParseValue(int depth) {
         if (p_ >= end_) return Fail("expected a value, found the end of the file");
         switch (*p_) {
-            case '{': return ParseContainer(false, depth);
-            case '[': return ParseContainer(true, depth);
-            case '"': {
-                std::string_view s;
-                if (!ParseString(s)) return false;
-                uint32_t n = NewNode(JsonDoc::Type::String);
-                doc_.nodes_[n].s = {s.data(), static_cast<uint32_t>(s.size())};
-                return true;
-            }
-            case 't': return Literal("true", JsonDoc::Type::Bool, true);
-            case 'f': return Literal("false", JsonDoc::Type::Bool, false);
-            case 'n': return Literal("null", JsonDoc::Type::Null, false);
-            default:
-                if (*p_ == '-' || (*p_ >= '0' && *p_ <= '9')) return ParseNumber();
-                return Fail("expected a value, found " + Found());
+        case '{':
+            return ParseContainer(false, depth);
+        case '[':
+            return ParseContainer(true, depth);
+        case '"': {
+            std::string_view s;
+            if (!ParseString(s)) return false;
+            uint32_t n = NewNode(JsonDoc::Type::String);
+            doc_.nodes_[n].s = {s.data(), static_cast<uint32_t>(s.size())};
+            return true;
+        }
+        case 't':
+            return Literal("true", JsonDoc::Type::Bool, true);
+        case 'f':
+            return Literal("false", JsonDoc::Type::Bool, false);
+        case 'n':
+            return Literal("null", JsonDoc::Type::Null, false);
+        default:
+            if (*p_ == '-' || (*p_ >= '0' && *p_ <= '9')) return ParseNumber();
+            return Fail("expected a value, found " + Found());
         }
     }
 
@@ -138,22 +153,27 @@ private:
         if (p_ < end_ && *p_ == '0') {
             ++p_;
         } else if (p_ < end_ && *p_ >= '1' && *p_ <= '9') {
-            while (p_ < end_ && *p_ >= '0' && *p_ <= '9') ++p_;
+            while (p_ < end_ && *p_ >= '0' && *p_ <= '9')
+                ++p_;
         } else {
             return Fail("expected a digit in a number, found " + Found());
         }
         if (p_ < end_ && *p_ == '.') {
             isFloat = true;
             ++p_;
-            if (p_ >= end_ || *p_ < '0' || *p_ > '9') return Fail("expected a digit after '.', found " + Found());
-            while (p_ < end_ && *p_ >= '0' && *p_ <= '9') ++p_;
+            if (p_ >= end_ || *p_ < '0' || *p_ > '9')
+                return Fail("expected a digit after '.', found " + Found());
+            while (p_ < end_ && *p_ >= '0' && *p_ <= '9')
+                ++p_;
         }
         if (p_ < end_ && (*p_ == 'e' || *p_ == 'E')) {
             isFloat = true;
             ++p_;
             if (p_ < end_ && (*p_ == '+' || *p_ == '-')) ++p_;
-            if (p_ >= end_ || *p_ < '0' || *p_ > '9') return Fail("expected a digit in an exponent, found " + Found());
-            while (p_ < end_ && *p_ >= '0' && *p_ <= '9') ++p_;
+            if (p_ >= end_ || *p_ < '0' || *p_ > '9')
+                return Fail("expected a digit in an exponent, found " + Found());
+            while (p_ < end_ && *p_ >= '0' && *p_ <= '9')
+                ++p_;
         }
         uint32_t n = NewNode(JsonDoc::Type::Int);
         JsonDoc::Node& node = doc_.nodes_[n];
@@ -211,7 +231,8 @@ private:
     bool ParseString(std::string_view& out) {
         ++p_;
         const char* start = p_;
-        while (p_ < end_ && *p_ != '"' && *p_ != '\\' && static_cast<unsigned char>(*p_) >= 0x20) ++p_;
+        while (p_ < end_ && *p_ != '"' && *p_ != '\\' && static_cast<unsigned char>(*p_) >= 0x20)
+            ++p_;
         if (p_ < end_ && *p_ == '"') {
             out = std::string_view(start, p_ - start);
             ++p_;
@@ -223,7 +244,8 @@ private:
             if (p_ >= end_) return Fail("unterminated string");
             char c = *p_;
             if (c == '"') break;
-            if (static_cast<unsigned char>(c) < 0x20) return Fail("control character in a string (write it as an escape)");
+            if (static_cast<unsigned char>(c) < 0x20)
+                return Fail("control character in a string (write it as an escape)");
             if (c != '\\') {
                 s += c;
                 ++p_;
@@ -233,31 +255,50 @@ private:
             if (p_ >= end_) return Fail("unterminated string");
             char e = *p_++;
             switch (e) {
-                case '"': s += '"'; break;
-                case '\\': s += '\\'; break;
-                case '/': s += '/'; break;
-                case 'b': s += '\b'; break;
-                case 'f': s += '\f'; break;
-                case 'n': s += '\n'; break;
-                case 'r': s += '\r'; break;
-                case 't': s += '\t'; break;
-                case 'u': {
-                    uint32_t c1;
-                    if (!Hex4(c1)) return false;
-                    if (c1 >= 0xD800 && c1 <= 0xDBFF) {
-                        uint32_t c2;
-                        if (end_ - p_ < 2 || p_[0] != '\\' || p_[1] != 'u') return Fail("unpaired surrogate in \\u escape");
-                        p_ += 2;
-                        if (!Hex4(c2)) return false;
-                        if (c2 < 0xDC00 || c2 > 0xDFFF) return Fail("unpaired surrogate in \\u escape");
-                        c1 = 0x10000 + ((c1 - 0xD800) << 10) + (c2 - 0xDC00);
-                    } else if (c1 >= 0xDC00 && c1 <= 0xDFFF) {
+            case '"':
+                s += '"';
+                break;
+            case '\\':
+                s += '\\';
+                break;
+            case '/':
+                s += '/';
+                break;
+            case 'b':
+                s += '\b';
+                break;
+            case 'f':
+                s += '\f';
+                break;
+            case 'n':
+                s += '\n';
+                break;
+            case 'r':
+                s += '\r';
+                break;
+            case 't':
+                s += '\t';
+                break;
+            case 'u': {
+                uint32_t c1;
+                if (!Hex4(c1)) return false;
+                if (c1 >= 0xD800 && c1 <= 0xDBFF) {
+                    uint32_t c2;
+                    if (end_ - p_ < 2 || p_[0] != '\\' || p_[1] != 'u')
                         return Fail("unpaired surrogate in \\u escape");
-                    }
-                    AppendUtf8(s, c1);
-                    break;
+                    p_ += 2;
+                    if (!Hex4(c2)) return false;
+                    if (c2 < 0xDC00 || c2 > 0xDFFF) return Fail("unpaired surrogate in \\u escape");
+                    c1 = 0x10000 + ((c1 - 0xD800) << 10) + (c2 - 0xDC00);
+                } else if (c1 >= 0xDC00 && c1 <= 0xDFFF) {
+                    return Fail("unpaired surrogate in \\u escape");
                 }
-                default: --p_; return Fail("invalid escape \\" + std::string(1, e));
+                AppendUtf8(s, c1);
+                break;
+            }
+            default:
+                --p_;
+                return Fail("invalid escape \\" + std::string(1, e));
             }
         }
         ++p_;
@@ -319,9 +360,9 @@ private:
         for (uint32_t i = 1; i < node.count; ++i)
             for (uint32_t j = 0; j < i; ++j)
                 if (m[i].key == m[j].key) {
-                    errors_.push_back({file_, Pointer() + "/" + PointerToken(std::string(m[i].key)),
-                                       "the key \"" + std::string(m[i].key) + "\" is written twice in one object", 0,
-                                       0});
+                    errors_.push_back(
+                        {file_, Pointer() + "/" + PointerToken(std::string(m[i].key)),
+                         "the key \"" + std::string(m[i].key) + "\" is written twice in one object", 0, 0});
                     break;
                 }
     }
@@ -348,7 +389,8 @@ private:
     std::vector<JsonDoc::Member> scratch_;
 };
 
-bool JsonDoc::Parse(std::string text, const std::string& file, JsonDoc& out, std::vector<ContentError>& errors) {
+bool JsonDoc::Parse(std::string text, const std::string& file, JsonDoc& out,
+                    std::vector<ContentError>& errors) {
     out = JsonDoc();
     out.text_ = std::make_unique<std::string>(std::move(text));
     JsonParser parser(out, file, errors);
@@ -360,7 +402,7 @@ bool JsonDoc::Parse(std::string text, const std::string& file, JsonDoc& out, std
             ++line;
             column = 1;
         } else if ((static_cast<unsigned char>(*c) & 0xC0) != 0x80) {
-            ++column;  // columns count characters, not UTF-8 bytes
+            ++column; // columns count characters, not UTF-8 bytes
         }
     }
     errors.push_back({file, "", "malformed JSON: " + parser.failure_, line, column});
@@ -379,4 +421,4 @@ bool JsonDoc::Read(const std::string& file, JsonDoc& out, std::vector<ContentErr
     return Parse(std::move(text).str(), file, out, errors);
 }
 
-}  // namespace eng
+} // namespace eng

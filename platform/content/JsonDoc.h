@@ -17,13 +17,13 @@
 namespace eng {
 
 class JsonDoc {
-public:
+  public:
     enum class Type : uint8_t { Null, Bool, Int, Float, String, Array, Object };
 
     // A view of one value of a document; cheap to copy, valid while the document lives. A default
     // or "not found" value is invalid (false) and reads as null.
     class Value {
-    public:
+      public:
         Value() = default;
         explicit operator bool() const { return doc_ != nullptr; }
         Type type() const;
@@ -37,12 +37,12 @@ public:
 
         bool Bool() const;
         int64_t Int() const;
-        double Number() const;  // an integer reads as a number too
+        double Number() const; // an integer reads as a number too
         std::string_view String() const;
         // Elements of an array or members of an object, in file order.
         size_t size() const;
         Value operator[](size_t i) const;
-        std::string_view Key(size_t i) const;  // objects only
+        std::string_view Key(size_t i) const; // objects only
         // The member named `key` of an object, or an invalid value.
         Value Find(std::string_view key) const;
         bool Contains(std::string_view key) const { return static_cast<bool>(Find(key)); }
@@ -50,7 +50,7 @@ public:
         // The value as Json (deep copy).
         Json ToJson() const;
 
-    private:
+      private:
         friend class JsonDoc;
         Value(const JsonDoc* doc, uint32_t index) : doc_(doc), index_(index) {}
         const JsonDoc* doc_ = nullptr;
@@ -68,17 +68,18 @@ public:
     // rest of the file can be checked too.
     static bool Read(const std::string& file, JsonDoc& out, std::vector<ContentError>& errors);
     // Parses `text`, naming `file` in errors; as Read.
-    static bool Parse(std::string text, const std::string& file, JsonDoc& out, std::vector<ContentError>& errors);
+    static bool Parse(std::string text, const std::string& file, JsonDoc& out,
+                      std::vector<ContentError>& errors);
 
     // The top value; invalid for an empty document.
     Value Root() const { return nodes_.empty() ? Value() : Value(this, 0); }
 
-private:
+  private:
     friend class JsonParser;
     struct Node {
         Type type = Type::Null;
-        uint32_t count = 0;  // containers: number of children
-        uint32_t first = 0;  // containers: first child in members_
+        uint32_t count = 0; // containers: number of children
+        uint32_t first = 0; // containers: first child in members_
         union {
             bool b;
             int64_t i;
@@ -90,18 +91,20 @@ private:
         };
     };
     struct Member {
-        std::string_view key;  // "" for array elements
+        std::string_view key; // "" for array elements
         uint32_t node;
     };
 
-    std::unique_ptr<std::string> text_;  // never moves, so views into it stay valid
-    std::deque<std::string> decoded_;  // strings that held escapes, decoded
+    std::unique_ptr<std::string> text_; // never moves, so views into it stay valid
+    std::deque<std::string> decoded_;   // strings that held escapes, decoded
     std::vector<Node> nodes_;
     std::vector<Member> members_;
 };
 
 // Inline: the builder calls these for every key of every object.
-inline JsonDoc::Type JsonDoc::Value::type() const { return doc_ ? doc_->nodes_[index_].type : Type::Null; }
+inline JsonDoc::Type JsonDoc::Value::type() const {
+    return doc_ ? doc_->nodes_[index_].type : Type::Null;
+}
 inline size_t JsonDoc::Value::size() const {
     if (!doc_) return 0;
     const Node& n = doc_->nodes_[index_];
@@ -125,4 +128,4 @@ inline JsonDoc::Value JsonDoc::Value::Find(std::string_view key) const {
     return {};
 }
 
-}  // namespace eng
+} // namespace eng

@@ -11,4 +11,4 @@ FACILITY_REGISTER(Light, Component) {
     d.Field("enabled", &Light::enabled);
 }
 
-}  // namespace eng
+} // namespace eng

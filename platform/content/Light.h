@@ -10,15 +10,15 @@ enum class LightType { Point, Spot, Directional };
 
 class Light : public Component {
     FACILITY_DECLARE(Light)
-public:
+  public:
     LightType type = LightType::Point;
     vec4 color{1};
-    float intensity = 1;    // multiplier of the colour
-    float range = 10;       // metres; point and spot lights reach no further
-    float spotAngle = 45;   // degrees, full width of a spot light's cone
-    bool enabled = true;    // false: gives no light; the object stays active
+    float intensity = 1;  // multiplier of the colour
+    float range = 10;     // metres; point and spot lights reach no further
+    float spotAngle = 45; // degrees, full width of a spot light's cone
+    bool enabled = true;  // false: gives no light; the object stays active
 };
 
-}  // namespace eng
+} // namespace eng
 
 FACILITY_ENUM(eng::LightType, "Point", "Spot", "Directional")

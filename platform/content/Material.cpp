@@ -11,7 +11,7 @@ namespace {
 thread_local AssetCache* gLoadingFor = nullptr;
 
 class MaterialFileContext final : public LoadContext {
-public:
+  public:
     explicit MaterialFileContext(const std::string& file) : file_(file) {}
     void Error(const std::string& pointer, const std::string& message) override {
         errors.push_back({file_, pointer, message, 0, 0});
@@ -23,11 +23,11 @@ public:
     AssetCache& Assets() override { return gLoadingFor ? *gLoadingFor : AssetCache::Main(); }
     std::vector<ContentError> errors;
 
-private:
+  private:
     const std::string& file_;
 };
 
-}  // namespace
+} // namespace
 
 void Material::Declare(RecordBuilder<Material>& d) {
     d.Field("color", &Material::color);
@@ -41,7 +41,8 @@ const Material& Material::Default() {
     return m;
 }
 
-std::shared_ptr<const Material> Material::Load(AssetCache& assets, const std::string& path, std::string& error) {
+std::shared_ptr<const Material> Material::Load(AssetCache& assets, const std::string& path,
+                                               std::string& error) {
     AssetCache* outer = gLoadingFor;
     gLoadingFor = &assets;
     std::shared_ptr<Material> m = assets.Get<Material>(path, error);
@@ -95,4 +96,4 @@ Json Codec<MaterialPtr>::Write(const MaterialPtr& v) {
     return Codec<Material>::Write(*v);
 }
 
-}  // namespace eng
+} // namespace eng

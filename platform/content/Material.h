@@ -13,10 +13,10 @@
 namespace eng {
 
 struct Material {
-    vec4 color{1};  // base colour, alpha for transparency
+    vec4 color{1}; // base colour, alpha for transparency
     TexturePath texture;
     vec4 emissive{0, 0, 0, 1};
-    float emissiveStrength = 0;  // 0: no glow
+    float emissiveStrength = 0; // 0: no glow
 
     // Content-relative file the material came from; "" for one written inline in a field.
     std::string path;
@@ -25,7 +25,8 @@ struct Material {
     // Plain white, no texture, no glow: what a renderer without a material draws with.
     static const Material& Default();
     // The material file at a content-relative path, read once per cache; null with `error` set.
-    static std::shared_ptr<const Material> Load(AssetCache& assets, const std::string& path, std::string& error);
+    static std::shared_ptr<const Material> Load(AssetCache& assets, const std::string& path,
+                                                std::string& error);
 };
 
 // How components hold materials: shared, null for "the default material".
@@ -46,4 +47,4 @@ template <> struct Codec<MaterialPtr> {
     }
 };
 
-}  // namespace eng
+} // namespace eng

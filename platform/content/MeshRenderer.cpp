@@ -8,4 +8,4 @@ FACILITY_REGISTER(MeshRenderer, Component) {
     d.Field("enabled", &MeshRenderer::enabled);
 }
 
-}  // namespace eng
+} // namespace eng

@@ -12,10 +12,10 @@ enum class MeshPrimitive { Box, Plane, Sphere, Capsule, Cylinder };
 
 class MeshRenderer : public Component {
     FACILITY_DECLARE(MeshRenderer)
-public:
+  public:
     MeshPrimitive mesh = MeshPrimitive::Box;
-    MaterialPtr material;  // null draws with Material::Default()
-    bool enabled = true;   // false hides the mesh; the object stays active
+    MaterialPtr material; // null draws with Material::Default()
+    bool enabled = true;  // false hides the mesh; the object stays active
 
     // Switches the material from now on; null goes back to the default.
     void SetMaterial(MaterialPtr m) { material = std::move(m); }
@@ -23,6 +23,6 @@ public:
     const Material& GetMaterial() const { return material ? *material : Material::Default(); }
 };
 
-}  // namespace eng
+} // namespace eng
 
 FACILITY_ENUM(eng::MeshPrimitive, "Box", "Plane", "Sphere", "Capsule", "Cylinder")

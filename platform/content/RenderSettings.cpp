@@ -28,4 +28,4 @@ const RenderSettings* RenderSettings::Find(World& world) {
     return found;
 }
 
-}  // namespace eng
+} // namespace eng

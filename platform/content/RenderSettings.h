@@ -12,19 +12,19 @@ enum class FogMode { Off, Linear, Exponential };
 
 class RenderSettings : public Component {
     FACILITY_DECLARE(RenderSettings)
-public:
+  public:
     vec4 ambientColor{0.06f, 0.06f, 0.08f, 1};
     vec4 backgroundColor{0, 0, 0, 1};
     FogMode fogMode = FogMode::Off;
     vec4 fogColor{0.02f, 0.02f, 0.03f, 1};
-    float fogDensity = 0.05f;  // exponential fog: 1 / metres
-    float fogStart = 5;        // linear fog: metres from the camera where it begins
-    float fogEnd = 40;         // ... and where it hides everything
+    float fogDensity = 0.05f; // exponential fog: 1 / metres
+    float fogStart = 5;       // linear fog: metres from the camera where it begins
+    float fogEnd = 40;        // ... and where it hides everything
 
     // The settings the renderer uses for `world`, or null when no active object carries any.
     static const RenderSettings* Find(World& world);
 };
 
-}  // namespace eng
+} // namespace eng
 
 FACILITY_ENUM(eng::FogMode, "Off", "Linear", "Exponential")

@@ -11,12 +11,19 @@ namespace {
 using Value = JsonDoc::Value;
 constexpr std::string_view kKeptPrefix = "kept:";
 
-bool IsVec3(Value j) { return j.is_array() && j.size() == 3 && j[0].is_number() && j[1].is_number() && j[2].is_number(); }
-vec3 Vec3(Value j) {
-    return vec3(static_cast<float>(j[0].Number()), static_cast<float>(j[1].Number()), static_cast<float>(j[2].Number()));
+bool IsVec3(Value j) {
+    return j.is_array() && j.size() == 3 && j[0].is_number() && j[1].is_number() && j[2].is_number();
 }
-std::string Describe(Value v) { return eng::Describe(v.ToJson()); }
-std::string Quote(std::string_view s) { return "\"" + std::string(s) + "\""; }
+vec3 Vec3(Value j) {
+    return vec3(static_cast<float>(j[0].Number()), static_cast<float>(j[1].Number()),
+                static_cast<float>(j[2].Number()));
+}
+std::string Describe(Value v) {
+    return eng::Describe(v.ToJson());
+}
+std::string Quote(std::string_view s) {
+    return "\"" + std::string(s) + "\"";
+}
 
 // Splits "A/B/C" into names; false for an empty name anywhere ("A//B", "/A", "A/").
 bool SplitPath(std::string_view path, std::vector<std::string_view>& out) {
@@ -25,7 +32,8 @@ bool SplitPath(std::string_view path, std::vector<std::string_view>& out) {
     size_t start = 0;
     while (true) {
         size_t slash = path.find('/', start);
-        std::string_view part = path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+        std::string_view part =
+            path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
         if (part.empty()) return false;
         out.push_back(part);
         if (slash == std::string_view::npos) return true;
@@ -33,9 +41,10 @@ bool SplitPath(std::string_view path, std::vector<std::string_view>& out) {
     }
 }
 
-}  // namespace
+} // namespace
 
-SceneBuilder::SceneBuilder(World* world, AssetCache& assets, Mode mode) : world_(world), assets_(assets), mode_(mode) {}
+SceneBuilder::SceneBuilder(World* world, AssetCache& assets, Mode mode)
+    : world_(world), assets_(assets), mode_(mode) {}
 
 SceneBuilder::~SceneBuilder() = default;
 
@@ -85,7 +94,8 @@ void SceneBuilder::CheckKeys(Value node, const Scope& scope, const std::string& 
 
 void SceneBuilder::CheckName(Value n, const Scope& scope, const std::string& pointer, std::string& out) {
     if (!n.is_string() || n.String().empty() || n.String().find('/') != std::string_view::npos)
-        Fail(scope, pointer + "/name", "expected a name (a non-empty string without \"/\"), found " + Describe(n));
+        Fail(scope, pointer + "/name",
+             "expected a name (a non-empty string without \"/\"), found " + Describe(n));
     else
         out = std::string(n.String());
 }
@@ -106,11 +116,14 @@ void SceneBuilder::CheckProperties(Value node, const Scope& scope, const std::st
     }
     CheckKeys(t, scope, pointer + "/transform", {"position", "rotation", "scale"}, "a transform");
     if (Value p = t.Find("position"); p && !IsVec3(p))
-        Fail(scope, pointer + "/transform/position", "expected an array of 3 numbers (metres), found " + Describe(p));
+        Fail(scope, pointer + "/transform/position",
+             "expected an array of 3 numbers (metres), found " + Describe(p));
     if (Value r = t.Find("rotation"); r && !IsVec3(r))
-        Fail(scope, pointer + "/transform/rotation", "expected Euler degrees [x, y, z], found " + Describe(r));
+        Fail(scope, pointer + "/transform/rotation",
+             "expected Euler degrees [x, y, z], found " + Describe(r));
     if (Value s = t.Find("scale"); s && !IsVec3(s) && !s.is_number())
-        Fail(scope, pointer + "/transform/scale", "expected an array of 3 numbers or one number, found " + Describe(s));
+        Fail(scope, pointer + "/transform/scale",
+             "expected an array of 3 numbers or one number, found " + Describe(s));
 }
 
 void SceneBuilder::CheckComponents(Value list, const Scope& scope, const std::string& pointer) {
@@ -122,7 +135,8 @@ void SceneBuilder::CheckComponents(Value list, const Scope& scope, const std::st
         Value e = list[j];
         std::string pj = pointer + "/" + std::to_string(j);
         if (!e.is_object()) {
-            Fail(scope, pj, "expected a component {\"type\": class, \"fields\": {...}}, found " + Describe(e));
+            Fail(scope, pj,
+                 "expected a component {\"type\": class, \"fields\": {...}}, found " + Describe(e));
             continue;
         }
         CheckKeys(e, scope, pj, {"type", "fields", "comment"}, "a component");
@@ -132,7 +146,8 @@ void SceneBuilder::CheckComponents(Value list, const Scope& scope, const std::st
         } else if (const ClassInfo* info = FindClass(type.String()); !info) {
             Fail(scope, pj + "/type", "unknown component class " + Quote(type.String()));
         } else if (!info->create) {
-            Fail(scope, pj + "/type", "class " + info->name + " is abstract and cannot be placed on an object");
+            Fail(scope, pj + "/type",
+                 "class " + info->name + " is abstract and cannot be placed on an object");
         }
         if (Value f = e.Find("fields"); f && !f.is_object())
             Fail(scope, pj + "/fields", "expected an object of fields, found " + Describe(f));
@@ -157,7 +172,8 @@ void SceneBuilder::PlanScene(const JsonDoc& file, const std::string& fileName, S
         Fail(s, "/objects", "expected an array of objects, found " + Describe(objects));
         return;
     }
-    for (size_t i = 0; i < objects.size(); ++i) PlanObject(objects[i], s, "/objects/" + std::to_string(i), -1);
+    for (size_t i = 0; i < objects.size(); ++i)
+        PlanObject(objects[i], s, "/objects/" + std::to_string(i), -1);
 }
 
 void SceneBuilder::PlanCopy(const Template& tmpl, SceneObject* parent, Scene* scene) {
@@ -182,7 +198,8 @@ int SceneBuilder::PlanObject(Value node, const Scope& scope, const std::string& 
         return -1;
     }
     if (node.Contains("template")) return PlanUse(node, scope, pointer, parent);
-    CheckKeys(node, scope, pointer, {"name", "tag", "layer", "active", "transform", "components", "children", "comment"},
+    CheckKeys(node, scope, pointer,
+              {"name", "tag", "layer", "active", "transform", "components", "children", "comment"},
               "an object");
     std::string name = "?";
     if (Value n = node.Find("name"))
@@ -210,8 +227,8 @@ int SceneBuilder::PlanObject(Value node, const Scope& scope, const std::string& 
 
 int SceneBuilder::PlanUse(Value use, const Scope& scope, const std::string& pointer, int parent) {
     CheckKeys(use, scope, pointer,
-              {"template", "name", "tag", "layer", "active", "transform", "overrides", "components", "children",
-               "comment"},
+              {"template", "name", "tag", "layer", "active", "transform", "overrides", "components",
+               "children", "comment"},
               "a template use");
     Value t = use.Find("template");
     std::string path(t.String());
@@ -220,7 +237,8 @@ int SceneBuilder::PlanUse(Value use, const Scope& scope, const std::string& poin
         Fail(scope, pointer + "/template", "expected the path of a template file, found " + Describe(t));
     } else if (std::find(templateStack_.begin(), templateStack_.end(), path) != templateStack_.end()) {
         std::string chain;
-        for (auto& s : templateStack_) chain += s + " -> ";
+        for (auto& s : templateStack_)
+            chain += s + " -> ";
         Fail(scope, pointer + "/template", "template " + path + " includes itself (" + chain + path + ")");
     } else {
         std::string error;
@@ -277,7 +295,8 @@ void SceneBuilder::PlanOverride(Value entry, const Scope& scope, const std::stri
         Fail(scope, pointer, "expected an override {\"path\": ..., ...}, found " + Describe(entry));
         return;
     }
-    CheckKeys(entry, scope, pointer, {"path", "active", "tag", "layer", "transform", "component", "fields", "comment"},
+    CheckKeys(entry, scope, pointer,
+              {"path", "active", "tag", "layer", "transform", "component", "fields", "comment"},
               "an override");
     Value path = entry.Find("path");
     if (!path.is_string()) {
@@ -287,7 +306,8 @@ void SceneBuilder::PlanOverride(Value entry, const Scope& scope, const std::stri
     }
     std::vector<std::string_view> parts;
     if (!SplitPath(path.String(), parts)) {
-        Fail(scope, pointer + "/path", "malformed path " + Quote(path.String()) + " (names separated by single slashes)");
+        Fail(scope, pointer + "/path",
+             "malformed path " + Quote(path.String()) + " (names separated by single slashes)");
         return;
     }
     int target = root;
@@ -300,8 +320,9 @@ void SceneBuilder::PlanOverride(Value entry, const Scope& scope, const std::stri
                 break;
             }
         if (found < 0) {
-            Fail(scope, pointer + "/path", "nothing at " + Quote(path.String()) + " in the copy of " + templatePath +
-                                               ": " + walked + " has no child " + Quote(part));
+            Fail(scope, pointer + "/path",
+                 "nothing at " + Quote(path.String()) + " in the copy of " + templatePath + ": " + walked +
+                     " has no child " + Quote(part));
             return;
         }
         target = found;
@@ -392,7 +413,8 @@ void SceneBuilder::ApplyProperties(Value n, Item& item, SceneObject* o, bool isR
 }
 
 void SceneBuilder::AddComponents(Value list, const Layer& layer, SceneObject* o,
-                                 std::vector<std::unique_ptr<Component>>& loose, std::vector<Component*>& made) {
+                                 std::vector<std::unique_ptr<Component>>& loose,
+                                 std::vector<Component*>& made) {
     if (!list.is_array()) return;
     for (size_t j = 0; j < list.size(); ++j) {
         Value e = list[j];
@@ -408,13 +430,17 @@ void SceneBuilder::AddComponents(Value list, const Layer& layer, SceneObject* o,
             loose.push_back(std::move(c));
         made.push_back(raw);
         if (Value f = e.Find("fields"); f.is_object()) {
-            componentPointer_.assign(layer.pointer).append("/components/").append(std::to_string(j)).append("/fields");
+            componentPointer_.assign(layer.pointer)
+                .append("/components/")
+                .append(std::to_string(j))
+                .append("/fields");
             ReadComponentFields(*info, *raw, f, *layer.scope, componentPointer_, false);
         }
     }
 }
 
-void SceneBuilder::PatchComponent(Value entry, const Layer& layer, const Item& item, const std::vector<Component*>& made) {
+void SceneBuilder::PatchComponent(Value entry, const Layer& layer, const Item& item,
+                                  const std::vector<Component*>& made) {
     std::string_view type = entry.Find("component").String();
     for (Component* c : made) {
         const ClassInfo* info = FindClass(c->TypeName());
@@ -441,9 +467,10 @@ void SceneBuilder::ReadComponentFields(const ClassInfo& info, Component& c, Valu
         }
         if (patch) {
             // The earlier value's references point into storage the new value replaces.
-            deferred_.erase(std::remove_if(deferred_.begin(), deferred_.end(),
-                                           [&](const Deferred& d) { return d.owner == &c && d.field == key; }),
-                            deferred_.end());
+            deferred_.erase(
+                std::remove_if(deferred_.begin(), deferred_.end(),
+                               [&](const Deferred& d) { return d.owner == &c && d.field == key; }),
+                deferred_.end());
         }
         field_ = &key;
         f->codec->Read(fields[i].ToJson(), f->address(c), *this, fieldPointer_);
@@ -475,7 +502,8 @@ void SceneBuilder::DeferObject(const std::string& path, const std::string& point
         if (!kept && scope_ && FindPlanned(path, *scope_, why) < 0) Error(pointer, why);
         return;
     }
-    deferred_.push_back({path, pointer, scope_, std::move(bind), component_, field_ ? *field_ : std::string()});
+    deferred_.push_back(
+        {path, pointer, scope_, std::move(bind), component_, field_ ? *field_ : std::string()});
 }
 
 int SceneBuilder::FindPlanned(const std::string& path, const Scope& scope, std::string& why) const {
@@ -527,13 +555,15 @@ SceneObject* SceneBuilder::FindObject(const std::string& path, const Scope& scop
     } else {
         auto it = roots_.find(std::string(parts[0]));
         if (it != roots_.end()) cur = it->second;
-        if (!cur) why = "nothing at " + Quote(path) + ": the scene has no root object named " + Quote(parts[0]);
+        if (!cur)
+            why = "nothing at " + Quote(path) + ": the scene has no root object named " + Quote(parts[0]);
     }
     for (size_t i = 1; cur && i < parts.size(); ++i) {
         SceneObject* next = nullptr;
         for (int c = 0, n = cur->ChildCount(); c < n && !next; ++c)
             if (SceneObject* child = cur->Child(c); child->Name() == parts[i]) next = child;
-        if (!next) why = "nothing at " + Quote(path) + ": " + cur->Path() + " has no child " + Quote(parts[i]);
+        if (!next)
+            why = "nothing at " + Quote(path) + ": " + cur->Path() + " has no child " + Quote(parts[i]);
         cur = next;
     }
     return cur;
@@ -543,7 +573,8 @@ void SceneBuilder::Resolve() {
     if (mode_ == Mode::Check) return;
     roots_.clear();
     if (scene_)
-        for (SceneObject* r : scene_->Roots()) roots_.emplace(r->Name(), r);
+        for (SceneObject* r : scene_->Roots())
+            roots_.emplace(r->Name(), r);
     for (auto& d : deferred_) {
         scope_ = d.scope;
         std::string why;
@@ -571,4 +602,4 @@ SceneObject* SceneBuilder::FinishCopy() {
     return root;
 }
 
-}  // namespace eng
+} // namespace eng

@@ -25,11 +25,11 @@ class Scene;
 class World;
 
 class SceneBuilder final : public LoadContext {
-public:
+  public:
     enum class Mode {
-        Scene,  // into a scene that is not live; the caller activates it
-        Copy,   // a template copy into the live world, held inactive until it is complete
-        Check,  // nothing is built; components are made loose, read, and dropped
+        Scene, // into a scene that is not live; the caller activates it
+        Copy,  // a template copy into the live world, held inactive until it is complete
+        Check, // nothing is built; components are made loose, read, and dropped
     };
 
     // `world` may be null in Check mode.
@@ -67,13 +67,13 @@ public:
                      std::function<std::string(SceneObject*)> bind) override;
     AssetCache& Assets() override { return assets_; }
 
-private:
+  private:
     // One file's view of paths: a scene file's paths start at the scene's roots, a template's at
     // the root of the copy being made.
     struct Scope {
         std::string file;
         bool isTemplate = false;
-        std::string rootName;  // the template root's name as written in its file
+        std::string rootName; // the template root's name as written in its file
         int rootItem = -1;
     };
     // One source of values for an object, applied in order: its own node, the template uses that
@@ -90,14 +90,14 @@ private:
         std::vector<int> children;
         std::vector<Layer> layers;
         Ref<SceneObject> object;
-        bool active = true;  // the copy root's own flag, applied once the copy is complete
+        bool active = true; // the copy root's own flag, applied once the copy is complete
     };
     struct Deferred {
         std::string path;
         std::string pointer;
         const Scope* scope;
         std::function<std::string(SceneObject*)> bind;
-        const Component* owner;  // with `field`: which field read it, so a re-read drops it
+        const Component* owner; // with `field`: which field read it, so a re-read drops it
         std::string field;
     };
 
@@ -119,7 +119,8 @@ private:
     void ApplyProperties(Value node, Item& item, SceneObject* o, bool isRoot);
     void AddComponents(Value list, const Layer& layer, SceneObject* o,
                        std::vector<std::unique_ptr<Component>>& loose, std::vector<Component*>& made);
-    void PatchComponent(Value entry, const Layer& layer, const Item& item, const std::vector<Component*>& made);
+    void PatchComponent(Value entry, const Layer& layer, const Item& item,
+                        const std::vector<Component*>& made);
     void ReadComponentFields(const ClassInfo& info, Component& c, Value fields, const Scope& scope,
                              const std::string& pointer, bool patch);
 
@@ -131,20 +132,20 @@ private:
     World* world_;
     AssetCache& assets_;
     Mode mode_;
-    Scene* scene_ = nullptr;            // where root objects go
-    SceneObject* parent_ = nullptr;     // Copy mode: the copy's parent
+    Scene* scene_ = nullptr;        // where root objects go
+    SceneObject* parent_ = nullptr; // Copy mode: the copy's parent
     std::deque<Scope> scopes_;
     std::vector<Item> items_;
     size_t next_ = 0;
     std::vector<Deferred> deferred_;
-    std::vector<std::shared_ptr<const Template>> held_;  // templates whose JSON the items point into
-    std::vector<std::string> templateStack_;             // against a template that includes itself
-    std::unordered_map<std::string_view, const ClassInfo*> classes_;  // keys point into the registry
+    std::vector<std::shared_ptr<const Template>> held_; // templates whose JSON the items point into
+    std::vector<std::string> templateStack_;            // against a template that includes itself
+    std::unordered_map<std::string_view, const ClassInfo*> classes_; // keys point into the registry
     // Reused while building, against an allocation per object, component and field.
     std::vector<Component*> made_;
     std::string componentPointer_;
     std::string fieldPointer_;
-    std::unordered_map<std::string, SceneObject*> roots_;  // Scene mode: first root of each name
+    std::unordered_map<std::string, SceneObject*> roots_; // Scene mode: first root of each name
     std::vector<ContentError> errors_;
     std::unordered_set<std::string> errorTexts_;
 
@@ -154,4 +155,4 @@ private:
     const std::string* field_ = nullptr;
 };
 
-}  // namespace eng
+} // namespace eng

@@ -10,12 +10,12 @@
 namespace eng {
 
 class SceneLoad {
-public:
+  public:
     enum class State {
-        Loading,    // being read and built
-        Ready,      // built, waiting for AllowActivation
-        Activated,  // it is the current scene (or was: later loads may have replaced it)
-        Failed,     // no such scene, or its content has errors; nothing changed
+        Loading,   // being read and built
+        Ready,     // built, waiting for AllowActivation
+        Activated, // it is the current scene (or was: later loads may have replaced it)
+        Failed,    // no such scene, or its content has errors; nothing changed
     };
 
     explicit SceneLoad(std::string sceneName) : sceneName_(std::move(sceneName)) {}
@@ -37,7 +37,7 @@ public:
     }
     bool ActivationAllowed() const { return allowed_; }
 
-private:
+  private:
     friend class SceneLoader;
     std::string sceneName_;
     State state_ = State::Loading;
@@ -46,4 +46,4 @@ private:
     std::vector<ContentError> errors_;
 };
 
-}  // namespace eng
+} // namespace eng

@@ -16,14 +16,14 @@ std::vector<std::pair<const World*, SceneLoader*>>& Loaders() {
     static std::vector<std::pair<const World*, SceneLoader*>> r;
     return r;
 }
-}  // namespace
+} // namespace
 
 struct SceneLoader::Pending {
     std::shared_ptr<SceneLoad> handle;
     std::string file;
     JsonDoc doc;
     std::unique_ptr<Scene> scene;
-    std::unique_ptr<SceneBuilder> builder;  // declared after the scene: it goes first
+    std::unique_ptr<SceneBuilder> builder; // declared after the scene: it goes first
 };
 
 SceneLoader::SceneLoader(World& world, AssetCache& assets) : world_(world), assets_(assets) {
@@ -50,7 +50,8 @@ SceneLoader::~SceneLoader() {
             holder->SetActive(false);
         }
         auto roots = s->Roots();
-        for (SceneObject* o : roots) o->SetParent(holder, false);
+        for (SceneObject* o : roots)
+            o->SetParent(holder, false);
     }
     if (holder) world_.Destroy(*holder);
     graveyard_.clear();
@@ -129,7 +130,8 @@ bool SceneLoader::Prepare(Pending& p) {
     }
     p.scene = world_.NewScene(p.handle->SceneName());
     p.builder = std::make_unique<SceneBuilder>(&world_, assets_, SceneBuilder::Mode::Scene);
-    for (auto& e : errors) p.builder->AddError(e);
+    for (auto& e : errors)
+        p.builder->AddError(e);
     p.builder->PlanScene(p.doc, p.file, *p.scene);
     return true;
 }
@@ -137,7 +139,8 @@ bool SceneLoader::Prepare(Pending& p) {
 void SceneLoader::Fail(Pending& p) {
     SceneLoad& h = *p.handle;
     if (p.builder) h.errors_ = p.builder->Errors();
-    for (auto& e : h.errors_) Log::Error(e.Text());
+    for (auto& e : h.errors_)
+        Log::Error(e.Text());
     Log::ErrorF("scene \"", h.SceneName(), "\" not loaded: ", h.errors_.size(), " error(s) in ", p.file);
     h.state_ = SceneLoad::State::Failed;
     p.builder.reset();
@@ -155,7 +158,8 @@ void SceneLoader::Activate(Pending& p) {
 
 void SceneLoader::Discard(std::unique_ptr<Scene> scene) {
     auto roots = scene->Roots();
-    for (SceneObject* o : roots) world_.Destroy(*o);
+    for (SceneObject* o : roots)
+        world_.Destroy(*o);
     if (!scene->Roots().empty()) graveyard_.push_back(std::move(scene));
 }
 
@@ -190,7 +194,8 @@ void SceneLoader::Step(World&) {
     loads_.erase(std::remove_if(loads_.begin(), loads_.end(),
                                 [this](std::unique_ptr<Pending>& p) {
                                     SceneLoad& h = *p->handle;
-                                    if (h.state_ == SceneLoad::State::Activated || h.state_ == SceneLoad::State::Failed)
+                                    if (h.state_ == SceneLoad::State::Activated ||
+                                        h.state_ == SceneLoad::State::Failed)
                                         return true;
                                     if (p->handle.use_count() > 1 || h.allowed_) return false;
                                     p->builder.reset();
@@ -203,4 +208,4 @@ void SceneLoader::Step(World&) {
                      graveyard_.end());
 }
 
-}  // namespace eng
+} // namespace eng

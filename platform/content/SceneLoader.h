@@ -21,7 +21,7 @@ namespace eng {
 class SceneBuilder;
 
 class SceneLoader : public System {
-public:
+  public:
     explicit SceneLoader(World& world, AssetCache& assets = AssetCache::Main());
     ~SceneLoader() override;
     SceneLoader(const SceneLoader&) = delete;
@@ -51,7 +51,7 @@ public:
     // Late phase: plans, builds, fails or activates the pending loads in the order they were asked.
     void Step(World& world) override;
 
-private:
+  private:
     struct Pending;
 
     // The file of scene `name`, or "" with `error` set.
@@ -67,7 +67,7 @@ private:
     AssetCache& assets_;
     int objectsPerFrame_ = 256;
     std::vector<std::unique_ptr<Pending>> loads_;
-    std::vector<std::unique_ptr<Scene>> graveyard_;  // scenes whose objects are marked for destruction
+    std::vector<std::unique_ptr<Scene>> graveyard_; // scenes whose objects are marked for destruction
 };
 
-}  // namespace eng
+} // namespace eng

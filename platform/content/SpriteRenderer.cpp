@@ -9,4 +9,4 @@ FACILITY_REGISTER(SpriteRenderer, Component) {
     d.Field("enabled", &SpriteRenderer::enabled);
 }
 
-}  // namespace eng
+} // namespace eng

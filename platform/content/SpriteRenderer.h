@@ -9,11 +9,11 @@ namespace eng {
 
 class SpriteRenderer : public Component {
     FACILITY_DECLARE(SpriteRenderer)
-public:
-    TexturePath sprite;  // "" draws a plain quad of `color`
+  public:
+    TexturePath sprite; // "" draws a plain quad of `color`
     vec4 color{1};
     vec2 size{1, 1};
     bool enabled = true;
 };
 
-}  // namespace eng
+} // namespace eng

@@ -10,7 +10,8 @@ namespace eng {
 
 Template::Template(std::string file, JsonDoc doc) : file_(std::move(file)), doc_(std::move(doc)) {}
 
-std::shared_ptr<const Template> Template::Load(AssetCache& assets, const std::string& path, std::string& error) {
+std::shared_ptr<const Template> Template::Load(AssetCache& assets, const std::string& path,
+                                               std::string& error) {
     std::shared_ptr<Template> t = assets.Get<Template>(path, error);
     if (t && t->path_.empty()) t->path_ = path;
     return t;
@@ -63,8 +64,10 @@ bool Codec<TemplatePtr>::Read(const Json& j, TemplatePtr& v, LoadContext& ctx, c
     const auto& errors = t->Check(ctx.Assets());
     if (!errors.empty()) {
         if (auto* builder = dynamic_cast<SceneBuilder*>(&ctx)) {
-            for (auto& e : errors) builder->AddError(e);
-            ctx.Error(p, "template \"" + path + "\" has " + std::to_string(errors.size()) + " error(s), listed with its file");
+            for (auto& e : errors)
+                builder->AddError(e);
+            ctx.Error(p, "template \"" + path + "\" has " + std::to_string(errors.size()) +
+                             " error(s), listed with its file");
         } else {
             ctx.Error(p, "template \"" + path + "\": " + JoinErrors(errors, "; "));
         }
@@ -74,7 +77,9 @@ bool Codec<TemplatePtr>::Read(const Json& j, TemplatePtr& v, LoadContext& ctx, c
     return true;
 }
 
-Json Codec<TemplatePtr>::Write(const TemplatePtr& v) { return v ? Json(v->Path()) : Json(nullptr); }
+Json Codec<TemplatePtr>::Write(const TemplatePtr& v) {
+    return v ? Json(v->Path()) : Json(nullptr);
+}
 
 // ------------------------------------------------------------------------------------------ copies
 
@@ -86,13 +91,14 @@ SceneObject* Copy(const Template& tmpl, SceneObject* parent, World& world, Asset
     b.Resolve();
     SceneObject* root = b.FinishCopy();
     if (b.Failed()) {
-        for (auto& e : b.Errors()) Log::Error(e.Text());
-        Log::ErrorF("copy of ", tmpl.Path().empty() ? tmpl.File() : tmpl.Path(), " not made: ", b.Errors().size(),
-                    " error(s)");
+        for (auto& e : b.Errors())
+            Log::Error(e.Text());
+        Log::ErrorF("copy of ", tmpl.Path().empty() ? tmpl.File() : tmpl.Path(),
+                    " not made: ", b.Errors().size(), " error(s)");
     }
     return root;
 }
-}  // namespace
+} // namespace
 
 SceneObject* Instantiate(const TemplatePtr& tmpl, SceneObject& parent, AssetCache& assets) {
     if (!tmpl) {
@@ -120,4 +126,4 @@ SceneObject* Instantiate(const TemplatePtr& tmpl, World& world, AssetCache& asse
     return Copy(*tmpl, nullptr, world, assets);
 }
 
-}  // namespace eng
+} // namespace eng

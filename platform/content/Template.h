@@ -17,7 +17,7 @@ namespace eng {
 class World;
 
 class Template {
-public:
+  public:
     Template(std::string file, JsonDoc doc);
 
     // The file as opened, for messages ("content/templates/player.json").
@@ -29,13 +29,14 @@ public:
 
     // The template at a content-relative path, read once per cache; null with `error` set when the
     // file is missing, outside the content folder, or not a JSON object.
-    static std::shared_ptr<const Template> Load(AssetCache& assets, const std::string& path, std::string& error);
+    static std::shared_ptr<const Template> Load(AssetCache& assets, const std::string& path,
+                                                std::string& error);
 
     // Every error a copy would meet in the template's own content (classes, fields, values, paths
     // inside it), found without building anything. Worked out once and kept.
     const std::vector<ContentError>& Check(AssetCache& assets) const;
 
-private:
+  private:
     std::string file_;
     std::string path_;
     JsonDoc doc_;
@@ -64,10 +65,12 @@ template <> struct Codec<TemplatePtr> {
 // its local placement. When the parent is active, the copy's components are created and activated
 // before this returns and first activated before their next frame. On any content error nothing is
 // kept: each error is logged and the result is null.
-SceneObject* Instantiate(const TemplatePtr& tmpl, SceneObject& parent, AssetCache& assets = AssetCache::Main());
+SceneObject* Instantiate(const TemplatePtr& tmpl, SceneObject& parent,
+                         AssetCache& assets = AssetCache::Main());
 // The same, with the template loaded by its content-relative path.
-SceneObject* Instantiate(const std::string& templatePath, SceneObject& parent, AssetCache& assets = AssetCache::Main());
+SceneObject* Instantiate(const std::string& templatePath, SceneObject& parent,
+                         AssetCache& assets = AssetCache::Main());
 // The same, as a root object of the world's current scene (the kept scene when there is none).
 SceneObject* Instantiate(const TemplatePtr& tmpl, World& world, AssetCache& assets = AssetCache::Main());
 
-}  // namespace eng
+} // namespace eng

@@ -22,4 +22,4 @@ bool Codec<TexturePath>::Read(const Json& j, TexturePath& v, LoadContext& ctx, c
     return true;
 }
 
-}  // namespace eng
+} // namespace eng

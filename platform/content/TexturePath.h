@@ -10,7 +10,7 @@
 namespace eng {
 
 struct TexturePath {
-    std::string path;  // "" for none
+    std::string path; // "" for none
 
     TexturePath() = default;
     TexturePath(std::string p) : path(std::move(p)) {}
@@ -28,4 +28,4 @@ template <> struct Codec<TexturePath> {
     static std::string Expected() { return "the path of an image under the content folder, or \"\""; }
 };
 
-}  // namespace eng
+} // namespace eng

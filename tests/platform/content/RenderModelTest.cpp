@@ -19,7 +19,7 @@ struct RenderModelTest : ::testing::Test {
     SceneLoader loader{world, assets};
     template <class T> T& Get(const char* path) { return *world.FindByPath(path)->GetComponent<T>(); }
 };
-}  // namespace
+} // namespace
 
 TEST_F(RenderModelTest, AMaterialFileIsReadOnceAndShared) {
     ASSERT_TRUE(loader.LoadNow("Lit"));
@@ -55,7 +55,8 @@ TEST_F(RenderModelTest, LightsSpritesAndSettingsHoldTheirValues) {
     auto& spot = Get<Light>("ExitLamp");
     EXPECT_EQ(spot.type, LightType::Spot);
     EXPECT_FLOAT_EQ(spot.spotAngle, 50);
-    EXPECT_TRUE(ApproxEqual(spot.GetTransform().Forward(), vec3(0, -1, 0), 1e-4f)) << "pitched 90 degrees: down";
+    EXPECT_TRUE(ApproxEqual(spot.GetTransform().Forward(), vec3(0, -1, 0), 1e-4f))
+        << "pitched 90 degrees: down";
     auto& sticker = Get<SpriteRenderer>("Sticker");
     EXPECT_EQ(sticker.sprite.path, "textures/screen.png");
     EXPECT_EQ(sticker.color.a, 0);
@@ -87,6 +88,8 @@ TEST(ClassCatalogTest, ListsEachClassWithWhatItsFieldsExpect) {
         if (c["class"] == "MeshRenderer") mesh = &c;
     ASSERT_NE(mesh, nullptr);
     EXPECT_EQ((*mesh)["base"], "Component");
-    EXPECT_EQ((*mesh)["fields"][0], Json({{"name", "mesh"}, {"expects", "one of Box Plane Sphere Capsule Cylinder"}}));
-    EXPECT_NE(ClassCatalog::Text().find("Light : Component\n  type: one of Point Spot Directional\n"), std::string::npos);
+    EXPECT_EQ((*mesh)["fields"][0],
+              Json({{"name", "mesh"}, {"expects", "one of Box Plane Sphere Capsule Cylinder"}}));
+    EXPECT_NE(ClassCatalog::Text().find("Light : Component\n  type: one of Point Spot Directional\n"),
+              std::string::npos);
 }

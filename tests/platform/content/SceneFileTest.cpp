@@ -32,7 +32,7 @@ struct Waypoint {
 // One field of every kind content can set.
 class ValueProbe : public Component {
     FACILITY_DECLARE(ValueProbe)
-public:
+  public:
     bool isOn = false;
     int count = 0;
     float speed = 0;
@@ -60,7 +60,7 @@ public:
     void EventPing() { ++pings; }
     void SetLevel(int l) { level = l; }
 };
-}  // namespace
+} // namespace
 
 FACILITY_ENUM(Mood, "Calm", "Tense", "Panic")
 
@@ -103,7 +103,8 @@ const std::string kRoot = FACILITY_SOURCE_DIR "/tests/platform/content/fixtures"
         return ::testing::AssertionSuccess();
     } else if (want.is_object() && got.is_object() && want.size() == got.size()) {
         for (auto it = want.begin(); it != want.end(); ++it) {
-            if (!got.contains(it.key())) return ::testing::AssertionFailure() << at << "/" << it.key() << " missing";
+            if (!got.contains(it.key()))
+                return ::testing::AssertionFailure() << at << "/" << it.key() << " missing";
             if (auto r = JsonNear(it.value(), got[it.key()], at + "/" + it.key()); !r) return r;
         }
         return ::testing::AssertionSuccess();
@@ -128,7 +129,7 @@ struct SceneFileTest : ::testing::Test {
         return *o->GetComponent<ValueProbe>();
     }
 };
-}  // namespace
+} // namespace
 
 TEST_F(SceneFileTest, EveryValueTypeLoadsAndDumpsBack) {
     ASSERT_TRUE(loader.LoadNow("AllValues"));
@@ -190,9 +191,9 @@ TEST_F(SceneFileTest, OtherSpellingsOfValues) {
     ASSERT_TRUE(other.material);
     EXPECT_EQ(other.material->path, "");
     EXPECT_EQ(other.material->color, vec4(1, 0, 0, 1));
-    EXPECT_TRUE(JsonNear(Json({{"color", {1, 0, 0, 1}}, {"texture", ""}, {"emissive", {0, 0, 0, 1}},
-                               {"emissiveStrength", 1}}),
-                         Codec<MaterialPtr>::Write(other.material)));
+    EXPECT_TRUE(JsonNear(
+        Json({{"color", {1, 0, 0, 1}}, {"texture", ""}, {"emissive", {0, 0, 0, 1}}, {"emissiveStrength", 1}}),
+        Codec<MaterialPtr>::Write(other.material)));
     EXPECT_TRUE(ApproxEqual(other.Object().GetTransform().LocalScale(), vec3(3)));
     other.onPress.Invoke();
     EXPECT_EQ(ProbeOf("Probe").pings, 1);
@@ -201,9 +202,9 @@ TEST_F(SceneFileTest, OtherSpellingsOfValues) {
 namespace {
 struct BrokenCase {
     const char* scene;
-    const char* file;     // the file the error is in
-    const char* pointer;  // "" for syntax errors, where a line and column are given instead
-    const char* message;  // a fragment of what the error says
+    const char* file;    // the file the error is in
+    const char* pointer; // "" for syntax errors, where a line and column are given instead
+    const char* message; // a fragment of what the error says
 };
 
 const BrokenCase kBroken[] = {
@@ -212,7 +213,8 @@ const BrokenCase kBroken[] = {
      "the key \"count\" is written twice"},
     {"BrokenKey", "scenes/BrokenKey.json", "/objects/0/colour", "unknown key \"colour\" in an object"},
     {"BrokenNoName", "scenes/BrokenNoName.json", "/objects/0", "an object needs a \"name\""},
-    {"BrokenLayer", "scenes/BrokenLayer.json", "/objects/0/layer", "expected a layer number 0-31, found a number 32"},
+    {"BrokenLayer", "scenes/BrokenLayer.json", "/objects/0/layer",
+     "expected a layer number 0-31, found a number 32"},
     {"BrokenUnknownComponent", "scenes/BrokenUnknownComponent.json", "/objects/0/components/1/type",
      "unknown component class \"Flashlight\""},
     {"BrokenUnknownField", "scenes/BrokenUnknownField.json", "/objects/0/components/0/fields/speedMove",
@@ -243,7 +245,8 @@ const BrokenCase kBroken[] = {
      "expected a whole number, found a string \"high\""},
     {"BrokenTemplateContent", "templates/broken_field.json", "/components/0/fields/target",
      "nothing at \"Crate/Lid\": Crate has no child \"Lid\""},
-    {"BrokenTemplateField", "templates/broken_field.json", "/components/0/fields/count", "expected a whole number"},
+    {"BrokenTemplateField", "templates/broken_field.json", "/components/0/fields/count",
+     "expected a whole number"},
     {"BrokenTemplateField", "scenes/BrokenTemplateField.json", "/objects/0/components/0/fields/paper",
      "template \"templates/broken_field.json\" has 2 error(s)"},
     {"BrokenTemplateLoop", "templates/loop_b.json", "/children/0/template",
@@ -254,10 +257,12 @@ const BrokenCase kBroken[] = {
      "object Crate carries no Light to override"},
 };
 
-void PrintTo(const BrokenCase& c, std::ostream* os) { *os << c.scene << " " << c.pointer; }
+void PrintTo(const BrokenCase& c, std::ostream* os) {
+    *os << c.scene << " " << c.pointer;
+}
 
 struct SceneFileBrokenTest : SceneFileTest, ::testing::WithParamInterface<BrokenCase> {};
-}  // namespace
+} // namespace
 
 TEST_P(SceneFileBrokenTest, ReportsFilePointerAndExpectationAndKeepsTheCurrentScene) {
     const BrokenCase& c = GetParam();
@@ -265,14 +270,18 @@ TEST_P(SceneFileBrokenTest, ReportsFilePointerAndExpectationAndKeepsTheCurrentSc
     SceneObject* before = world.FindByPath("Probe");
 
     EXPECT_FALSE(loader.LoadNow(c.scene));
-    std::string want = kRoot + "/" + c.file + (*c.pointer ? std::string(": ") + c.pointer : std::string()) + ": ";
+    std::string want =
+        kRoot + "/" + c.file + (*c.pointer ? std::string(": ") + c.pointer : std::string()) + ": ";
     bool found = false;
     for (auto& line : Log::Recent())
-        if (line.level == LogLevel::Error && line.text.starts_with(want) && line.text.find(c.message) != std::string::npos)
+        if (line.level == LogLevel::Error && line.text.starts_with(want) &&
+            line.text.find(c.message) != std::string::npos)
             found = true;
     std::string logged;
-    for (auto& line : Log::Recent()) logged += "\n  " + line.text;
-    EXPECT_TRUE(found) << "expected an error starting " << want << " with \"" << c.message << "\"; logged:" << logged;
+    for (auto& line : Log::Recent())
+        logged += "\n  " + line.text;
+    EXPECT_TRUE(found) << "expected an error starting " << want << " with \"" << c.message
+                       << "\"; logged:" << logged;
     EXPECT_EQ(Log::Count(LogLevel::Error, std::string("scene \"") + c.scene + "\" not loaded"), 1);
 
     EXPECT_EQ(loader.CurrentName(), "AllValues");
@@ -289,10 +298,15 @@ INSTANTIATE_TEST_SUITE_P(Files, SceneFileBrokenTest, ::testing::ValuesIn(kBroken
 TEST_F(SceneFileTest, EveryErrorOfAFileIsReportedNotJustTheFirst) {
     EXPECT_FALSE(loader.LoadNow("BrokenManyErrors"));
     const std::string file = kRoot + "/scenes/BrokenManyErrors.json: ";
-    EXPECT_EQ(Log::Count(LogLevel::Error, file + "/objects/0/components/0/fields/count: expected a whole number"), 1);
-    EXPECT_EQ(Log::Count(LogLevel::Error, file + "/objects/0/components/0/fields/speed: expected a number"), 1);
+    EXPECT_EQ(
+        Log::Count(LogLevel::Error, file + "/objects/0/components/0/fields/count: expected a whole number"),
+        1);
+    EXPECT_EQ(Log::Count(LogLevel::Error, file + "/objects/0/components/0/fields/speed: expected a number"),
+              1);
     EXPECT_EQ(Log::Count(LogLevel::Error, file + "/objects/1/components/0/type: unknown component class"), 1);
-    EXPECT_EQ(Log::Count(LogLevel::Error, file + "/objects/2/components/0/fields/target: nothing at \"Nowhere\""), 1);
+    EXPECT_EQ(
+        Log::Count(LogLevel::Error, file + "/objects/2/components/0/fields/target: nothing at \"Nowhere\""),
+        1);
     EXPECT_EQ(Log::Count(LogLevel::Error, "scene \"BrokenManyErrors\" not loaded: 4 error(s)"), 1);
 }
 
@@ -301,7 +315,8 @@ TEST_F(SceneFileTest, ABrokenBackgroundLoadIsNeverSwappedInAndItsObjectsGo) {
     int objects = world.ObjectCount();
     auto load = loader.LoadAsync("BrokenMissingComponent");
     load->AllowActivation();
-    for (int i = 0; i < 5; ++i) world.Tick();
+    for (int i = 0; i < 5; ++i)
+        world.Tick();
     EXPECT_TRUE(load->Failed());
     ASSERT_FALSE(load->Errors().empty());
     EXPECT_EQ(load->Errors()[0].pointer, "/objects/0/components/0/fields/partner");

@@ -23,7 +23,7 @@ int gLateCalls = 0;
 // a busy one starts a long sequence, a tween and a delayed call when first activated.
 class LoaderProbe : public Component {
     FACILITY_DECLARE(LoaderProbe)
-public:
+  public:
     std::string id;
     bool keep = false;
     bool busy = false;
@@ -44,7 +44,7 @@ public:
     void OnFrame() override { gCalls.push_back(id + ".frame"); }
     void OnDestroy() override { gCalls.push_back(id + ".destroy"); }
 
-private:
+  private:
     struct Alive {
         Alive() { ++gSequencesAlive; }
         ~Alive() { --gSequencesAlive; }
@@ -54,7 +54,7 @@ private:
         co_await WaitSeconds(100);
     }
 };
-}  // namespace
+} // namespace
 
 FACILITY_REGISTER(LoaderProbe, Component) {
     d.Field("id", &LoaderProbe::id);
@@ -79,13 +79,15 @@ struct SceneLoaderTest : ::testing::Test {
         gCalls.clear();
     }
     void TearDown() override { Log::SetEcho(true); }
-    int CallCount(const std::string& call) const { return static_cast<int>(std::count(gCalls.begin(), gCalls.end(), call)); }
+    int CallCount(const std::string& call) const {
+        return static_cast<int>(std::count(gCalls.begin(), gCalls.end(), call));
+    }
     LoaderProbe* Probe(const char* path) {
         SceneObject* o = world.FindByPath(path);
         return o ? o->GetComponent<LoaderProbe>() : nullptr;
     }
 };
-}  // namespace
+} // namespace
 
 TEST_F(SceneLoaderTest, BackgroundLoadBuildsABudgetOfObjectsPerFrameThenWaitsForRelease) {
     loader.SetObjectsPerFrame(2);
@@ -116,12 +118,14 @@ TEST_F(SceneLoaderTest, BackgroundLoadBuildsABudgetOfObjectsPerFrameThenWaitsFor
     EXPECT_EQ(loader.CurrentName(), "Second");
     // The old scene goes, then the new one is created and activated, parents first; first
     // activations wait for the next frame; the inactive object gets nothing.
-    std::vector<std::string> swap = {"profile.frame", "splash.frame", "splash.destroy", "a.create", "a.activate", "b.create",
-                                     "b.activate",   "c.create",       "c.activate"};
+    std::vector<std::string> swap = {"profile.frame", "splash.frame", "splash.destroy",
+                                     "a.create",      "a.activate",   "b.create",
+                                     "b.activate",    "c.create",     "c.activate"};
     EXPECT_EQ(gCalls, swap);
     gCalls.clear();
     world.Tick();
-    std::vector<std::string> next = {"a.first", "b.first", "c.first", "profile.frame", "a.frame", "b.frame", "c.frame"};
+    std::vector<std::string> next = {"a.first", "b.first", "c.first", "profile.frame",
+                                     "a.frame", "b.frame", "c.frame"};
     EXPECT_EQ(gCalls, next);
     EXPECT_EQ(Probe("A")->target.Get(), world.FindByPath("Profile/Settings"));
     EXPECT_EQ(Probe("B")->target.Get(), world.FindByPath("B/C"));

@@ -20,7 +20,7 @@ std::vector<std::string> gCalls;
 
 class TemplateProbe : public Component {
     FACILITY_DECLARE(TemplateProbe)
-public:
+  public:
     std::string label;
     int level = 0;
     Ref<SceneObject> target;
@@ -32,7 +32,7 @@ public:
     void OnFirstActivate() override { gCalls.push_back(label + ".first"); }
     void OnFrame() override { gCalls.push_back(label + ".frame"); }
 };
-}  // namespace
+} // namespace
 
 FACILITY_REGISTER(TemplateProbe, Component) {
     d.Field("label", &TemplateProbe::label);
@@ -47,7 +47,8 @@ namespace {
 bool JsonEq(const Json& colour, const char* hex) {
     struct Quiet final : LoadContext {
         void Error(const std::string&, const std::string&) override {}
-        void DeferObject(const std::string&, const std::string&, std::function<std::string(SceneObject*)>) override {}
+        void DeferObject(const std::string&, const std::string&,
+                         std::function<std::string(SceneObject*)>) override {}
         AssetCache& Assets() override { return AssetCache::Main(); }
     } ctx;
     vec4 v;
@@ -71,9 +72,11 @@ struct TemplateTest : ::testing::Test {
         return o ? *o : *world.FindByPath("HUD");
     }
     TemplateProbe& ProbeAt(const char* path) { return *At(path).GetComponent<TemplateProbe>(); }
-    bool Called(const std::string& call) const { return std::find(gCalls.begin(), gCalls.end(), call) != gCalls.end(); }
+    bool Called(const std::string& call) const {
+        return std::find(gCalls.begin(), gCalls.end(), call) != gCalls.end();
+    }
 };
-}  // namespace
+} // namespace
 
 TEST_F(TemplateTest, ACopyInASceneTakesItsOwnNamePlacementAndReferences) {
     ASSERT_TRUE(loader.LoadNow("Hall"));
@@ -143,7 +146,8 @@ TEST_F(TemplateTest, ACopyUnderAnActiveParentWakesAtOnceAndFirstActivatesBeforeI
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->Parent(), &hud.Object());
     EXPECT_EQ(hud.Object().Child(children), copy);
-    EXPECT_EQ(gCalls, (std::vector<std::string>{"paper.create", "paper.activate", "close.create", "close.activate"}));
+    EXPECT_EQ(gCalls,
+              (std::vector<std::string>{"paper.create", "paper.activate", "close.create", "close.activate"}));
     EXPECT_EQ(copy->GetComponent<TemplateProbe>()->target.Get(), copy->FindChild("Close"));
 
     SceneObject* second = Instantiate(hud.paper, hud.Object(), assets);
@@ -179,7 +183,8 @@ TEST_F(TemplateTest, ACopyAsARootJoinsTheCurrentScene) {
     EXPECT_EQ(copy->GetScene(), world.CurrentScene());
     EXPECT_EQ(copy->Parent(), nullptr);
     EXPECT_TRUE(copy->ActiveInHierarchy());
-    EXPECT_EQ(copy->FindChild("Switch")->GetComponent<TemplateProbe>()->target.Get(), copy->FindChild("Bulb"));
+    EXPECT_EQ(copy->FindChild("Switch")->GetComponent<TemplateProbe>()->target.Get(),
+              copy->FindChild("Bulb"));
 }
 
 TEST_F(TemplateTest, ABrokenCopyIsNeverMadeAndSaysWhy) {
@@ -189,9 +194,12 @@ TEST_F(TemplateTest, ABrokenCopyIsNeverMadeAndSaysWhy) {
     gCalls.clear();
 
     EXPECT_EQ(Instantiate("templates/broken_copy.json", hud, assets), nullptr);
-    const std::string file = FACILITY_SOURCE_DIR "/tests/platform/content/fixtures/templates/broken_copy.json: ";
+    const std::string file =
+        FACILITY_SOURCE_DIR "/tests/platform/content/fixtures/templates/broken_copy.json: ";
     EXPECT_EQ(Log::Count(LogLevel::Error, file + "/components/0/fields/level: expected a whole number"), 1);
-    EXPECT_EQ(Log::Count(LogLevel::Error, file + "/children/0/components/0/fields/target: nothing at \"Note/Nail\""), 1);
+    EXPECT_EQ(Log::Count(LogLevel::Error,
+                         file + "/children/0/components/0/fields/target: nothing at \"Note/Nail\""),
+              1);
     EXPECT_EQ(Log::Count(LogLevel::Error, "copy of templates/broken_copy.json not made: 2 error(s)"), 1);
 
     EXPECT_EQ(Instantiate("templates/absent.json", hud, assets), nullptr);
