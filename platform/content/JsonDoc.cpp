@@ -357,14 +357,27 @@ class JsonParser {
 
     void CheckDuplicates(const JsonDoc::Node& node) {
         const JsonDoc::Member* m = doc_.members_.data() + node.first;
-        for (uint32_t i = 1; i < node.count; ++i)
-            for (uint32_t j = 0; j < i; ++j)
-                if (m[i].key == m[j].key) {
-                    errors_.push_back(
-                        {file_, Pointer() + "/" + PointerToken(std::string(m[i].key)),
-                         "the key \"" + std::string(m[i].key) + "\" is written twice in one object", 0, 0});
-                    break;
-                }
+        auto report = [&](std::string_view key) {
+            errors_.push_back({file_, Pointer() + "/" + PointerToken(std::string(key)),
+                               "the key \"" + std::string(key) + "\" is written twice in one object", 0, 0});
+        };
+        if (node.count <= 16) {
+            for (uint32_t i = 1; i < node.count; ++i)
+                for (uint32_t j = 0; j < i; ++j)
+                    if (m[i].key == m[j].key) {
+                        report(m[i].key);
+                        break;
+                    }
+            return;
+        }
+        // Big objects (tables written as maps) are sorted rather than compared pairwise.
+        std::vector<std::string_view> keys;
+        keys.reserve(node.count);
+        for (uint32_t i = 0; i < node.count; ++i)
+            keys.push_back(m[i].key);
+        std::sort(keys.begin(), keys.end());
+        for (size_t i = 1; i < keys.size(); ++i)
+            if (keys[i] == keys[i - 1] && (i + 1 == keys.size() || keys[i + 1] != keys[i])) report(keys[i]);
     }
 
     // The pointer of the innermost open container (called while it is still open).

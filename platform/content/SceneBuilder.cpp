@@ -595,6 +595,8 @@ SceneObject* SceneBuilder::FinishCopy() {
     SceneObject* root = items_[0].object.Get();
     if (!root) return nullptr;
     if (Failed()) {
+        // Off the parent at once, so the parent's children keep their indices (popups are found by index).
+        root->SetParent(nullptr, false);
         world_->Destroy(*root);
         return nullptr;
     }

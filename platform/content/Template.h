@@ -63,8 +63,9 @@ template <> struct Codec<TemplatePtr> {
 
 // Builds a copy of `tmpl` as the last child of `parent`, keeping the template root's placement as
 // its local placement. When the parent is active, the copy's components are created and activated
-// before this returns and first activated before their next frame. On any content error nothing is
-// kept: each error is logged and the result is null.
+// before this returns and first activated before their next frame. On any content error each error
+// is logged and the result is null: the half-built copy never activates, leaves the parent at once
+// and is gone at the end of the frame.
 SceneObject* Instantiate(const TemplatePtr& tmpl, SceneObject& parent,
                          AssetCache& assets = AssetCache::Main());
 // The same, with the template loaded by its content-relative path.
