@@ -194,6 +194,7 @@ TEST_F(TemplateTest, ABrokenCopyIsNeverMadeAndSaysWhy) {
     gCalls.clear();
 
     EXPECT_EQ(Instantiate("templates/broken_copy.json", hud, assets), nullptr);
+    EXPECT_EQ(hud.ChildCount(), children) << "child indices of the parent are not disturbed";
     const std::string file =
         FACILITY_SOURCE_DIR "/tests/platform/content/fixtures/templates/broken_copy.json: ";
     EXPECT_EQ(Log::Count(LogLevel::Error, file + "/components/0/fields/level: expected a whole number"), 1);
