@@ -12,9 +12,9 @@
 namespace eng {
 
 class AdMediation {
-public:
+  public:
     struct RewardedEvents {
-        ServiceEvent<const AdInfo&> onAdReady;  // a video is available
+        ServiceEvent<const AdInfo&> onAdReady; // a video is available
         ServiceEvent<const ServiceError&> onAdLoadFailed;
         ServiceEvent<const AdInfo&> onAdOpened;
         ServiceEvent<const AdInfo&> onAdClosed;
@@ -35,8 +35,8 @@ public:
         ServiceEvent<const AdInfo&> onAdLoaded;
         ServiceEvent<const ServiceError&> onAdLoadFailed;
         ServiceEvent<const AdInfo&> onAdClicked;
-        ServiceEvent<const AdInfo&> onAdScreenPresented;   // the banner opened a full screen
-        ServiceEvent<const AdInfo&> onAdScreenDismissed;   // that screen closed
+        ServiceEvent<const AdInfo&> onAdScreenPresented; // the banner opened a full screen
+        ServiceEvent<const AdInfo&> onAdScreenDismissed; // that screen closed
         ServiceEvent<const AdInfo&> onAdLeftApplication;
     };
 
@@ -85,4 +85,4 @@ public:
     virtual void DestroyBanner() {}
 };
 
-}  // namespace eng
+} // namespace eng

@@ -15,4 +15,4 @@ std::string ImpressionData::ToString() const {
            ", instanceName: " + instanceName + ", revenue: " + value + "}";
 }
 
-}  // namespace eng
+} // namespace eng

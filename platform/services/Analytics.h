@@ -28,16 +28,20 @@ enum class DependencyStatus { Available, UnavailableMissing, UnavailableUpdating
 // "Available", "UnavailableMissing", ...: the form the game writes to its log.
 inline const char* DependencyStatusName(DependencyStatus s) {
     switch (s) {
-    case DependencyStatus::Available: return "Available";
-    case DependencyStatus::UnavailableMissing: return "UnavailableMissing";
-    case DependencyStatus::UnavailableUpdating: return "UnavailableUpdating";
-    case DependencyStatus::UnavailableOther: return "UnavailableOther";
+    case DependencyStatus::Available:
+        return "Available";
+    case DependencyStatus::UnavailableMissing:
+        return "UnavailableMissing";
+    case DependencyStatus::UnavailableUpdating:
+        return "UnavailableUpdating";
+    case DependencyStatus::UnavailableOther:
+        return "UnavailableOther";
     }
     return "?";
 }
 
 class Analytics {
-public:
+  public:
     virtual ~Analytics() = default;
 
     // Records the event `name` with `params` in the order given.
@@ -49,4 +53,4 @@ public:
     virtual void SetCollectionEnabled(bool enabled) {}
 };
 
-}  // namespace eng
+} // namespace eng

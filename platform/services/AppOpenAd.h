@@ -16,7 +16,7 @@ struct AdValue {
 };
 
 class AppOpenAd {
-public:
+  public:
     virtual ~AppOpenAd() = default;
 
     ServiceEvent<const AdValue&> onPaid;
@@ -36,4 +36,4 @@ public:
     virtual std::string ResponseInfo() const = 0;
 };
 
-}  // namespace eng
+} // namespace eng

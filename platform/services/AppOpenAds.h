@@ -13,10 +13,12 @@ namespace eng {
 enum class AppState { Foreground, Background };
 
 // "Foreground" or "Background": the state's name as the game logs it.
-inline const char* AppStateName(AppState s) { return s == AppState::Foreground ? "Foreground" : "Background"; }
+inline const char* AppStateName(AppState s) {
+    return s == AppState::Foreground ? "Foreground" : "Background";
+}
 
 class AppOpenAds {
-public:
+  public:
     // A load's answer: the ad, or none and the error.
     using LoadDone = OwnedCallback<std::shared_ptr<AppOpenAd>, std::optional<ServiceError>>;
 
@@ -35,4 +37,4 @@ public:
     virtual void Load(const std::string& adUnit, LoadDone done) {}
 };
 
-}  // namespace eng
+} // namespace eng

@@ -7,7 +7,7 @@
 namespace eng {
 
 class Attribution {
-public:
+  public:
     // Ad-revenue sources: revenue earned through the mediation service and through the app-open service.
     static constexpr const char* kSourceMediation = "mediation_sdk";
     static constexpr const char* kSourceAppOpen = "appopen_sdk";
@@ -21,4 +21,4 @@ public:
     virtual void TrackAdRevenue(const AdRevenueRecord& record) {}
 };
 
-}  // namespace eng
+} // namespace eng

@@ -40,16 +40,16 @@ struct SessionFailureData {
 
 // One impression's revenue, as handed to the service.
 struct AdRevenueRecord {
-    std::string source;     // which ad SDK earned it (Attribution::kSourceMediation, ...)
+    std::string source; // which ad SDK earned it (Attribution::kSourceMediation, ...)
     double revenue = 0;
-    std::string currency;   // "USD"
+    std::string currency; // "USD"
     std::string network;
     std::string unit;
     std::string placement;
 };
 
 struct AttributionConfig {
-    std::string appToken;   // a setting, never a literal in code
+    std::string appToken; // a setting, never a literal in code
     AttributionEnvironment environment = AttributionEnvironment::Production;
     AttributionLogLevel logLevel = AttributionLogLevel::Info;
     // Receives the service's own log lines; empty: they go to the debug log.
@@ -65,4 +65,4 @@ struct AttributionConfig {
     OwnedCallback<const OptionalText&> onDeferredDeeplink;
 };
 
-}  // namespace eng
+} // namespace eng

@@ -17,7 +17,7 @@ struct ConsentRequest {
 enum class ConsentStatus { Unknown, NotRequired, Required, Obtained };
 
 class Consent {
-public:
+  public:
     // An answer: none on success, else the error.
     using Done = OwnedCallback<std::optional<ServiceError>>;
 
@@ -35,4 +35,4 @@ public:
     virtual ConsentStatus Status() const { return ConsentStatus::Unknown; }
 };
 
-}  // namespace eng
+} // namespace eng

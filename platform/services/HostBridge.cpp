@@ -8,13 +8,19 @@ namespace {
     throw HostError("no host app on this platform: " + where + " is unavailable", "  at HostBridge." + where);
 }
 
-}  // namespace
+} // namespace
 
-HostHandle HostBridge::FindClass(std::string_view name) { NoHost("FindClass", name); }
+HostHandle HostBridge::FindClass(std::string_view name) {
+    NoHost("FindClass", name);
+}
 
-HostHandle HostBridge::CallStaticObject(HostHandle, std::string_view member) { NoHost("CallStaticObject", member); }
+HostHandle HostBridge::CallStaticObject(HostHandle, std::string_view member) {
+    NoHost("CallStaticObject", member);
+}
 
-HostHandle HostBridge::GetStaticObject(HostHandle, std::string_view field) { NoHost("GetStaticObject", field); }
+HostHandle HostBridge::GetStaticObject(HostHandle, std::string_view field) {
+    NoHost("GetStaticObject", field);
+}
 
 std::string HostBridge::CallString(HostHandle, std::string_view member, HostHandle, std::string_view,
                                    std::string_view) {
@@ -25,4 +31,4 @@ int HostBridge::CallInt(HostHandle, std::string_view member, HostHandle, std::st
     NoHost("CallInt", member);
 }
 
-}  // namespace eng
+} // namespace eng

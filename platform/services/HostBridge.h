@@ -18,7 +18,7 @@ struct HostHandle {
 };
 
 class HostBridge {
-public:
+  public:
     // The host app's preferences utility, where the consent service's strings are read.
     static constexpr const char* kPrefsClass = "facility.host.NativePrefs";
     // The host player, whose static field "currentActivity" is the app's current activity.
@@ -40,4 +40,4 @@ public:
                         int valueDefault);
 };
 
-}  // namespace eng
+} // namespace eng

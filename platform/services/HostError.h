@@ -6,14 +6,14 @@
 namespace eng {
 
 class HostError : public std::runtime_error {
-public:
+  public:
     HostError(const std::string& message, std::string stackTrace)
         : std::runtime_error(message), stackTrace_(std::move(stackTrace)) {}
     // The host-side calls that led to the error, innermost first, one per line.
     const std::string& StackTrace() const { return stackTrace_; }
 
-private:
+  private:
     std::string stackTrace_;
 };
 
-}  // namespace eng
+} // namespace eng

@@ -31,4 +31,4 @@ bool JsonLines::Append(const nlohmann::ordered_json& line) {
     return true;
 }
 
-}  // namespace eng
+} // namespace eng

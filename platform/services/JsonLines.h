@@ -8,7 +8,7 @@
 namespace eng {
 
 class JsonLines {
-public:
+  public:
     // `path` is the file; `tag` starts the error lines it logs ("ads").
     JsonLines(std::string path, std::string tag);
 
@@ -17,10 +17,10 @@ public:
     bool Append(const nlohmann::ordered_json& line);
     const std::string& Path() const { return path_; }
 
-private:
+  private:
     std::string path_;
     std::string tag_;
     bool failing_ = false;
 };
 
-}  // namespace eng
+} // namespace eng

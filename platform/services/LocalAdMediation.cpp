@@ -20,24 +20,31 @@ bool IsAppKey(const std::string& key) {
 
 const char* AdUnitOf(AdFormat f) {
     switch (f) {
-    case AdFormat::Interstitial: return "interstitial";
-    case AdFormat::Rewarded: return "rewarded_video";
-    case AdFormat::Banner: return "banner";
-    case AdFormat::AppOpen: return "app_open";
+    case AdFormat::Interstitial:
+        return "interstitial";
+    case AdFormat::Rewarded:
+        return "rewarded_video";
+    case AdFormat::Banner:
+        return "banner";
+    case AdFormat::AppOpen:
+        return "app_open";
     }
     return "?";
 }
 
 const char* BannerSizeName(BannerSize s) {
     switch (s) {
-    case BannerSize::Standard: return "standard";
-    case BannerSize::Large: return "large";
-    case BannerSize::Rectangle: return "rectangle";
+    case BannerSize::Standard:
+        return "standard";
+    case BannerSize::Large:
+        return "large";
+    case BannerSize::Rectangle:
+        return "rectangle";
     }
     return "?";
 }
 
-}  // namespace
+} // namespace
 
 LocalAdMediation::LocalAdMediation(const AdSettings& settings, const Clock& clock, bool headless,
                                    std::string recordPath)
@@ -49,9 +56,13 @@ void LocalAdMediation::SetSettings(const AdSettings& settings) {
     settings_ = settings;
 }
 
-void LocalAdMediation::Update() { timers_.Update(); }
+void LocalAdMediation::Update() {
+    timers_.Update();
+}
 
-void LocalAdMediation::SetClientSideCallbacks(bool on) { clientSide_ = on; }
+void LocalAdMediation::SetClientSideCallbacks(bool on) {
+    clientSide_ = on;
+}
 
 void LocalAdMediation::ValidateIntegration() {
     Log::InfoF("ads: integration check: local stand-in, app key ", initialized_ ? "set" : "not set yet",
@@ -65,8 +76,9 @@ void LocalAdMediation::Init(const std::string& appKey) {
         return;
     }
     if (!IsAppKey(appKey)) {
-        Log::ErrorF("ads: app key ", MaskSecret(appKey),
-                    " is not 8 lowercase hexadecimal characters; the service does not start and no ad will load");
+        Log::ErrorF(
+            "ads: app key ", MaskSecret(appKey),
+            " is not 8 lowercase hexadecimal characters; the service does not start and no ad will load");
         Record(AdFormat::Banner, "init", {{"appKey", MaskSecret(appKey)}, {"ok", false}});
         return;
     }
@@ -81,7 +93,9 @@ void LocalAdMediation::SetConsent(bool consent) {
     Record(AdFormat::Banner, "consent", {{"consent", consent}});
 }
 
-void LocalAdMediation::SetNetworkStateTracking(bool on) { trackNetwork_ = on; }
+void LocalAdMediation::SetNetworkStateTracking(bool on) {
+    trackNetwork_ = on;
+}
 
 void LocalAdMediation::NotifyPause(bool paused) {
     paused_ = paused;
@@ -106,8 +120,10 @@ void LocalAdMediation::Load(AdFormat format) {
         Record(format, "load_failed", {{"error", "not initialised"}});
         timers_.Post(0, [this, format] {
             ServiceError e{kNotInitialised, "load before the service was started"};
-            if (format == AdFormat::Rewarded) rewarded.onAdLoadFailed.Invoke(e);
-            else interstitial.onAdLoadFailed.Invoke(e);
+            if (format == AdFormat::Rewarded)
+                rewarded.onAdLoadFailed.Invoke(e);
+            else
+                interstitial.onAdLoadFailed.Invoke(e);
         });
         return;
     }
@@ -122,22 +138,28 @@ void LocalAdMediation::Load(AdFormat format) {
         s.loading = 0;
         if (auto problem = LoadProblem(filled)) {
             Record(format, "load_failed", {{"error", problem->message}});
-            if (format == AdFormat::Rewarded) rewarded.onAdLoadFailed.Invoke(*problem);
-            else interstitial.onAdLoadFailed.Invoke(*problem);
+            if (format == AdFormat::Rewarded)
+                rewarded.onAdLoadFailed.Invoke(*problem);
+            else
+                interstitial.onAdLoadFailed.Invoke(*problem);
             return;
         }
         s.ready = true;
         Record(format, "loaded");
-        if (format == AdFormat::Rewarded) rewarded.onAdReady.Invoke(InfoOf(format));
-        else interstitial.onAdReady.Invoke(InfoOf(format));
+        if (format == AdFormat::Rewarded)
+            rewarded.onAdReady.Invoke(InfoOf(format));
+        else
+            interstitial.onAdReady.Invoke(InfoOf(format));
     });
 }
 
 void LocalAdMediation::FailShow(AdFormat format, const std::string& placement, ServiceError error) {
     Record(format, "show_failed", {{"placement", placement}, {"error", error.message}});
     timers_.Post(0, [this, format, error] {
-        if (format == AdFormat::Rewarded) rewarded.onAdShowFailed.Invoke(error, InfoOf(format));
-        else interstitial.onAdShowFailed.Invoke(error, InfoOf(format));
+        if (format == AdFormat::Rewarded)
+            rewarded.onAdShowFailed.Invoke(error, InfoOf(format));
+        else
+            interstitial.onAdShowFailed.Invoke(error, InfoOf(format));
     });
 }
 
@@ -193,12 +215,16 @@ void LocalAdMediation::Close(const char* by) {
     Record(c.format, "close", extra);
     auto fire = [this, format = c.format] {
         AdInfo info = InfoOf(format);
-        if (format == AdFormat::Rewarded) rewarded.onAdClosed.Invoke(info);
-        else interstitial.onAdClosed.Invoke(info);
+        if (format == AdFormat::Rewarded)
+            rewarded.onAdClosed.Invoke(info);
+        else
+            interstitial.onAdClosed.Invoke(info);
     };
     // Inside an Update (the countdown) the close fires at once; from the person's click, next Update.
-    if (std::string_view(by) == "auto") fire();
-    else timers_.Post(0, fire);
+    if (std::string_view(by) == "auto")
+        fire();
+    else
+        timers_.Post(0, fire);
 }
 
 std::optional<ShowingAd> LocalAdMediation::Showing() const {
@@ -207,7 +233,9 @@ std::optional<ShowingAd> LocalAdMediation::Showing() const {
                      current_->autoclose};
 }
 
-void LocalAdMediation::CloseByUser() { Close("user"); }
+void LocalAdMediation::CloseByUser() {
+    Close("user");
+}
 
 void LocalAdMediation::ClickByUser() {
     if (!current_) return;
@@ -215,8 +243,10 @@ void LocalAdMediation::ClickByUser() {
     std::string placement = current_->placement;
     Record(format, "click", {{"placement", placement}});
     timers_.Post(0, [this, format, placement] {
-        if (format == AdFormat::Rewarded) rewarded.onAdClicked.Invoke(PlacementOf(placement), InfoOf(format));
-        else interstitial.onAdClicked.Invoke(InfoOf(format));
+        if (format == AdFormat::Rewarded)
+            rewarded.onAdClicked.Invoke(PlacementOf(placement), InfoOf(format));
+        else
+            interstitial.onAdClicked.Invoke(InfoOf(format));
     });
 }
 
@@ -224,7 +254,8 @@ void LocalAdMediation::LoadBanner(BannerSize size, BannerPosition position) {
     bannerSize_ = size;
     bannerPosition_ = position;
     Record(AdFormat::Banner, "load",
-           {{"size", BannerSizeName(size)}, {"position", position == BannerPosition::Bottom ? "bottom" : "top"}});
+           {{"size", BannerSizeName(size)},
+            {"position", position == BannerPosition::Bottom ? "bottom" : "top"}});
     if (!initialized_) {
         Record(AdFormat::Banner, "load_failed", {{"error", "not initialised"}});
         timers_.Post(0, [this] {
@@ -296,8 +327,9 @@ void LocalAdMediation::Record(AdFormat format, const char* event, ojson extra) {
     // Service-wide lines (init, consent) carry no format.
     if (std::string_view(event) != "init" && std::string_view(event) != "consent")
         line["format"] = AdFormatName(format);
-    for (auto& [k, v] : extra.items()) line[k] = v;
+    for (auto& [k, v] : extra.items())
+        line[k] = v;
     records_.Append(line);
 }
 
-}  // namespace eng
+} // namespace eng

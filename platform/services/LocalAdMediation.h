@@ -17,15 +17,15 @@
 namespace eng {
 
 class LocalAdMediation : public AdMediation {
-public:
+  public:
     // Codes of the ServiceErrors it reports.
     enum ErrorCode {
-        kNotInitialised = 1,  // a load before a good Init
-        kNoFill = 2,          // the fill draw failed
-        kNoNetwork = 3,       // the network was unreachable when the load answered
-        kNotLoaded = 4,       // a show with nothing loaded
-        kShowFailed = 5,      // the settings make shows fail
-        kAlreadyShowing = 6,  // a show while another full-screen ad runs
+        kNotInitialised = 1, // a load before a good Init
+        kNoFill = 2,         // the fill draw failed
+        kNoNetwork = 3,      // the network was unreachable when the load answered
+        kNotLoaded = 4,      // a show with nothing loaded
+        kShowFailed = 5,     // the settings make shows fail
+        kAlreadyShowing = 6, // a show while another full-screen ad runs
     };
 
     // `clock` (a world's) must outlive it; `headless` decides "autoclose": auto. Records go to `recordPath`.
@@ -46,7 +46,9 @@ public:
     void NotifyPause(bool paused) override;
     bool IsInterstitialReady() override { return interstitial_.ready; }
     void LoadInterstitial() override { Load(AdFormat::Interstitial); }
-    void ShowInterstitial(const std::string& placement = "") override { Show(AdFormat::Interstitial, placement); }
+    void ShowInterstitial(const std::string& placement = "") override {
+        Show(AdFormat::Interstitial, placement);
+    }
     bool IsRewardedAvailable() override { return rewarded_.ready; }
     void LoadRewarded() override { Load(AdFormat::Rewarded); }
     void ShowRewarded(const std::string& placement = "") override { Show(AdFormat::Rewarded, placement); }
@@ -74,10 +76,10 @@ public:
     bool ClientSideCallbacks() const { return clientSide_; }
     const std::string& RecordPath() const { return records_.Path(); }
 
-private:
+  private:
     struct Slot {
         bool ready = false;
-        uint64_t loading = 0;  // timer of the answer on its way
+        uint64_t loading = 0; // timer of the answer on its way
     };
     struct Current {
         AdFormat format;
@@ -101,7 +103,8 @@ private:
     AdInfo InfoOf(AdFormat format) const;
     AdPlacement PlacementOf(const std::string& placement) const;
     void ReportImpression(AdFormat format, const std::string& placement);
-    void Record(AdFormat format, const char* event, nlohmann::ordered_json extra = nlohmann::ordered_json::object());
+    void Record(AdFormat format, const char* event,
+                nlohmann::ordered_json extra = nlohmann::ordered_json::object());
 
     AdSettings settings_;
     ServiceTimers timers_;
@@ -122,4 +125,4 @@ private:
     BannerPosition bannerPosition_ = BannerPosition::Bottom;
 };
 
-}  // namespace eng
+} // namespace eng

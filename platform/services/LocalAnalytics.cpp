@@ -14,7 +14,7 @@ bool IsEventName(std::string_view name) {
     return true;
 }
 
-}  // namespace
+} // namespace
 
 LocalAnalytics::LocalAnalytics(const AnalyticsSettings& settings, const Clock& clock, std::string recordPath)
     : settings_(settings), timers_(clock), records_(std::move(recordPath), "analytics"),
@@ -32,9 +32,12 @@ void LocalAnalytics::LogEvent(std::string_view name, const std::vector<Analytics
     if (!params.empty()) {
         nlohmann::ordered_json p = nlohmann::ordered_json::object();
         for (auto& param : params) {
-            if (p.contains(param.name)) Log::WarningF("analytics: event ", name, " repeats parameter ", param.name);
-            if (auto* s = std::get_if<std::string>(&param.value)) p[param.name] = *s;
-            else p[param.name] = std::get<double>(param.value);
+            if (p.contains(param.name))
+                Log::WarningF("analytics: event ", name, " repeats parameter ", param.name);
+            if (auto* s = std::get_if<std::string>(&param.value))
+                p[param.name] = *s;
+            else
+                p[param.name] = std::get<double>(param.value);
         }
         line["params"] = std::move(p);
     }
@@ -45,6 +48,8 @@ void LocalAnalytics::CheckAndFixDependenciesAsync(OwnedCallback<DependencyStatus
     timers_.Post(settings_.delay, [this, done] { done(settings_.dependencies); });
 }
 
-void LocalAnalytics::SetCollectionEnabled(bool enabled) { collecting_ = enabled; }
+void LocalAnalytics::SetCollectionEnabled(bool enabled) {
+    collecting_ = enabled;
+}
 
-}  // namespace eng
+} // namespace eng

@@ -13,7 +13,7 @@
 namespace eng {
 
 class LocalAnalytics : public Analytics {
-public:
+  public:
     // `clock` must outlive it; events go to `recordPath`. Collection starts as the "collection" setting says.
     LocalAnalytics(const AnalyticsSettings& settings, const Clock& clock, std::string recordPath);
 
@@ -33,7 +33,7 @@ public:
     int Dropped() const { return dropped_; }
     const std::string& RecordPath() const { return records_.Path(); }
 
-private:
+  private:
     AnalyticsSettings settings_;
     ServiceTimers timers_;
     JsonLines records_;
@@ -42,4 +42,4 @@ private:
     int dropped_ = 0;
 };
 
-}  // namespace eng
+} // namespace eng

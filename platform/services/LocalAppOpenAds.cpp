@@ -9,7 +9,7 @@ using ojson = nlohmann::ordered_json;
 
 // One ad of the stand-in. It outlives its service safely: once the service is gone it can no longer show.
 class LocalAppOpenAd : public AppOpenAd, public std::enable_shared_from_this<LocalAppOpenAd> {
-public:
+  public:
     LocalAppOpenAd(LocalAppOpenAds& service, int id, std::string adUnit, double loadedAt, double expiry)
         : service_(&service), id_(id), adUnit_(std::move(adUnit)), expiresAt_(loadedAt + expiry) {}
 
@@ -29,10 +29,12 @@ public:
 
     // Why it cannot show now, if it cannot.
     std::optional<ServiceError> Problem() const {
-        if (!service_ || destroyed_) return ServiceError{LocalAppOpenAds::kShowFailed, "the ad was destroyed"};
+        if (!service_ || destroyed_)
+            return ServiceError{LocalAppOpenAds::kShowFailed, "the ad was destroyed"};
         if (shown_) return ServiceError{LocalAppOpenAds::kAlreadyShown, "the ad was already shown"};
         // Expiry counts unscaled time, as a phone's clock runs on while the game is paused.
-        if (service_->timers_.Now() >= expiresAt_) return ServiceError{LocalAppOpenAds::kExpired, "the ad expired"};
+        if (service_->timers_.Now() >= expiresAt_)
+            return ServiceError{LocalAppOpenAds::kExpired, "the ad expired"};
         return std::nullopt;
     }
     bool IsDestroyed() const { return destroyed_; }
@@ -61,7 +63,9 @@ void LocalAppOpenAds::SetSettings(const AppOpenSettings& settings) {
     settings_ = settings;
 }
 
-void LocalAppOpenAds::Update() { timers_.Update(); }
+void LocalAppOpenAds::Update() {
+    timers_.Update();
+}
 
 void LocalAppOpenAds::Initialize(OwnedCallback<> done) {
     initialized_ = true;
@@ -80,8 +84,10 @@ void LocalAppOpenAds::Load(const std::string& adUnit, LoadDone done) {
     double expiry = settings_.expiry;
     timers_.Post(settings_.latency, [this, done, adUnit, filled, expiry] {
         std::optional<ServiceError> problem;
-        if (!App::NetworkReachable()) problem = ServiceError{kNoNetwork, "no internet connection"};
-        else if (!filled) problem = ServiceError{kNoFill, "no fill"};
+        if (!App::NetworkReachable())
+            problem = ServiceError{kNoNetwork, "no internet connection"};
+        else if (!filled)
+            problem = ServiceError{kNoFill, "no fill"};
         if (problem) {
             Record("load_failed", {{"error", problem->message}});
             done(nullptr, problem);
@@ -139,8 +145,10 @@ void LocalAppOpenAds::Close(const char* by) {
     auto fire = [weak = c.ad] {
         if (auto a = weak.lock(); a && !a->IsDestroyed()) a->onFullScreenClosed.Invoke();
     };
-    if (std::string_view(by) == "auto") fire();
-    else timers_.Post(0, fire);
+    if (std::string_view(by) == "auto")
+        fire();
+    else
+        timers_.Post(0, fire);
 }
 
 void LocalAppOpenAds::Forget(LocalAppOpenAd& ad) {
@@ -165,7 +173,9 @@ std::optional<ShowingAd> LocalAppOpenAds::Showing() const {
     return ShowingAd{AdFormat::AppOpen, "", timers_.SecondsLeft(current_->countdown), current_->autoclose};
 }
 
-void LocalAppOpenAds::CloseByUser() { Close("user"); }
+void LocalAppOpenAds::CloseByUser() {
+    Close("user");
+}
 
 void LocalAppOpenAds::ClickByUser() {
     if (!current_) return;
@@ -178,9 +188,11 @@ void LocalAppOpenAds::ClickByUser() {
 }
 
 void LocalAppOpenAds::Record(const char* event, ojson extra) {
-    ojson line = {{"time", timers_.GameTime()}, {"real", timers_.Now()}, {"event", event}, {"format", "appopen"}};
-    for (auto& [k, v] : extra.items()) line[k] = v;
+    ojson line = {
+        {"time", timers_.GameTime()}, {"real", timers_.Now()}, {"event", event}, {"format", "appopen"}};
+    for (auto& [k, v] : extra.items())
+        line[k] = v;
     records_.Append(line);
 }
 
-}  // namespace eng
+} // namespace eng

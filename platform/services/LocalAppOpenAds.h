@@ -21,20 +21,21 @@ namespace eng {
 class LocalAppOpenAd;
 
 class LocalAppOpenAds : public AppOpenAds {
-public:
+  public:
     // Codes of the ServiceErrors it reports.
     enum ErrorCode {
         kNoFill = 2,
         kNoNetwork = 3,
-        kShowFailed = 5,      // the settings make shows fail
-        kAlreadyShowing = 6,  // another app-open ad is on screen
-        kNoAdUnit = 7,        // an empty ad unit
+        kShowFailed = 5,     // the settings make shows fail
+        kAlreadyShowing = 6, // another app-open ad is on screen
+        kNoAdUnit = 7,       // an empty ad unit
         kExpired = 8,
         kAlreadyShown = 9,
     };
 
     // `clock` must outlive it; `headless` decides "autoclose": auto.
-    LocalAppOpenAds(const AppOpenSettings& settings, const Clock& clock, bool headless, std::string recordPath);
+    LocalAppOpenAds(const AppOpenSettings& settings, const Clock& clock, bool headless,
+                    std::string recordPath);
     ~LocalAppOpenAds() override;
 
     // New settings apply to loads and shows asked for from now on (an ad keeps the expiry it loaded with).
@@ -63,7 +64,7 @@ public:
     bool PausesOnBackground() const { return pauseOnBackground_; }
     bool EventsOnMainThread() const { return eventsOnMainThread_; }
 
-private:
+  private:
     friend class LocalAppOpenAd;
     struct Current {
         std::weak_ptr<LocalAppOpenAd> ad;
@@ -90,4 +91,4 @@ private:
     int lastAdId_ = 0;
 };
 
-}  // namespace eng
+} // namespace eng

@@ -22,16 +22,19 @@ std::string Stamp(double seconds) {
     return buf;
 }
 
-}  // namespace
+} // namespace
 
-LocalAttribution::LocalAttribution(const AttributionSettings& settings, const Clock& clock, std::string recordPath)
+LocalAttribution::LocalAttribution(const AttributionSettings& settings, const Clock& clock,
+                                   std::string recordPath)
     : settings_(settings), timers_(clock), records_(std::move(recordPath), "attribution") {}
 
 void LocalAttribution::Say(AttributionLogLevel level, const std::string& text) const {
     AttributionLogLevel threshold = config_ ? config_->logLevel : AttributionLogLevel::Info;
     if (threshold == AttributionLogLevel::Suppress || level < threshold) return;
-    if (config_ && config_->logDelegate) config_->logDelegate(text);
-    else Log::Info("attribution: " + text);
+    if (config_ && config_->logDelegate)
+        config_->logDelegate(text);
+    else
+        Log::Info("attribution: " + text);
 }
 
 void LocalAttribution::Start(const AttributionConfig& config) {
@@ -56,7 +59,8 @@ void LocalAttribution::Start(const AttributionConfig& config) {
         std::string now = Stamp(timers_.Now());
         if (!succeeds) {
             Say(AttributionLogLevel::Error, "session tracking failed (settings)");
-            c.onSessionFailure(SessionFailureData{"Session failed (local stand-in)", now, "local-adid", "{}", true});
+            c.onSessionFailure(
+                SessionFailureData{"Session failed (local stand-in)", now, "local-adid", "{}", true});
             return;
         }
         Say(AttributionLogLevel::Verbose, "session tracked");
@@ -73,12 +77,12 @@ void LocalAttribution::Start(const AttributionConfig& config) {
 
 void LocalAttribution::TrackAdRevenue(const AdRevenueRecord& record) {
     if (!config_) Log::Warning("attribution: ad revenue tracked before Start");
-    nlohmann::ordered_json line = {{"time", timers_.GameTime()},     {"source", record.source},
-                                   {"revenue", record.revenue},      {"currency", record.currency},
-                                   {"network", record.network},      {"unit", record.unit},
+    nlohmann::ordered_json line = {{"time", timers_.GameTime()},   {"source", record.source},
+                                   {"revenue", record.revenue},    {"currency", record.currency},
+                                   {"network", record.network},    {"unit", record.unit},
                                    {"placement", record.placement}};
     records_.Append(line);
     Say(AttributionLogLevel::Verbose, "ad revenue tracked from " + record.source);
 }
 
-}  // namespace eng
+} // namespace eng

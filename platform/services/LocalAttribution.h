@@ -15,7 +15,7 @@
 namespace eng {
 
 class LocalAttribution : public Attribution {
-public:
+  public:
     // `clock` must outlive it; records go to `recordPath`.
     LocalAttribution(const AttributionSettings& settings, const Clock& clock, std::string recordPath);
 
@@ -31,7 +31,7 @@ public:
     const std::optional<AttributionConfig>& Config() const { return config_; }
     const std::string& RecordPath() const { return records_.Path(); }
 
-private:
+  private:
     // One of the service's own log lines, passed on if `level` is at or above the configured level.
     void Say(AttributionLogLevel level, const std::string& text) const;
 
@@ -41,4 +41,4 @@ private:
     std::optional<AttributionConfig> config_;
 };
 
-}  // namespace eng
+} // namespace eng

@@ -4,7 +4,8 @@
 
 namespace eng {
 
-LocalConsent::LocalConsent(const ConsentSettings& settings, const Clock& clock, bool headless, PrefsStore& store)
+LocalConsent::LocalConsent(const ConsentSettings& settings, const Clock& clock, bool headless,
+                           PrefsStore& store)
     : settings_(settings), timers_(clock), headless_(headless), store_(store) {}
 
 void LocalConsent::Reset() {
@@ -21,9 +22,12 @@ void LocalConsent::RequestUpdate(const ConsentRequest& request, Done done) {
             done(ServiceError{kUpdateFailed, "consent information update failed (settings)"});
             return;
         }
-        if (!settings_.formRequired) status_ = ConsentStatus::NotRequired;
-        else if (store_.GetString(kAddtlConsentKey, "").empty()) status_ = ConsentStatus::Required;
-        else status_ = ConsentStatus::Obtained;
+        if (!settings_.formRequired)
+            status_ = ConsentStatus::NotRequired;
+        else if (store_.GetString(kAddtlConsentKey, "").empty())
+            status_ = ConsentStatus::Required;
+        else
+            status_ = ConsentStatus::Obtained;
         done(std::nullopt);
     });
 }
@@ -65,7 +69,8 @@ void LocalConsent::Finish(ConsentAnswer answer) {
 }
 
 bool LocalConsent::CanRequestAds() const {
-    return settings_.canRequestAds && (status_ == ConsentStatus::NotRequired || status_ == ConsentStatus::Obtained);
+    return settings_.canRequestAds &&
+           (status_ == ConsentStatus::NotRequired || status_ == ConsentStatus::Obtained);
 }
 
-}  // namespace eng
+} // namespace eng

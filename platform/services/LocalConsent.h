@@ -14,7 +14,7 @@
 namespace eng {
 
 class LocalConsent : public Consent {
-public:
+  public:
     // The key the consent framework's additional-consent string is stored under.
     static constexpr const char* kAddtlConsentKey = "IABTCF_AddtlConsent";
     enum ErrorCode { kUpdateFailed = 1, kFormFailed = 2, kFormShowing = 3 };
@@ -40,7 +40,7 @@ public:
     int FormsShown() const { return formsShown_; }
     std::optional<ConsentRequest> LastRequest() const { return lastRequest_; }
 
-private:
+  private:
     void Finish(ConsentAnswer answer);
 
     ConsentSettings settings_;
@@ -54,4 +54,4 @@ private:
     std::optional<ConsentRequest> lastRequest_;
 };
 
-}  // namespace eng
+} // namespace eng

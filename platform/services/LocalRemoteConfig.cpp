@@ -12,7 +12,8 @@
 
 namespace eng {
 
-LocalRemoteConfig::LocalRemoteConfig(const RemoteConfigSettings& settings, const Clock& clock, std::string valuesPath)
+LocalRemoteConfig::LocalRemoteConfig(const RemoteConfigSettings& settings, const Clock& clock,
+                                     std::string valuesPath)
     : settings_(settings), timers_(clock), path_(std::move(valuesPath)) {}
 
 void LocalRemoteConfig::FetchAsync(double cacheExpirationSeconds, OwnedCallback<TaskOutcome> done) {
@@ -44,7 +45,8 @@ void LocalRemoteConfig::FetchAsync(double cacheExpirationSeconds, OwnedCallback<
             info_.failureReason = FetchFailureReason::Error;
             done(TaskOutcome::Faulted);
             return;
-        case FetchOutcome::Success: break;
+        case FetchOutcome::Success:
+            break;
         }
         Values values;
         if (!ReadValues(values)) {
@@ -95,9 +97,13 @@ bool LocalRemoteConfig::ReadValues(Values& out) const {
         return false;
     }
     for (auto& [key, value] : doc.items()) {
-        if (value.is_string()) out[key] = value.get<std::string>();
-        else if (value.is_number() || value.is_boolean()) out[key] = value.dump();
-        else Log::ErrorF("remote config: ", path_, ": \"", key, "\": expected a number, string or boolean; key skipped");
+        if (value.is_string())
+            out[key] = value.get<std::string>();
+        else if (value.is_number() || value.is_boolean())
+            out[key] = value.dump();
+        else
+            Log::ErrorF("remote config: ", path_, ": \"", key,
+                        "\": expected a number, string or boolean; key skipped");
     }
     return true;
 }
@@ -124,4 +130,4 @@ int64_t LocalRemoteConfig::GetInt64(std::string_view key) const {
     return 0;
 }
 
-}  // namespace eng
+} // namespace eng

@@ -13,7 +13,7 @@
 namespace eng {
 
 class LocalRemoteConfig : public RemoteConfig {
-public:
+  public:
     // `clock` must outlive it; values come from the file at `valuesPath`, read when a fetch answers.
     LocalRemoteConfig(const RemoteConfigSettings& settings, const Clock& clock, std::string valuesPath);
 
@@ -31,7 +31,7 @@ public:
     int Fetches() const { return fetches_; }
     const std::string& ValuesPath() const { return path_; }
 
-private:
+  private:
     using Values = std::map<std::string, std::string, std::less<>>;
     // Reads the file into `out`; false (logged with the file and place) if it cannot be used.
     bool ReadValues(Values& out) const;
@@ -46,4 +46,4 @@ private:
     int fetches_ = 0;
 };
 
-}  // namespace eng
+} // namespace eng

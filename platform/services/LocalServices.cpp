@@ -70,8 +70,10 @@ std::optional<ShowingAd> LocalServices::Showing() const {
 }
 
 void LocalServices::CloseAdByUser() {
-    if (ads_.Showing()) ads_.CloseByUser();
-    else appOpen_.CloseByUser();
+    if (ads_.Showing())
+        ads_.CloseByUser();
+    else
+        appOpen_.CloseByUser();
 }
 
-}  // namespace eng
+} // namespace eng

@@ -18,7 +18,7 @@
 namespace eng {
 
 class LocalServices : public System {
-public:
+  public:
     // `world` must outlive it. `headless` makes ads close themselves and the consent form answer itself.
     LocalServices(World& world, const ServiceSettings& settings, bool headless);
     // Leaves the world and puts back the do-nothing defaults in the slots it still holds.
@@ -46,7 +46,7 @@ public:
     // The person closed that panel.
     void CloseAdByUser();
 
-private:
+  private:
     void PushSettings();
 
     World& world_;
@@ -60,4 +60,4 @@ private:
     LocalSocialSdk social_;
 };
 
-}  // namespace eng
+} // namespace eng

@@ -35,4 +35,4 @@ void LocalSocialSdk::ReportGameShown(bool isGameShown) {
     timers_.Post(0, [this, isGameShown] { onHide_(isGameShown); });
 }
 
-}  // namespace eng
+} // namespace eng

@@ -9,7 +9,7 @@
 namespace eng {
 
 class LocalSocialSdk : public SocialSdk {
-public:
+  public:
     LocalSocialSdk(const SocialSettings& settings, const Clock& clock);
 
     void SetSettings(const SocialSettings& settings) { settings_ = settings; }
@@ -24,7 +24,7 @@ public:
     void ReportGameShown(bool isGameShown);
     int Activations() const { return activations_; }
 
-private:
+  private:
     SocialSettings settings_;
     ServiceTimers timers_;
     bool initialized_ = false;
@@ -33,4 +33,4 @@ private:
     int activations_ = 0;
 };
 
-}  // namespace eng
+} // namespace eng

@@ -8,4 +8,4 @@ std::string MaskSecret(std::string_view secret) {
     return std::string(secret.substr(0, 2)) + "…" + std::string(secret.substr(secret.size() - 2));
 }
 
-}  // namespace eng
+} // namespace eng

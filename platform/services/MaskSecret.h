@@ -9,4 +9,4 @@ namespace eng {
 // them ("…"), an empty one reads "(empty)".
 std::string MaskSecret(std::string_view secret);
 
-}  // namespace eng
+} // namespace eng

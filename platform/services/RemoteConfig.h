@@ -17,12 +17,12 @@ enum class FetchFailureReason { None, Throttled, Error };
 struct FetchInfo {
     FetchStatus status = FetchStatus::Pending;
     FetchFailureReason failureReason = FetchFailureReason::None;
-    double throttledEndTime = 0;  // when a throttled service accepts fetches again
-    double fetchTime = 0;         // when the last successful fetch answered
+    double throttledEndTime = 0; // when a throttled service accepts fetches again
+    double fetchTime = 0;        // when the last successful fetch answered
 };
 
 class RemoteConfig {
-public:
+  public:
     virtual ~RemoteConfig() = default;
 
     // Fetches the values unless the last successful fetch is younger than `cacheExpirationSeconds`
@@ -35,4 +35,4 @@ public:
     virtual int64_t GetInt64(std::string_view key) const { return 0; }
 };
 
-}  // namespace eng
+} // namespace eng

@@ -12,4 +12,4 @@ struct ServiceError {
     std::string ToString() const { return "code " + std::to_string(code) + ": " + message; }
 };
 
-}  // namespace eng
+} // namespace eng

@@ -12,7 +12,7 @@
 namespace eng {
 
 template <class... Args> class ServiceEvent {
-public:
+  public:
     using Handler = std::function<void(Args...)>;
 
     // Subscribes `fn`, owned by `owner` (null: lives until removed). Returns an id for RemoveId.
@@ -39,7 +39,7 @@ public:
     bool Empty() const { return entries_.empty(); }
     void Clear() { entries_.clear(); }
 
-private:
+  private:
     struct Entry {
         Ref<Component> owner;
         const Component* key;
@@ -51,4 +51,4 @@ private:
     uint64_t lastId_ = 0;
 };
 
-}  // namespace eng
+} // namespace eng

@@ -25,25 +25,30 @@ struct Value {
     std::string text;
 
     std::optional<double> Number() const {
-        if (fromFile) return fromFile->is_number() ? std::optional<double>(fromFile->get<double>()) : std::nullopt;
+        if (fromFile)
+            return fromFile->is_number() ? std::optional<double>(fromFile->get<double>()) : std::nullopt;
         double v = 0;
         auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
         if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
         return v;
     }
     std::optional<bool> Bool() const {
-        if (fromFile) return fromFile->is_boolean() ? std::optional<bool>(fromFile->get<bool>()) : std::nullopt;
+        if (fromFile)
+            return fromFile->is_boolean() ? std::optional<bool>(fromFile->get<bool>()) : std::nullopt;
         if (text == "true" || text == "1") return true;
         if (text == "false" || text == "0") return false;
         return std::nullopt;
     }
     std::optional<std::string> Text() const {
-        if (fromFile) return fromFile->is_string() ? std::optional<std::string>(fromFile->get<std::string>()) : std::nullopt;
+        if (fromFile)
+            return fromFile->is_string() ? std::optional<std::string>(fromFile->get<std::string>())
+                                         : std::nullopt;
         return text;
     }
     // The value as it appears in a message.
     std::string Shown(bool secret = false) const {
-        std::string s = fromFile ? (fromFile->is_string() ? fromFile->get<std::string>() : fromFile->dump()) : text;
+        std::string s =
+            fromFile ? (fromFile->is_string() ? fromFile->get<std::string>() : fromFile->dump()) : text;
         if (secret) s = MaskSecret(s);
         return fromFile && !fromFile->is_string() ? s : "\"" + s + "\"";
     }
@@ -83,7 +88,8 @@ template <class Get> Setter Share(Get get) {
 template <class Get> Setter Seed(Get get) {
     return [get](ServiceSettings& s, const Value& v) -> std::string {
         auto n = v.Number();
-        if (!n || *n < 0 || *n > 9007199254740992.0 || std::floor(*n) != *n) return Expected("a whole number, 0 or more", v);
+        if (!n || *n < 0 || *n > 9007199254740992.0 || std::floor(*n) != *n)
+            return Expected("a whole number, 0 or more", v);
         get(s) = static_cast<uint64_t>(*n);
         return {};
     };
@@ -122,7 +128,8 @@ template <class T, class Get> Setter Choice(std::vector<std::pair<const char*, T
                 return {};
             }
         std::string list;
-        for (auto& c : choices) list += (list.empty() ? "" : " | ") + std::string(c.first);
+        for (auto& c : choices)
+            list += (list.empty() ? "" : " | ") + std::string(c.first);
         return Expected(list, v);
     };
 }
@@ -142,8 +149,12 @@ template <class Get> Setter Secret(size_t length, const char* form, int (*allowe
     };
 }
 
-int IsHex(int c) { return std::isxdigit(c); }
-int IsAlnum(int c) { return std::isalnum(c); }
+int IsHex(int c) {
+    return std::isxdigit(c);
+}
+int IsAlnum(int c) {
+    return std::isalnum(c);
+}
 
 const std::vector<Key>& Keys() {
     static const std::vector<Key> keys = {
@@ -151,12 +162,14 @@ const std::vector<Key>& Keys() {
         {"ads", "latency", Seconds([](ServiceSettings& s) -> double& { return s.ads.latency; })},
         {"ads", "duration", Seconds([](ServiceSettings& s) -> double& { return s.ads.duration; })},
         {"ads", "reward",
-         Choice<RewardMode>({{"grant", RewardMode::Grant}, {"close", RewardMode::Close}, {"fail", RewardMode::Fail}},
-                            [](ServiceSettings& s) -> RewardMode& { return s.ads.reward; })},
+         Choice<RewardMode>(
+             {{"grant", RewardMode::Grant}, {"close", RewardMode::Close}, {"fail", RewardMode::Fail}},
+             [](ServiceSettings& s) -> RewardMode& { return s.ads.reward; })},
         {"ads", "interstitial",
          Choice<ShowMode>({{"show", ShowMode::Show}, {"fail", ShowMode::Fail}},
                           [](ServiceSettings& s) -> ShowMode& { return s.ads.interstitial; })},
-        {"ads", "autoclose", AutoFlag([](ServiceSettings& s) -> std::optional<bool>& { return s.ads.autoclose; })},
+        {"ads", "autoclose",
+         AutoFlag([](ServiceSettings& s) -> std::optional<bool>& { return s.ads.autoclose; })},
         {"ads", "revenue",
          [](ServiceSettings& s, const Value& v) -> std::string {
              if (auto t = v.Text(); t && *t == "none") {
@@ -164,7 +177,8 @@ const std::vector<Key>& Keys() {
                  return {};
              }
              auto n = v.Number();
-             if (!n || !std::isfinite(*n) || *n < 0) return Expected("a number of dollars, 0 or more, or \"none\"", v);
+             if (!n || !std::isfinite(*n) || *n < 0)
+                 return Expected("a number of dollars, 0 or more, or \"none\"", v);
              s.ads.revenue = *n;
              return {};
          }},
@@ -203,13 +217,16 @@ const std::vector<Key>& Keys() {
          }},
 
         {"consent", "form",
-         Choice<bool>({{"required", true}, {"none", false}}, [](ServiceSettings& s) -> bool& { return s.consent.formRequired; })},
+         Choice<bool>({{"required", true}, {"none", false}},
+                      [](ServiceSettings& s) -> bool& { return s.consent.formRequired; })},
         {"consent", "update",
-         Choice<bool>({{"ok", true}, {"error", false}}, [](ServiceSettings& s) -> bool& { return s.consent.updateSucceeds; })},
+         Choice<bool>({{"ok", true}, {"error", false}},
+                      [](ServiceSettings& s) -> bool& { return s.consent.updateSucceeds; })},
         {"consent", "outcome",
-         Choice<ConsentAnswer>(
-             {{"accept", ConsentAnswer::Accept}, {"reject", ConsentAnswer::Reject}, {"error", ConsentAnswer::Error}},
-             [](ServiceSettings& s) -> ConsentAnswer& { return s.consent.outcome; })},
+         Choice<ConsentAnswer>({{"accept", ConsentAnswer::Accept},
+                                {"reject", ConsentAnswer::Reject},
+                                {"error", ConsentAnswer::Error}},
+                               [](ServiceSettings& s) -> ConsentAnswer& { return s.consent.outcome; })},
         {"consent", "canrequest", Flag([](ServiceSettings& s) -> bool& { return s.consent.canRequestAds; })},
         {"consent", "string",
          [](ServiceSettings& s, const Value& v) -> std::string {
@@ -222,21 +239,24 @@ const std::vector<Key>& Keys() {
 
         {"analytics", "collection", Flag([](ServiceSettings& s) -> bool& { return s.analytics.collection; })},
         {"analytics", "dependencies",
-         Choice<DependencyStatus>({{"available", DependencyStatus::Available},
-                                   {"missing", DependencyStatus::UnavailableMissing},
-                                   {"updating", DependencyStatus::UnavailableUpdating},
-                                   {"other", DependencyStatus::UnavailableOther}},
-                                  [](ServiceSettings& s) -> DependencyStatus& { return s.analytics.dependencies; })},
+         Choice<DependencyStatus>(
+             {{"available", DependencyStatus::Available},
+              {"missing", DependencyStatus::UnavailableMissing},
+              {"updating", DependencyStatus::UnavailableUpdating},
+              {"other", DependencyStatus::UnavailableOther}},
+             [](ServiceSettings& s) -> DependencyStatus& { return s.analytics.dependencies; })},
         {"analytics", "delay", Seconds([](ServiceSettings& s) -> double& { return s.analytics.delay; })},
 
-        {"remoteconfig", "delay", Seconds([](ServiceSettings& s) -> double& { return s.remoteConfig.delay; })},
+        {"remoteconfig", "delay",
+         Seconds([](ServiceSettings& s) -> double& { return s.remoteConfig.delay; })},
         {"remoteconfig", "outcome",
          Choice<FetchOutcome>({{"success", FetchOutcome::Success},
                                {"throttled", FetchOutcome::Throttled},
                                {"failure", FetchOutcome::Failure},
                                {"cancelled", FetchOutcome::Cancelled}},
                               [](ServiceSettings& s) -> FetchOutcome& { return s.remoteConfig.outcome; })},
-        {"remoteconfig", "throttle", Seconds([](ServiceSettings& s) -> double& { return s.remoteConfig.throttle; })},
+        {"remoteconfig", "throttle",
+         Seconds([](ServiceSettings& s) -> double& { return s.remoteConfig.throttle; })},
 
         {"attribution", "token",
          Secret(12, "12 lowercase letters and digits", IsAlnum,
@@ -246,15 +266,18 @@ const std::vector<Key>& Keys() {
          Choice<bool>({{"success", true}, {"failure", false}},
                       [](ServiceSettings& s) -> bool& { return s.attribution.sessionSucceeds; })},
         {"attribution", "deeplink",
-         [](ServiceSettings& s, const Value& v) -> std::string {
-             auto t = v.Text();
-             if (!t) return Expected("a link or an empty string", v);
-             s.attribution.deeplink = *t;
-             return {};
-         }},
+         [](ServiceSettings& s, const Value& v) -> std::
+                                                    string {
+                                                        auto t = v.Text();
+                                                        if (!t)
+                                                            return Expected("a link or an empty string", v);
+                                                        s.attribution.deeplink = *t;
+                                                        return {};
+                                                    }},
 
         {"social", "init",
-         Choice<bool>({{"ok", true}, {"fail", false}}, [](ServiceSettings& s) -> bool& { return s.social.initSucceeds; })},
+         Choice<bool>({{"ok", true}, {"fail", false}},
+                      [](ServiceSettings& s) -> bool& { return s.social.initSucceeds; })},
         {"social", "delay", Seconds([](ServiceSettings& s) -> double& { return s.social.delay; })},
     };
     return keys;
@@ -281,19 +304,23 @@ std::string KeysOf(std::string_view section) {
 
 std::string SectionList() {
     std::string list;
-    for (auto& s : ServiceSettings::Sections()) list += (list.empty() ? "" : ", ") + s;
+    for (auto& s : ServiceSettings::Sections())
+        list += (list.empty() ? "" : ", ") + s;
     return list;
 }
 
 std::string UnknownKey(std::string_view section, std::string_view name) {
     if (!KnownSection(section))
         return "unknown section \"" + std::string(section) + "\" (sections: " + SectionList() + ")";
-    return "unknown key \"" + std::string(name) + "\" (" + std::string(section) + " keys: " + KeysOf(section) + ")";
+    return "unknown key \"" + std::string(name) + "\" (" + std::string(section) +
+           " keys: " + KeysOf(section) + ")";
 }
 
 std::string_view Trim(std::string_view s) {
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front())))
+        s.remove_prefix(1);
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back())))
+        s.remove_suffix(1);
     return s;
 }
 
@@ -311,7 +338,7 @@ std::pair<size_t, size_t> LineColumn(const std::string& text, size_t offset) {
     return {line, col};
 }
 
-}  // namespace
+} // namespace
 
 std::vector<std::string> ServiceSettings::Sections() {
     std::vector<std::string> out;
@@ -342,7 +369,8 @@ std::vector<std::string> ServiceSettings::LoadFile(const std::string& path) {
             if (auto p = what.find("syntax error"); p != std::string::npos) what = what.substr(p);
             problems.push_back(path + ":" + std::to_string(line) + ":" + std::to_string(col) + ": " + what);
         }
-        if (problems.empty() && !doc.is_object()) problems.push_back(path + ": expected an object of sections");
+        if (problems.empty() && !doc.is_object())
+            problems.push_back(path + ": expected an object of sections");
         if (problems.empty()) {
             for (auto& [section, body] : doc.items()) {
                 if (!KnownSection(section)) {
@@ -350,7 +378,8 @@ std::vector<std::string> ServiceSettings::LoadFile(const std::string& path) {
                     continue;
                 }
                 if (!body.is_object()) {
-                    problems.push_back(path + ": " + section + ": expected an object of settings, got " + body.dump());
+                    problems.push_back(path + ": " + section + ": expected an object of settings, got " +
+                                       body.dump());
                     continue;
                 }
                 for (auto& [name, value] : body.items()) {
@@ -360,12 +389,14 @@ std::vector<std::string> ServiceSettings::LoadFile(const std::string& path) {
                         problems.push_back(where + UnknownKey(section, name));
                         continue;
                     }
-                    if (auto err = key->set(*this, Value{&value, {}}); !err.empty()) problems.push_back(where + err);
+                    if (auto err = key->set(*this, Value{&value, {}}); !err.empty())
+                        problems.push_back(where + err);
                 }
             }
         }
     }
-    for (auto& p : problems) Log::Error("settings: " + p);
+    for (auto& p : problems)
+        Log::Error("settings: " + p);
     return problems;
 }
 
@@ -374,7 +405,8 @@ std::string ServiceSettings::Configure(std::string_view text) {
     size_t start = 0;
     while (start <= text.size()) {
         size_t comma = text.find(',', start);
-        std::string_view item = Trim(text.substr(start, comma == std::string_view::npos ? text.npos : comma - start));
+        std::string_view item =
+            Trim(text.substr(start, comma == std::string_view::npos ? text.npos : comma - start));
         start = comma == std::string_view::npos ? text.size() + 1 : comma + 1;
         if (item.empty()) continue;
         size_t eq = item.find('=');
@@ -395,4 +427,4 @@ std::string ServiceSettings::Configure(std::string_view text) {
     return {};
 }
 
-}  // namespace eng
+} // namespace eng

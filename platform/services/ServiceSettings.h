@@ -23,29 +23,29 @@ enum class FetchOutcome { Success, Throttled, Failure, Cancelled };
 
 // Section "ads": the mediation stand-in.
 struct AdSettings {
-    double fill = 1;          // "fill": share of loads that succeed, 0 to 1
-    double latency = 0.5;     // "latency": unscaled seconds until a load answers
-    double duration = 2;      // "duration": unscaled seconds a full-screen ad runs
-    RewardMode reward = RewardMode::Grant;         // "reward": grant | close | fail
-    ShowMode interstitial = ShowMode::Show;        // "interstitial": show | fail
-    std::optional<bool> autoclose;                 // "autoclose": true | false | auto (closes itself when headless)
-    std::optional<double> revenue = 0.002;         // "revenue": USD per impression, or none
-    uint64_t seed = 1;                             // "seed": the fill draws
-    std::string androidKey = "1a2b3c4d";           // "androidkey": app key, 8 lowercase hex characters
-    std::string iosKey = "5e6f7a8b";               // "ioskey": the same for iOS
+    double fill = 1;                        // "fill": share of loads that succeed, 0 to 1
+    double latency = 0.5;                   // "latency": unscaled seconds until a load answers
+    double duration = 2;                    // "duration": unscaled seconds a full-screen ad runs
+    RewardMode reward = RewardMode::Grant;  // "reward": grant | close | fail
+    ShowMode interstitial = ShowMode::Show; // "interstitial": show | fail
+    std::optional<bool> autoclose;          // "autoclose": true | false | auto (closes itself when headless)
+    std::optional<double> revenue = 0.002;  // "revenue": USD per impression, or none
+    uint64_t seed = 1;                      // "seed": the fill draws
+    std::string androidKey = "1a2b3c4d";    // "androidkey": app key, 8 lowercase hex characters
+    std::string iosKey = "5e6f7a8b";        // "ioskey": the same for iOS
 };
 
 // Section "appopen": the app-open stand-in.
 struct AppOpenSettings {
-    double fill = 1;          // "fill"
-    double latency = 0.5;     // "latency"
-    double duration = 2;      // "duration"
-    double expiry = 4 * 3600; // "expiry": unscaled seconds a loaded ad stays showable
-    ShowMode show = ShowMode::Show;                // "show": show | fail
-    std::optional<bool> autoclose;                 // "autoclose"
-    int64_t paid = 2000;                           // "paid": value of an impression in millionths of USD
-    uint64_t seed = 1;                             // "seed"
-    std::string adUnit = "ca-app-pub-3940256099942544/9257395921";  // "adunit": the network's test unit
+    double fill = 1;                // "fill"
+    double latency = 0.5;           // "latency"
+    double duration = 2;            // "duration"
+    double expiry = 4 * 3600;       // "expiry": unscaled seconds a loaded ad stays showable
+    ShowMode show = ShowMode::Show; // "show": show | fail
+    std::optional<bool> autoclose;  // "autoclose"
+    int64_t paid = 2000;            // "paid": value of an impression in millionths of USD
+    uint64_t seed = 1;              // "seed"
+    std::string adUnit = "ca-app-pub-3940256099942544/9257395921"; // "adunit": the network's test unit
 };
 
 // Section "consent".
@@ -60,30 +60,31 @@ struct ConsentSettings {
 
 // Section "analytics".
 struct AnalyticsSettings {
-    bool collection = true;                        // "collection": collecting before the game switches it
-    DependencyStatus dependencies = DependencyStatus::Available;  // "dependencies": available | missing | updating | other
-    double delay = 0;                              // "delay": unscaled seconds until the check answers
+    bool collection = true; // "collection": collecting before the game switches it
+    DependencyStatus dependencies =
+        DependencyStatus::Available; // "dependencies": available | missing | updating | other
+    double delay = 0;                // "delay": unscaled seconds until the check answers
 };
 
 // Section "remoteconfig".
 struct RemoteConfigSettings {
-    double delay = 1;                              // "delay": unscaled seconds until a fetch answers
-    FetchOutcome outcome = FetchOutcome::Success;  // "outcome": success | throttled | failure | cancelled
-    double throttle = 60;                          // "throttle": seconds a throttled fetch stays throttled
+    double delay = 1;                             // "delay": unscaled seconds until a fetch answers
+    FetchOutcome outcome = FetchOutcome::Success; // "outcome": success | throttled | failure | cancelled
+    double throttle = 60;                         // "throttle": seconds a throttled fetch stays throttled
 };
 
 // Section "attribution".
 struct AttributionSettings {
-    std::string appToken = "a1b2c3d4e5f6";         // "token": 12 lowercase letters and digits
-    double delay = 0.5;                            // "delay": unscaled seconds from start to the session answer
-    bool sessionSucceeds = true;                   // "session": success | failure
-    std::string deeplink;                          // "deeplink": a deferred deep link to report, empty for none
+    std::string appToken = "a1b2c3d4e5f6"; // "token": 12 lowercase letters and digits
+    double delay = 0.5;                    // "delay": unscaled seconds from start to the session answer
+    bool sessionSucceeds = true;           // "session": success | failure
+    std::string deeplink;                  // "deeplink": a deferred deep link to report, empty for none
 };
 
 // Section "social".
 struct SocialSettings {
-    bool initSucceeds = true;                      // "init": ok | fail
-    double delay = 0;                              // "delay"
+    bool initSucceeds = true; // "init": ok | fail
+    double delay = 0;         // "delay"
 };
 
 struct ServiceSettings {
@@ -106,4 +107,4 @@ struct ServiceSettings {
     static std::vector<std::string> Sections();
 };
 
-}  // namespace eng
+} // namespace eng

@@ -6,7 +6,7 @@ namespace eng {
 namespace {
 // The frame clock sums float steps, so a due time can land a hair after the frame meant to reach it.
 constexpr double kEpsilon = 1e-6;
-}  // namespace
+} // namespace
 
 uint64_t ServiceTimers::Post(double delaySeconds, std::function<void()> fn) {
     pending_.push_back({++lastId_, Now() + std::max(0.0, delaySeconds), std::move(fn)});
@@ -44,4 +44,4 @@ void ServiceTimers::Update() {
     }
 }
 
-}  // namespace eng
+} // namespace eng

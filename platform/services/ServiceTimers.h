@@ -11,7 +11,7 @@
 namespace eng {
 
 class ServiceTimers {
-public:
+  public:
     // Reads the time from `clock` (a world's clock), which must outlive the timers.
     explicit ServiceTimers(const Clock& clock) : clock_(clock) {}
 
@@ -33,7 +33,7 @@ public:
     // Game seconds (scaled), for records.
     double GameTime() const { return clock_.time; }
 
-private:
+  private:
     struct Pending {
         uint64_t id;
         double due;
@@ -44,4 +44,4 @@ private:
     uint64_t lastId_ = 0;
 };
 
-}  // namespace eng
+} // namespace eng

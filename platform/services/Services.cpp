@@ -28,27 +28,63 @@ All& S() {
     return all;
 }
 
-}  // namespace
+} // namespace
 
-AdMediation& Services::Ads() { return S().ads.Get(); }
-AppOpenAds& Services::AppOpen() { return S().appOpen.Get(); }
-::eng::Consent& Services::Consent() { return S().consent.Get(); }
-::eng::Analytics& Services::Analytics() { return S().analytics.Get(); }
-::eng::RemoteConfig& Services::RemoteConfig() { return S().remoteConfig.Get(); }
-::eng::Attribution& Services::Attribution() { return S().attribution.Get(); }
-SocialSdk& Services::Social() { return S().social.Get(); }
-HostBridge& Services::Host() { return S().host.Get(); }
-const ServiceSettings& Services::Settings() { return S().settings ? *S().settings : S().defaults; }
+AdMediation& Services::Ads() {
+    return S().ads.Get();
+}
+AppOpenAds& Services::AppOpen() {
+    return S().appOpen.Get();
+}
+::eng::Consent& Services::Consent() {
+    return S().consent.Get();
+}
+::eng::Analytics& Services::Analytics() {
+    return S().analytics.Get();
+}
+::eng::RemoteConfig& Services::RemoteConfig() {
+    return S().remoteConfig.Get();
+}
+::eng::Attribution& Services::Attribution() {
+    return S().attribution.Get();
+}
+SocialSdk& Services::Social() {
+    return S().social.Get();
+}
+HostBridge& Services::Host() {
+    return S().host.Get();
+}
+const ServiceSettings& Services::Settings() {
+    return S().settings ? *S().settings : S().defaults;
+}
 
-void Services::SetAds(AdMediation* service) { S().ads.installed = service; }
-void Services::SetAppOpen(AppOpenAds* service) { S().appOpen.installed = service; }
-void Services::SetConsent(::eng::Consent* service) { S().consent.installed = service; }
-void Services::SetAnalytics(::eng::Analytics* service) { S().analytics.installed = service; }
-void Services::SetRemoteConfig(::eng::RemoteConfig* service) { S().remoteConfig.installed = service; }
-void Services::SetAttribution(::eng::Attribution* service) { S().attribution.installed = service; }
-void Services::SetSocial(SocialSdk* service) { S().social.installed = service; }
-void Services::SetHost(HostBridge* host) { S().host.installed = host; }
-void Services::SetSettings(const ServiceSettings* settings) { S().settings = settings; }
+void Services::SetAds(AdMediation* service) {
+    S().ads.installed = service;
+}
+void Services::SetAppOpen(AppOpenAds* service) {
+    S().appOpen.installed = service;
+}
+void Services::SetConsent(::eng::Consent* service) {
+    S().consent.installed = service;
+}
+void Services::SetAnalytics(::eng::Analytics* service) {
+    S().analytics.installed = service;
+}
+void Services::SetRemoteConfig(::eng::RemoteConfig* service) {
+    S().remoteConfig.installed = service;
+}
+void Services::SetAttribution(::eng::Attribution* service) {
+    S().attribution.installed = service;
+}
+void Services::SetSocial(SocialSdk* service) {
+    S().social.installed = service;
+}
+void Services::SetHost(HostBridge* host) {
+    S().host.installed = host;
+}
+void Services::SetSettings(const ServiceSettings* settings) {
+    S().settings = settings;
+}
 
 void Services::Reset() {
     auto& s = S();
@@ -63,4 +99,4 @@ void Services::Reset() {
     s.settings = nullptr;
 }
 
-}  // namespace eng
+} // namespace eng

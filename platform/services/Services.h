@@ -15,7 +15,7 @@
 namespace eng {
 
 class Services {
-public:
+  public:
     static ::eng::AdMediation& Ads();
     static ::eng::AppOpenAds& AppOpen();
     static ::eng::Consent& Consent();
@@ -41,4 +41,4 @@ public:
     static void Reset();
 };
 
-}  // namespace eng
+} // namespace eng

@@ -6,7 +6,7 @@
 namespace eng {
 
 class SocialSdk {
-public:
+  public:
     virtual ~SocialSdk() = default;
 
     virtual bool IsInitialized() const { return false; }
@@ -17,4 +17,4 @@ public:
     virtual void ActivateApp() {}
 };
 
-}  // namespace eng
+} // namespace eng

@@ -12,7 +12,7 @@ constexpr HostHandle kActivity{4};
     throw HostError(what, "  at " + call + "\n  at StoreHostBridge");
 }
 
-}  // namespace
+} // namespace
 
 HostHandle StoreHostBridge::FindClass(std::string_view name) {
     ++calls_;
@@ -38,7 +38,8 @@ void StoreHostBridge::CheckReader(HostHandle object, std::string_view member, Ho
     ++calls_;
     if (object != kPrefsInstance || member != want)
         Missing("no method " + std::string(member) + " on that object", "Call" + std::string(want.substr(3)));
-    if (activity != kActivity) Missing("the activity argument is not the current activity", std::string(want));
+    if (activity != kActivity)
+        Missing("the activity argument is not the current activity", std::string(want));
 }
 
 std::string StoreHostBridge::CallString(HostHandle object, std::string_view member, HostHandle activity,
@@ -47,10 +48,10 @@ std::string StoreHostBridge::CallString(HostHandle object, std::string_view memb
     return store_.GetString(key, valueDefault);
 }
 
-int StoreHostBridge::CallInt(HostHandle object, std::string_view member, HostHandle activity, std::string_view key,
-                             int valueDefault) {
+int StoreHostBridge::CallInt(HostHandle object, std::string_view member, HostHandle activity,
+                             std::string_view key, int valueDefault) {
     CheckReader(object, member, activity, "GetInt");
     return store_.GetInt(key, valueDefault);
 }
 
-}  // namespace eng
+} // namespace eng

@@ -9,26 +9,26 @@
 namespace eng {
 
 class StoreHostBridge : public HostBridge {
-public:
+  public:
     // `store` must outlive it.
     explicit StoreHostBridge(PrefsStore& store) : store_(store) {}
 
     HostHandle FindClass(std::string_view name) override;
     HostHandle CallStaticObject(HostHandle cls, std::string_view member) override;
     HostHandle GetStaticObject(HostHandle cls, std::string_view field) override;
-    std::string CallString(HostHandle object, std::string_view member, HostHandle activity, std::string_view key,
-                           std::string_view valueDefault) override;
+    std::string CallString(HostHandle object, std::string_view member, HostHandle activity,
+                           std::string_view key, std::string_view valueDefault) override;
     int CallInt(HostHandle object, std::string_view member, HostHandle activity, std::string_view key,
                 int valueDefault) override;
 
     // Bridge calls made so far.
     int Calls() const { return calls_; }
 
-private:
+  private:
     void CheckReader(HostHandle object, std::string_view member, HostHandle activity, std::string_view want);
 
     PrefsStore& store_;
     int calls_ = 0;
 };
 
-}  // namespace eng
+} // namespace eng

@@ -20,15 +20,18 @@ struct EventLog {
         r.onAdLoadFailed.Add([this](const ServiceError& e) { Fail("rewarded.loadFailed", e); });
         r.onAdOpened.Add([this](const AdInfo&) { names.push_back("rewarded.opened"); });
         r.onAdClosed.Add([this](const AdInfo&) { names.push_back("rewarded.closed"); });
-        r.onAdRewarded.Add([this](const AdPlacement&, const AdInfo&) { names.push_back("rewarded.rewarded"); });
-        r.onAdShowFailed.Add([this](const ServiceError& e, const AdInfo&) { Fail("rewarded.showFailed", e); });
+        r.onAdRewarded.Add(
+            [this](const AdPlacement&, const AdInfo&) { names.push_back("rewarded.rewarded"); });
+        r.onAdShowFailed.Add(
+            [this](const ServiceError& e, const AdInfo&) { Fail("rewarded.showFailed", e); });
         r.onAdClicked.Add([this](const AdPlacement&, const AdInfo&) { names.push_back("rewarded.clicked"); });
         auto& i = ads.interstitial;
         i.onAdReady.Add([this](const AdInfo&) { names.push_back("interstitial.ready"); });
         i.onAdLoadFailed.Add([this](const ServiceError& e) { Fail("interstitial.loadFailed", e); });
         i.onAdOpened.Add([this](const AdInfo&) { names.push_back("interstitial.opened"); });
         i.onAdClicked.Add([this](const AdInfo&) { names.push_back("interstitial.clicked"); });
-        i.onAdShowFailed.Add([this](const ServiceError& e, const AdInfo&) { Fail("interstitial.showFailed", e); });
+        i.onAdShowFailed.Add(
+            [this](const ServiceError& e, const AdInfo&) { Fail("interstitial.showFailed", e); });
         i.onAdClosed.Add([this](const AdInfo&) { names.push_back("interstitial.closed"); });
         i.onAdShowSucceeded.Add([this](const AdInfo&) { names.push_back("interstitial.showSucceeded"); });
         auto& b = ads.banner;
@@ -44,11 +47,13 @@ struct EventLog {
         names.push_back(name);
         errors.push_back(e);
     }
-    bool Has(const std::string& name) const { return std::find(names.begin(), names.end(), name) != names.end(); }
+    bool Has(const std::string& name) const {
+        return std::find(names.begin(), names.end(), name) != names.end();
+    }
 };
 
 class AdMediationTest : public ServicesFixture {
-protected:
+  protected:
     // Starts the stand-ins and the service as the game does.
     void Boot(const std::string& config = "", bool headless = true) {
         Start(config, headless);
@@ -76,7 +81,7 @@ TEST_F(AdMediationTest, FillDecidesTheShareOfLoadsThatSucceed) {
             Frames(1);
             if (Ads().IsInterstitialReady()) {
                 ++filled;
-                Ads().ShowInterstitial();  // frees the slot for the next load
+                Ads().ShowInterstitial(); // frees the slot for the next load
                 Frames(1);
             }
         }
@@ -108,7 +113,7 @@ TEST_F(AdMediationTest, LoadAnswersAfterLatencyOfUnscaledTimeEvenWhenPaused) {
     struct Case {
         double latency;
         float timeScale;
-        int framesBefore;  // frames already run when the load is asked for
+        int framesBefore; // frames already run when the load is asked for
         int expectedFrames;
     };
     for (Case c : {Case{0.5, 1, 0, 30}, Case{0.5, 0, 0, 30}, Case{0.5, 0, 17, 30}, Case{2, 0.25f, 3, 120},
@@ -129,15 +134,23 @@ TEST_F(AdMediationTest, RewardedEventSequences) {
     struct Case {
         const char* config;
         bool headless;
-        bool closeByUser;  // the person closes the panel once the countdown ran out
+        bool closeByUser; // the person closes the panel once the countdown ran out
         std::vector<std::string> expected;
     };
     const std::vector<Case> cases = {
-        {"reward=grant", true, false, {"rewarded.opened", "impression", "rewarded.rewarded", "rewarded.closed"}},
+        {"reward=grant",
+         true,
+         false,
+         {"rewarded.opened", "impression", "rewarded.rewarded", "rewarded.closed"}},
         {"reward=close", true, false, {"rewarded.opened", "impression", "rewarded.closed"}},
         {"reward=fail", true, false, {"rewarded.showFailed"}},
-        {"reward=grant", false, true, {"rewarded.opened", "impression", "rewarded.rewarded", "rewarded.closed"}},
-        {"reward=grant,autoclose=true", false, false,
+        {"reward=grant",
+         false,
+         true,
+         {"rewarded.opened", "impression", "rewarded.rewarded", "rewarded.closed"}},
+        {"reward=grant,autoclose=true",
+         false,
+         false,
          {"rewarded.opened", "impression", "rewarded.rewarded", "rewarded.closed"}},
     };
     for (auto& c : cases) {
@@ -170,7 +183,7 @@ TEST_F(AdMediationTest, RewardArrivesWhenTheCountdownRunsOut) {
     Ads().LoadRewarded();
     Frames(1);
     Ads().ShowRewarded();
-    world->SetTimeScale(0);  // the game pauses behind the ad
+    world->SetTimeScale(0); // the game pauses behind the ad
     EXPECT_EQ(FramesUntil([&] { return events->Has("rewarded.rewarded"); }), 120);
     EXPECT_TRUE(events->Has("rewarded.closed"));
 }
@@ -209,9 +222,10 @@ TEST_F(AdMediationTest, InterstitialEventSequence) {
         const char* config;
         std::vector<std::string> expected;
     };
-    for (auto& c : {Case{"interstitial=show",
-                         {"interstitial.opened", "interstitial.showSucceeded", "impression", "interstitial.closed"}},
-                    Case{"interstitial=fail", {"interstitial.showFailed"}}}) {
+    for (auto& c :
+         {Case{"interstitial=show",
+               {"interstitial.opened", "interstitial.showSucceeded", "impression", "interstitial.closed"}},
+          Case{"interstitial=fail", {"interstitial.showFailed"}}}) {
         SCOPED_TRACE(c.config);
         Boot(std::string("latency=0,duration=1,") + c.config);
         Ads().LoadInterstitial();
@@ -306,9 +320,10 @@ TEST_F(AdMediationTest, NextVideoLoadsWhileOneIsShowing) {
 TEST_F(AdMediationTest, BannerLoadsHidesShowsAndIsDestroyed) {
     Boot("latency=0.5");
     Ads().LoadBanner(BannerSize::Standard, BannerPosition::Bottom);
-    Ads().HideBanner();  // as the game does right after asking for it
+    Ads().HideBanner(); // as the game does right after asking for it
     Frames(30);
-    EXPECT_EQ(events->names, std::vector<std::string>{"banner.loaded"}) << "a hidden banner makes no impression";
+    EXPECT_EQ(events->names, std::vector<std::string>{"banner.loaded"})
+        << "a hidden banner makes no impression";
     EXPECT_TRUE(Ads().BannerLoaded());
     EXPECT_FALSE(Ads().BannerVisible());
     Ads().ShowBanner();
@@ -405,5 +420,5 @@ TEST_F(AdMediationTest, InitCompletesOnTheNextFrame) {
     EXPECT_EQ(events->names, std::vector<std::string>{"initCompleted"});
 }
 
-}  // namespace
-}  // namespace eng::test
+} // namespace
+} // namespace eng::test

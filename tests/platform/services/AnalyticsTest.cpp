@@ -8,7 +8,7 @@ namespace eng::test {
 namespace {
 
 class AnalyticsTest : public ServicesFixture {
-protected:
+  protected:
     LocalAnalytics& Analytics() { return local->Analytics(); }
 };
 
@@ -24,7 +24,7 @@ TEST_F(AnalyticsTest, EventsAreWrittenAtOnceAndParseBack) {
                                            {"currency", "USD"},
                                            {"value", static_cast<double>(narrowed)}});
     Analytics().LogEvent("MAP_01_02_START", {{"count", 3}});
-    auto lines = Lines("analytics.jsonl");  // no frame has run since: each line is on disk already
+    auto lines = Lines("analytics.jsonl"); // no frame has run since: each line is on disk already
     ASSERT_EQ(lines.size(), 3u);
 
     EXPECT_EQ(lines[0]["name"], "SHOW_INTER");
@@ -32,11 +32,13 @@ TEST_F(AnalyticsTest, EventsAreWrittenAtOnceAndParseBack) {
     EXPECT_FALSE(lines[0].contains("params")) << "no params: no key";
 
     std::vector<std::string> order;
-    for (auto& [k, v] : lines[1]["params"].items()) order.push_back(k);
-    EXPECT_EQ(order, (std::vector<std::string>{"ad_platform", "ad_source", "ad_unit_name", "ad_format", "currency",
-                                               "value"}));
+    for (auto& [k, v] : lines[1]["params"].items())
+        order.push_back(k);
+    EXPECT_EQ(order, (std::vector<std::string>{"ad_platform", "ad_source", "ad_unit_name", "ad_format",
+                                               "currency", "value"}));
     EXPECT_EQ(lines[1]["params"]["ad_format"], "");
-    EXPECT_EQ(lines[1]["params"]["value"].get<double>(), 0.0012345678405836225) << "the double survives exactly";
+    EXPECT_EQ(lines[1]["params"]["value"].get<double>(), 0.0012345678405836225)
+        << "the double survives exactly";
     EXPECT_TRUE(lines[2]["params"]["count"].is_number());
     EXPECT_EQ(Analytics().Written(), 3);
 }
@@ -69,12 +71,14 @@ TEST_F(AnalyticsTest, DependencyCheckAnswersOnTheFrameLoop) {
         DependencyStatus expected;
         int frames;
     };
-    for (Case c : {Case{"", DependencyStatus::Available, 1}, Case{"analytics.dependencies=other", DependencyStatus::UnavailableOther, 1},
+    for (Case c : {Case{"", DependencyStatus::Available, 1},
+                   Case{"analytics.dependencies=other", DependencyStatus::UnavailableOther, 1},
                    Case{"analytics.delay=0.5", DependencyStatus::Available, 30}}) {
         SCOPED_TRACE(c.config);
         Start(c.config);
         std::optional<DependencyStatus> got;
-        Analytics().CheckAndFixDependenciesAsync(OwnedCallback<DependencyStatus>::Free([&](DependencyStatus s) { got = s; }));
+        Analytics().CheckAndFixDependenciesAsync(
+            OwnedCallback<DependencyStatus>::Free([&](DependencyStatus s) { got = s; }));
         EXPECT_FALSE(got) << "never inside the call";
         EXPECT_EQ(FramesUntil([&] { return got.has_value(); }), c.frames);
         EXPECT_EQ(*got, c.expected);
@@ -92,7 +96,7 @@ TEST_F(AnalyticsTest, NamesTheServiceWouldRefuseAreWrittenWithAWarning) {
 }
 
 TEST_F(AnalyticsTest, UnwritableFileIsReportedOnceAndNothingBreaks) {
-    std::filesystem::create_directories(dir / "analytics.jsonl");  // a folder where the file should be
+    std::filesystem::create_directories(dir / "analytics.jsonl"); // a folder where the file should be
     Start();
     Analytics().LogEvent("one");
     Analytics().LogEvent("two");
@@ -100,5 +104,5 @@ TEST_F(AnalyticsTest, UnwritableFileIsReportedOnceAndNothingBreaks) {
     EXPECT_EQ(Analytics().Written(), 0);
 }
 
-}  // namespace
-}  // namespace eng::test
+} // namespace
+} // namespace eng::test

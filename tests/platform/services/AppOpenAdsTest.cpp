@@ -8,19 +8,20 @@ namespace eng::test {
 namespace {
 
 class AppOpenAdsTest : public ServicesFixture {
-protected:
+  protected:
     LocalAppOpenAds& Service() { return local->AppOpen(); }
 
     // Loads an ad and runs frames until it answers.
     std::shared_ptr<AppOpenAd> LoadAd(std::optional<ServiceError>* error = nullptr) {
         std::shared_ptr<AppOpenAd> got;
         bool answered = false;
-        Service().Load(Services::Settings().appOpen.adUnit,
-                       AppOpenAds::LoadDone::Free([&](std::shared_ptr<AppOpenAd> ad, std::optional<ServiceError> e) {
-                           answered = true;
-                           got = ad;
-                           if (error) *error = e;
-                       }));
+        Service().Load(
+            Services::Settings().appOpen.adUnit,
+            AppOpenAds::LoadDone::Free([&](std::shared_ptr<AppOpenAd> ad, std::optional<ServiceError> e) {
+                answered = true;
+                got = ad;
+                if (error) *error = e;
+            }));
         EXPECT_GT(FramesUntil([&] { return answered; }, 10000), 0);
         return got;
     }
@@ -60,7 +61,8 @@ TEST_F(AppOpenAdsTest, LoadFailures) {
         bool online;
         int code;
     };
-    for (Case c : {Case{"appopen.fill=0", true, LocalAppOpenAds::kNoFill}, Case{"", false, LocalAppOpenAds::kNoNetwork}}) {
+    for (Case c : {Case{"appopen.fill=0", true, LocalAppOpenAds::kNoFill},
+                   Case{"", false, LocalAppOpenAds::kNoNetwork}}) {
         SCOPED_TRACE(c.config);
         Start(c.config);
         App::SetNetworkReachable(c.online);
@@ -72,9 +74,9 @@ TEST_F(AppOpenAdsTest, LoadFailures) {
     }
     bool answered = false;
     Service().Load("", AppOpenAds::LoadDone::Free([&](auto ad, auto e) {
-        answered = true;
-        EXPECT_EQ(e->code, LocalAppOpenAds::kNoAdUnit);
-    }));
+                       answered = true;
+                       EXPECT_EQ(e->code, LocalAppOpenAds::kNoAdUnit);
+                   }));
     Frames(1);
     EXPECT_TRUE(answered);
 }
@@ -104,14 +106,15 @@ TEST_F(AppOpenAdsTest, ShowSequenceAndOneShowPerAd) {
 TEST_F(AppOpenAdsTest, ExpiresAfterTheExpiryOfUnscaledTime) {
     struct Case {
         const char* config;
-        float step;         // seconds per frame, to reach hours quickly
+        float step; // seconds per frame, to reach hours quickly
         float timeScale;
         int frames;
         bool canShow;
     };
-    for (Case c : {Case{"appopen.expiry=10", 0.1f, 1, 99, true}, Case{"appopen.expiry=10", 0.1f, 1, 101, false},
-                   Case{"appopen.expiry=10", 0.1f, 0, 101, false}, Case{"", 60, 1, 239, true},
-                   Case{"", 60, 1, 240, false}}) {
+    for (Case c :
+         {Case{"appopen.expiry=10", 0.1f, 1, 99, true}, Case{"appopen.expiry=10", 0.1f, 1, 101, false},
+          Case{"appopen.expiry=10", 0.1f, 0, 101, false}, Case{"", 60, 1, 239, true},
+          Case{"", 60, 1, 240, false}}) {
         SCOPED_TRACE(testing::Message() << c.config << " after " << c.frames << " frames of " << c.step);
         world = std::make_unique<World>();
         world->Time().step = c.step;
@@ -187,7 +190,7 @@ TEST_F(AppOpenAdsTest, AppStateNotifierDeliversChangesOnTheNextFrame) {
     std::vector<AppState> states;
     Service().onAppStateChanged.Add([&](AppState s) { states.push_back(s); });
     Service().NotifyAppState(AppState::Background);
-    Service().NotifyAppState(AppState::Background);  // a repeated focus loss
+    Service().NotifyAppState(AppState::Background); // a repeated focus loss
     EXPECT_TRUE(states.empty());
     Frames(1);
     Service().NotifyAppState(AppState::Foreground);
@@ -227,5 +230,5 @@ TEST_F(AppOpenAdsTest, RecordsGoToAdsJsonl) {
     EXPECT_EQ(events, (std::vector<std::string>{"load", "loaded", "show", "close"}));
 }
 
-}  // namespace
-}  // namespace eng::test
+} // namespace
+} // namespace eng::test

@@ -9,21 +9,23 @@ namespace eng::test {
 namespace {
 
 class AttributionTest : public ServicesFixture {
-protected:
+  protected:
     LocalAttribution& Attribution() { return local->Attribution(); }
 
     AttributionConfig Config() {
         AttributionConfig c;
         c.appToken = Services::Settings().attribution.appToken;
         c.logLevel = AttributionLogLevel::Verbose;
-        c.onAttributionChanged = OwnedCallback<const AttributionData&>::Free([this](const AttributionData& d) {
-            calls.push_back("attribution:" + d.trackerName.value_or("?"));
-        });
+        c.onAttributionChanged =
+            OwnedCallback<const AttributionData&>::Free([this](const AttributionData& d) {
+                calls.push_back("attribution:" + d.trackerName.value_or("?"));
+            });
         c.onSessionSuccess = OwnedCallback<const SessionSuccessData&>::Free(
             [this](const SessionSuccessData&) { calls.push_back("session"); });
-        c.onSessionFailure = OwnedCallback<const SessionFailureData&>::Free([this](const SessionFailureData& d) {
-            calls.push_back(std::string("sessionFailed retry=") + (d.willRetry ? "true" : "false"));
-        });
+        c.onSessionFailure =
+            OwnedCallback<const SessionFailureData&>::Free([this](const SessionFailureData& d) {
+                calls.push_back(std::string("sessionFailed retry=") + (d.willRetry ? "true" : "false"));
+            });
         c.onDeferredDeeplink = OwnedCallback<const OptionalText&>::Free(
             [this](const OptionalText& link) { calls.push_back("deeplink:" + link.value_or("null")); });
         return c;
@@ -92,7 +94,8 @@ TEST_F(AttributionTest, OwnLogLinesFollowTheLevelAndTheDelegate) {
 TEST_F(AttributionTest, AdRevenueRecordsParseBackExactly) {
     Start();
     Attribution().Start(Config());
-    Attribution().TrackAdRevenue({Attribution::kSourceMediation, 0.0012345678, "USD", "local", "interstitial", "pause"});
+    Attribution().TrackAdRevenue(
+        {Attribution::kSourceMediation, 0.0012345678, "USD", "local", "interstitial", "pause"});
     auto lines = Lines("attribution.jsonl");
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0]["source"], Attribution::kSourceMediation);
@@ -111,5 +114,5 @@ TEST_F(AttributionTest, RevenueBeforeStartIsKeptWithAWarning) {
     EXPECT_EQ(Log::Count(LogLevel::Warning, "before Start"), 1);
 }
 
-}  // namespace
-}  // namespace eng::test
+} // namespace
+} // namespace eng::test

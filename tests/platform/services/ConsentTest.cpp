@@ -8,7 +8,7 @@ namespace eng::test {
 namespace {
 
 class ConsentTest : public ServicesFixture {
-protected:
+  protected:
     LocalConsent& Consent() { return local->Consent(); }
 
     // Runs an update, then the form step, as the game does; returns the two answers.
@@ -18,7 +18,8 @@ protected:
         EXPECT_FALSE(update) << "never inside the call";
         FramesUntil([&] { return update.has_value(); }, 1000);
         if (!update || *update) return {update.value_or(ServiceError{}), std::nullopt};
-        Consent().LoadAndShowFormIfRequired(Consent::Done::Free([&](std::optional<ServiceError> e) { form = e; }));
+        Consent().LoadAndShowFormIfRequired(
+            Consent::Done::Free([&](std::optional<ServiceError> e) { form = e; }));
         FramesUntil([&] { return form.has_value(); }, 1000);
         EXPECT_TRUE(form.has_value());
         return {std::nullopt, form.value_or(std::nullopt)};
@@ -42,7 +43,8 @@ TEST_F(ConsentTest, FlowsBySettings) {
         {"consent.form=required,consent.outcome=reject", false, false, ConsentStatus::Obtained, true, "", 1},
         {"consent.form=required,consent.outcome=reject,consent.canrequest=false", false, false,
          ConsentStatus::Obtained, false, "", 1},
-        {"consent.form=required,consent.outcome=error", false, true, ConsentStatus::Required, false, "<none>", 1},
+        {"consent.form=required,consent.outcome=error", false, true, ConsentStatus::Required, false, "<none>",
+         1},
         {"consent.update=error", true, false, ConsentStatus::Unknown, false, "<none>", 0},
     };
     for (auto& c : cases) {
@@ -76,7 +78,7 @@ TEST_F(ConsentTest, AnswersAtTheNextFrameByDefaultOrAfterTheDelay) {
     for (auto [config, frames] : {std::pair{"", 1}, std::pair{"consent.delay=0.5", 30}}) {
         SCOPED_TRACE(config);
         Start(config);
-        world->SetTimeScale(0);  // the game pauses for the consent flow
+        world->SetTimeScale(0); // the game pauses for the consent flow
         bool done = false;
         Consent().RequestUpdate({}, Consent::Done::Free([&](auto) { done = true; }));
         EXPECT_EQ(FramesUntil([&] { return done; }), frames);
@@ -109,5 +111,5 @@ TEST_F(ConsentTest, InTheWindowTheFormWaitsForThePerson) {
     EXPECT_EQ(Stored(), "2~2878~dv.");
 }
 
-}  // namespace
-}  // namespace eng::test
+} // namespace
+} // namespace eng::test

@@ -16,7 +16,8 @@ TEST_F(HostBridgeTest, EveryCallRaisesWithoutAHost) {
         {"FindClass", [&] { host.FindClass(HostBridge::kPrefsClass); }},
         {"CallStaticObject", [&] { host.CallStaticObject(HostHandle{1}, "instance"); }},
         {"GetStaticObject", [&] { host.GetStaticObject(HostHandle{1}, "currentActivity"); }},
-        {"CallString", [&] { host.CallString(HostHandle{1}, "GetString", HostHandle{2}, "IABTCF_AddtlConsent", ""); }},
+        {"CallString",
+         [&] { host.CallString(HostHandle{1}, "GetString", HostHandle{2}, "IABTCF_AddtlConsent", ""); }},
         {"CallInt", [&] { host.CallInt(HostHandle{1}, "GetInt", HostHandle{2}, "IABTCF_gdprApplies", 0); }},
     };
     for (auto& [name, call] : calls) {
@@ -55,5 +56,5 @@ TEST_F(HostBridgeTest, StoreHostReadsTheSavedStore) {
     EXPECT_THROW(h.CallInt(activity, "GetInt", activity, "k", 0), HostError) << "wrong object";
 }
 
-}  // namespace
-}  // namespace eng::test
+} // namespace
+} // namespace eng::test

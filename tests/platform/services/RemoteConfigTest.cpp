@@ -8,13 +8,14 @@ namespace eng::test {
 namespace {
 
 class RemoteConfigTest : public ServicesFixture {
-protected:
+  protected:
     LocalRemoteConfig& Config() { return local->RemoteConfig(); }
 
     // Fetches and returns the outcome and the frames it took.
     std::pair<TaskOutcome, int> Fetch(double cacheExpiration = 0) {
         std::optional<TaskOutcome> got;
-        Config().FetchAsync(cacheExpiration, OwnedCallback<TaskOutcome>::Free([&](TaskOutcome o) { got = o; }));
+        Config().FetchAsync(cacheExpiration,
+                            OwnedCallback<TaskOutcome>::Free([&](TaskOutcome o) { got = o; }));
         EXPECT_FALSE(got);
         int frames = FramesUntil([&] { return got.has_value(); }, 10000);
         return {got.value_or(TaskOutcome::Cancelled), frames};
@@ -55,10 +56,11 @@ TEST_F(RemoteConfigTest, OutcomesSetTheTaskAndTheLastFetchInfo) {
         FetchStatus status;
         FetchFailureReason reason;
     };
-    for (Case c : {Case{"success", TaskOutcome::Completed, FetchStatus::Success, FetchFailureReason::None},
-                   Case{"throttled", TaskOutcome::Faulted, FetchStatus::Failure, FetchFailureReason::Throttled},
-                   Case{"failure", TaskOutcome::Faulted, FetchStatus::Failure, FetchFailureReason::Error},
-                   Case{"cancelled", TaskOutcome::Cancelled, FetchStatus::Pending, FetchFailureReason::None}}) {
+    for (Case c :
+         {Case{"success", TaskOutcome::Completed, FetchStatus::Success, FetchFailureReason::None},
+          Case{"throttled", TaskOutcome::Faulted, FetchStatus::Failure, FetchFailureReason::Throttled},
+          Case{"failure", TaskOutcome::Faulted, FetchStatus::Failure, FetchFailureReason::Error},
+          Case{"cancelled", TaskOutcome::Cancelled, FetchStatus::Pending, FetchFailureReason::None}}) {
         SCOPED_TRACE(c.outcome);
         Start(std::string("remoteconfig.delay=1,remoteconfig.throttle=90,remoteconfig.outcome=") + c.outcome);
         EXPECT_EQ(Fetch().first, c.task);
@@ -111,8 +113,8 @@ TEST_F(RemoteConfigTest, ValuesReadAsIntegers) {
         bool warns;
     };
     for (Case c : {Case{"int", 30, false}, Case{"big", 9007199254740993, false}, Case{"text", 12, false},
-                   Case{"real", 30, false}, Case{"neg", -2, false}, Case{"word", 0, true}, Case{"flag", 0, true},
-                   Case{"list", 0, false}}) {
+                   Case{"real", 30, false}, Case{"neg", -2, false}, Case{"word", 0, true},
+                   Case{"flag", 0, true}, Case{"list", 0, false}}) {
         SCOPED_TRACE(c.key);
         Log::ClearRecent();
         EXPECT_EQ(Config().GetInt64(c.key), c.value);
@@ -124,7 +126,9 @@ TEST_F(RemoteConfigTest, ActivationReportsWhetherAnythingChanged) {
     WriteFile("remote_config.json", R"({"Time_Show_Ads": 30})");
     Start("remoteconfig.delay=0");
     std::vector<bool> changed;
-    auto activate = [&] { Config().ActivateAsync(OwnedCallback<bool>::Free([&](bool c) { changed.push_back(c); })); };
+    auto activate = [&] {
+        Config().ActivateAsync(OwnedCallback<bool>::Free([&](bool c) { changed.push_back(c); }));
+    };
     Fetch();
     activate();
     EXPECT_TRUE(changed.empty()) << "the completion follows on the frame loop";
@@ -164,5 +168,5 @@ TEST_F(RemoteConfigTest, CallbackOfADestroyedOwnerIsDropped) {
     EXPECT_FALSE(called);
 }
 
-}  // namespace
-}  // namespace eng::test
+} // namespace
+} // namespace eng::test

@@ -26,12 +26,14 @@ TEST_F(ServiceSettingsTest, DefaultsMatchTheDocumentedValues) {
 
 TEST_F(ServiceSettingsTest, ConfigureAppliesKeysOfEverySection) {
     ServiceSettings s;
-    ASSERT_EQ(s.Configure(" fill=0.25, latency=1.5,duration=3,reward=close,interstitial=fail,autoclose=false,"
-                          "revenue=none,seed=42,androidkey=0a0b0c0d,appopen.expiry=10,appopen.show=fail,"
-                          "appopen.autoclose=auto,consent.form=required,consent.outcome=reject,analytics.collection=0,"
-                          "analytics.dependencies=missing,remoteconfig.outcome=throttled,remoteconfig.delay=0,"
-                          "attribution.session=failure,social.init=fail,"),
-              "");
+    ASSERT_EQ(
+        s.Configure(
+            " fill=0.25, latency=1.5,duration=3,reward=close,interstitial=fail,autoclose=false,"
+            "revenue=none,seed=42,androidkey=0a0b0c0d,appopen.expiry=10,appopen.show=fail,"
+            "appopen.autoclose=auto,consent.form=required,consent.outcome=reject,analytics.collection=0,"
+            "analytics.dependencies=missing,remoteconfig.outcome=throttled,remoteconfig.delay=0,"
+            "attribution.session=failure,social.init=fail,"),
+        "");
     EXPECT_EQ(s.ads.fill, 0.25);
     EXPECT_EQ(s.ads.latency, 1.5);
     EXPECT_EQ(s.ads.duration, 3);
@@ -84,7 +86,8 @@ TEST_F(ServiceSettingsTest, ConfigureNamesTheBadKeyAndAppliesNothing) {
         ServiceSettings s;
         std::string problem = s.Configure(std::string("latency=3,") + c.text);
         ASSERT_FALSE(problem.empty());
-        for (auto* m : c.mentions) EXPECT_NE(problem.find(m), std::string::npos) << problem;
+        for (auto* m : c.mentions)
+            EXPECT_NE(problem.find(m), std::string::npos) << problem;
         EXPECT_EQ(s.ads.latency, 0.5) << "a bad item cancels the whole string";
     }
 }
@@ -97,7 +100,8 @@ TEST_F(ServiceSettingsTest, BadSecretsAreNotEchoedInFull) {
     auto problems = s.LoadFile((dir / "settings.json").string());
     ASSERT_EQ(problems.size(), 1u);
     EXPECT_EQ(problems[0].find("SECRETTOKEN12"), std::string::npos) << problems[0];
-    for (auto& l : Log::Recent()) EXPECT_EQ(l.text.find("SECRETTOKEN12"), std::string::npos);
+    for (auto& l : Log::Recent())
+        EXPECT_EQ(l.text.find("SECRETTOKEN12"), std::string::npos);
 }
 
 TEST_F(ServiceSettingsTest, FileAppliesItsSections) {
@@ -123,7 +127,7 @@ TEST_F(ServiceSettingsTest, FileAppliesItsSections) {
 TEST_F(ServiceSettingsTest, FileProblemsNameTheFileAndKeyAndTheRestStillApplies) {
     struct Case {
         const char* text;
-        std::vector<std::string> mentions;  // one problem per entry, in file order
+        std::vector<std::string> mentions; // one problem per entry, in file order
     };
     const std::vector<Case> cases = {
         {R"({"ads": {"fill": "half", "latency": 2}})", {"ads.fill"}},
@@ -179,14 +183,14 @@ TEST_F(ServiceSettingsTest, LocalServicesConfigureReachesTheStandIns) {
     local->Ads().LoadInterstitial();
     bool answered = false;
     local->AppOpen().Load("unit", AppOpenAds::LoadDone::Free([&](std::shared_ptr<AppOpenAd> ad, auto error) {
-        answered = true;
-        EXPECT_FALSE(ad);
-        EXPECT_TRUE(error);
-    }));
+                              answered = true;
+                              EXPECT_FALSE(ad);
+                              EXPECT_TRUE(error);
+                          }));
     Frames(31);
     EXPECT_FALSE(local->Ads().IsInterstitialReady());
     EXPECT_TRUE(answered);
 }
 
-}  // namespace
-}  // namespace eng::test
+} // namespace
+} // namespace eng::test

@@ -53,5 +53,5 @@ TEST_F(ServiceTimersTest, CallMayCancelAnotherDueInTheSameUpdate) {
     EXPECT_FALSE(timers.IsPending(second));
 }
 
-}  // namespace
-}  // namespace eng::test
+} // namespace
+} // namespace eng::test

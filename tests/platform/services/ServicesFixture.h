@@ -25,7 +25,7 @@ namespace eng::test {
 using ojson = nlohmann::ordered_json;
 
 class ServicesFixture : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::random_device rd;
         dir = std::filesystem::temp_directory_path() / ("facility-services-" + std::to_string(rd()));
@@ -65,7 +65,8 @@ protected:
         return -1;
     }
     void Frames(int n) {
-        for (int i = 0; i < n; ++i) world->Tick();
+        for (int i = 0; i < n; ++i)
+            world->Tick();
     }
 
     // The lines of a record file in the data folder, parsed.
@@ -73,14 +74,17 @@ protected:
         std::vector<ojson> out;
         std::ifstream in(dir / file);
         std::string line;
-        while (std::getline(in, line)) out.push_back(ojson::parse(line));
+        while (std::getline(in, line))
+            out.push_back(ojson::parse(line));
         return out;
     }
     std::string ReadFile(const std::string& file) const {
         std::ifstream in(dir / file);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
-    void WriteFile(const std::string& file, const std::string& text) const { std::ofstream(dir / file) << text; }
+    void WriteFile(const std::string& file, const std::string& text) const {
+        std::ofstream(dir / file) << text;
+    }
 
     // True if any recent log line contains `text`.
     static bool Logged(const std::string& text) {
@@ -94,4 +98,4 @@ protected:
     std::unique_ptr<LocalServices> local;
 };
 
-}  // namespace eng::test
+} // namespace eng::test

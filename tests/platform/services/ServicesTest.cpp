@@ -13,7 +13,8 @@ class ServicesTest : public ServicesFixture {};
 struct ReadyWatcher : Component {
     std::vector<uint64_t> readyFrames;
     void OnFrame() override {
-        if (Services::Ads().IsRewardedAvailable() && readyFrames.empty()) readyFrames.push_back(GetWorld().Time().frame);
+        if (Services::Ads().IsRewardedAvailable() && readyFrames.empty())
+            readyFrames.push_back(GetWorld().Time().frame);
     }
 };
 
@@ -22,7 +23,8 @@ TEST_F(ServicesTest, DefaultsDoNothingAndNeverAnswer) {
     Services::Ads().Init("1a2b3c4d");
     Services::Ads().LoadRewarded();
     Services::Ads().onInitCompleted.Add([&] { ++answers; });
-    Services::Analytics().CheckAndFixDependenciesAsync(OwnedCallback<DependencyStatus>::Free([&](auto) { ++answers; }));
+    Services::Analytics().CheckAndFixDependenciesAsync(
+        OwnedCallback<DependencyStatus>::Free([&](auto) { ++answers; }));
     Services::Analytics().LogEvent("nowhere");
     Services::RemoteConfig().FetchAsync(0, OwnedCallback<TaskOutcome>::Free([&](auto) { ++answers; }));
     Services::Consent().RequestUpdate({}, Consent::Done::Free([&](auto) { ++answers; }));
@@ -46,7 +48,7 @@ TEST_F(ServicesTest, LocalServicesInstallAndPutTheDefaultsBack) {
     EXPECT_EQ(&Services::Analytics(), &local->Analytics());
     EXPECT_EQ(&Services::Settings(), &local->Settings());
 
-    AdMediation fake;  // a test's own fake installed over the stand-in stays after the stand-ins go
+    AdMediation fake; // a test's own fake installed over the stand-in stays after the stand-ins go
     Services::SetAds(&fake);
     local.reset();
     EXPECT_EQ(&Services::Ads(), &fake);
@@ -105,8 +107,8 @@ TEST_F(ServicesTest, MaskSecretShowsNoMoreThanItsEnds) {
         const char* in;
         const char* out;
     };
-    for (Case c : {Case{"1a2b3c4d", "1a…4d"}, Case{"a1b2c3d4e5f6", "a1…f6"}, Case{"12345", "…"}, Case{"", "(empty)"},
-                   Case{"123456", "12…56"}})
+    for (Case c : {Case{"1a2b3c4d", "1a…4d"}, Case{"a1b2c3d4e5f6", "a1…f6"}, Case{"12345", "…"},
+                   Case{"", "(empty)"}, Case{"123456", "12…56"}})
         EXPECT_EQ(MaskSecret(c.in), c.out) << c.in;
 }
 
@@ -123,11 +125,12 @@ TEST_F(ServicesTest, NoKeyOrTokenInFullAnywhereAfterAStartUp) {
     local->Attribution().TrackAdRevenue({Attribution::kSourceMediation, 0.001, "USD", "local", "banner", ""});
     Frames(120);
     for (const std::string& secret : {s.ads.androidKey, s.ads.iosKey, s.attribution.appToken}) {
-        for (auto& l : Log::Recent()) EXPECT_EQ(l.text.find(secret), std::string::npos) << l.text;
+        for (auto& l : Log::Recent())
+            EXPECT_EQ(l.text.find(secret), std::string::npos) << l.text;
         for (const char* file : {"ads.jsonl", "analytics.jsonl", "attribution.jsonl"})
             EXPECT_EQ(ReadFile(file).find(secret), std::string::npos) << file;
     }
 }
 
-}  // namespace
-}  // namespace eng::test
+} // namespace
+} // namespace eng::test
