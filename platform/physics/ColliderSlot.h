@@ -1,0 +1,37 @@
+#pragma once
+// Internal to the physics folder: what the physics world keeps for one registered collider.
+#include <btBulletDynamicsCommon.h>
+#include <cstdint>
+#include <memory>
+
+#include "platform/physics/PhysicsActor.h"
+#include "platform/physics/ShapeSpec.h"
+
+namespace eng {
+
+class Collider;
+
+struct ColliderSlot {
+    Collider* collider = nullptr;
+    SceneObject* object = nullptr;
+    uint32_t id = 0;                    // unique for the world's life, never reused: pair keys use it
+    bool character = false;             // the capsule of a CharacterController
+    PhysicsActor* actor = nullptr;      // where it is in Bullet; null while off or not built yet
+    PhysicsActor* body = nullptr;       // the active rigid body of its object, if any
+    int child = -1;                     // index in the body's compound
+    ActorKind kind = ActorKind::Static; // as built
+    ShapeSpec spec;                     // as built
+    std::unique_ptr<btCollisionShape> shape;
+    std::unique_ptr<PhysicsActor> own; // the actor of a collider that is not part of a body
+
+    // The shape's world transform in Bullet now.
+    btTransform WorldTransform() const {
+        if (!actor) return btTransform::getIdentity();
+        if (actor->kind == ActorKind::Body && actor->compound && child >= 0 &&
+            child < actor->compound->getNumChildShapes())
+            return actor->co->getWorldTransform() * actor->compound->getChildTransform(child);
+        return actor->co->getWorldTransform();
+    }
+};
+
+} // namespace eng

@@ -1,0 +1,26 @@
+#pragma once
+// A collider shaped like a greybox mesh, the primitives the levels are built from. It takes its
+// primitive from the object's MeshRenderer when there is one (so the collider always matches what
+// is drawn), else from its own `mesh`; the object's scale sizes it as it sizes the drawn mesh:
+//   Box 1 x 1 x 1; Plane 1 x 1 on x-z facing +Y (a box 5 mm thick); Sphere 1 across;
+//   Cylinder and Capsule 1 across and 2 tall along Y.
+// Every primitive is convex, so `convex` does not change the shape; it is kept because content sets
+// it (a train car's collider becomes convex before it gets a rigid body).
+#include "platform/content/MeshRenderer.h"
+#include "platform/physics/Collider.h"
+
+namespace eng {
+
+class MeshCollider : public Collider {
+    FACILITY_DECLARE(MeshCollider)
+  public:
+    // Used when the object has no MeshRenderer.
+    MeshPrimitive mesh = MeshPrimitive::Box;
+    bool convex = false;
+
+    // The primitive in use: the renderer's, else `mesh`.
+    MeshPrimitive Primitive() const;
+    ShapeSpec Spec(const vec3& lossyScale) const override;
+};
+
+} // namespace eng

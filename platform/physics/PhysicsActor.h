@@ -1,0 +1,46 @@
+#pragma once
+// Internal to the physics folder: one collision object in the Bullet world. A collider that is not
+// part of a rigid body is an actor of its own (static, trigger or character); a rigid body is one
+// actor whose compound shape holds the solid colliders of its object. Bullet objects carry a
+// pointer to their actor.
+#include <btBulletDynamicsCommon.h>
+#include <cstdint>
+#include <glm/mat4x4.hpp>
+#include <memory>
+#include <vector>
+
+namespace eng {
+
+class Rigidbody;
+class SceneObject;
+struct ColliderSlot;
+
+enum class ActorKind : uint8_t { Static, Trigger, Character, Body };
+
+struct PhysicsActor {
+    ActorKind kind = ActorKind::Static;
+    SceneObject* object = nullptr;
+    std::unique_ptr<btCollisionObject> co; // a btRigidBody for a body
+    std::vector<ColliderSlot*> slots;      // one, or a body's solid colliders in child order
+    int layer = 0;
+    bool inWorld = false;
+    glm::mat4 pose{0};      // the object's matrix when last taken into Bullet
+    uint64_t movedStep = 0; // the physics step whose queries first see this actor where it is
+    // Bodies only.
+    Rigidbody* rigidbody = nullptr;
+    std::unique_ptr<btCompoundShape> compound;
+    bool open = true; // out of the world while its compound is rebuilt
+    bool dynamic = false;
+    float appliedMass = -1;
+
+    btRigidBody* Body() const { return static_cast<btRigidBody*>(co.get()); }
+    // The collider of a compound child (or the only one); null when out of range.
+    ColliderSlot* SlotAt(int child) const {
+        if (slots.empty()) return nullptr;
+        if (child < 0 || child >= static_cast<int>(slots.size())) return slots.front();
+        return slots[child];
+    }
+    bool Awake() const { return kind == ActorKind::Body && dynamic && inWorld && co->isActive(); }
+};
+
+} // namespace eng

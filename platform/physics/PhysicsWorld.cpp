@@ -1,0 +1,834 @@
+#include "platform/physics/PhysicsWorld.h"
+
+#include <BulletCollision/CollisionShapes/btEmptyShape.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+#include <algorithm>
+#include <btBulletDynamicsCommon.h>
+#include <cmath>
+#include <cstring>
+
+#include "platform/physics/CapsuleMover.h"
+#include "platform/physics/CharacterController.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/ColliderSlot.h"
+#include "platform/physics/PhysicsConvert.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/runtime/Log.h"
+
+namespace eng {
+namespace {
+// Longer frames are cut into steps no longer than this, so fast bodies stay stable.
+constexpr float kMaxSubstep = 1.0f / 60.0f;
+// Rays longer than this (an "infinite" reach) are cut to it; the levels are far smaller.
+constexpr float kMaxRayLength = 10000.0f;
+// Per-object friction; Bullet multiplies the two of a contact, so a contact has about 0.56.
+constexpr float kFriction = 0.75f;
+// Shapes must overlap by more than this to count: a volume resting on the floor does not enter it.
+constexpr float kOverlapSlop = 1e-3f;
+
+std::vector<std::pair<const World*, PhysicsWorld*>>& PhysicsWorlds() {
+    static std::vector<std::pair<const World*, PhysicsWorld*>> r;
+    return r;
+}
+
+PhysicsActor* ActorOf(const btCollisionObject* co) {
+    return static_cast<PhysicsActor*>(co->getUserPointer());
+}
+PhysicsActor* ActorOf(const btBroadphaseProxy* p) {
+    return ActorOf(static_cast<const btCollisionObject*>(p->m_clientObject));
+}
+
+bool SameMatrix(const glm::mat4& a, const glm::mat4& b) {
+    return std::memcmp(&a[0][0], &b[0][0], sizeof(glm::mat4)) == 0;
+}
+
+bool Below(const SceneObject& o, const SceneObject& root) {
+    return o.GetTransform().IsChildOf(root.GetTransform());
+}
+
+// Trigger pairs are never handed to Bullet's narrow phase: the physics world tests them itself
+// after the step, so Bullet only computes contacts between solids.
+class ContactDispatcher : public btCollisionDispatcher {
+  public:
+    using btCollisionDispatcher::btCollisionDispatcher;
+    bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
+        if ((a->getCollisionFlags() | b->getCollisionFlags()) & btCollisionObject::CF_NO_CONTACT_RESPONSE)
+            return false;
+        return btCollisionDispatcher::needsCollision(a, b);
+    }
+};
+
+// Which pairs the broad phase keeps: a trigger with anything, or a dynamic body with any solid;
+// never two shapes of one object, never layers that do not meet, never a character or a body with
+// what hangs below it in the hierarchy.
+class PairFilter : public btOverlapFilterCallback {
+  public:
+    explicit PairFilter(const uint32_t* layers) : layers_(layers) {}
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        const PhysicsActor* a = ActorOf(p0);
+        const PhysicsActor* b = ActorOf(p1);
+        if (!a || !b || a->object == b->object) return false;
+        if (!(layers_[a->layer & 31] >> (b->layer & 31) & 1u)) return false;
+        if (a->kind == ActorKind::Trigger || b->kind == ActorKind::Trigger) return true;
+        bool dynA = a->kind == ActorKind::Body && a->dynamic;
+        bool dynB = b->kind == ActorKind::Body && b->dynamic;
+        if (!dynA && !dynB) return false;
+        // A character or a body never collides with colliders on its own child objects.
+        if ((a->kind == ActorKind::Character || a->kind == ActorKind::Body) && Below(*b->object, *a->object))
+            return false;
+        if ((b->kind == ActorKind::Character || b->kind == ActorKind::Body) && Below(*a->object, *b->object))
+            return false;
+        return true;
+    }
+
+  private:
+    const uint32_t* layers_;
+};
+
+// Collects whether two shapes overlap, without touching Bullet's contact caches.
+struct OverlapResult : btManifoldResult {
+    bool overlapping = false;
+    OverlapResult(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b)
+        : btManifoldResult(a, b) {
+        m_closestPointDistanceThreshold = 0;
+    }
+    void addContactPoint(const btVector3&, const btVector3&, btScalar depth) override {
+        if (depth < -kOverlapSlop) overlapping = true;
+    }
+};
+
+struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
+    uint32_t mask;
+    ColliderSlot* slot = nullptr;
+    RayCallback(const btVector3& from, const btVector3& to, uint32_t m)
+        : ClosestRayResultCallback(from, to), mask(m) {
+        // Bullet's default ray cast stops within about a centimetre of convex shapes; this one
+        // within a millimetre.
+        m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+    }
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const PhysicsActor* a = ActorOf(proxy);
+        if (!a || a->kind == ActorKind::Trigger || !a->inWorld) return false;
+        return (mask >> a->object->Layer() & 1u) && a->object->ActiveInHierarchy();
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+        ColliderSlot* s = ActorOf(r.m_collisionObject)
+                              ->SlotAt(r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1);
+        // Switched off earlier this frame: the ray already passes through it.
+        if (!s || !s->collider->enabled) return m_closestHitFraction;
+        slot = s;
+        return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
+    }
+};
+
+struct WakeCallback : btBroadphaseAabbCallback {
+    bool process(const btBroadphaseProxy* proxy) override {
+        PhysicsActor* a = ActorOf(proxy);
+        if (a && a->kind == ActorKind::Body && a->dynamic && a->inWorld) a->co->activate(true);
+        return true;
+    }
+};
+
+PairTracker::Side SideOf(const ColliderSlot& s) {
+    return {s.id, s.collider, s.object};
+}
+
+// Where a lone collider's Bullet object sits: the object's placement with the shape's centre
+// offset; a character's capsule stays upright whatever the object's rotation.
+btTransform ShapePose(const ColliderSlot& s, ActorKind kind) {
+    const Transform& t = s.object->GetTransform();
+    quat r = t.Rotation();
+    vec3 centre = t.Position() + r * s.spec.centre;
+    return ToBt(kind == ActorKind::Character ? IdentityQuat() : r, centre);
+}
+} // namespace
+
+// ------------------------------------------------------------------------------------------- setup
+
+PhysicsWorld::PhysicsWorld(World& world) : world_(world) {
+    std::fill(std::begin(layerMask_), std::end(layerMask_), kAllLayers);
+    config_ = std::make_unique<btDefaultCollisionConfiguration>();
+    dispatcher_ = std::make_unique<ContactDispatcher>(config_.get());
+    broadphase_ = std::make_unique<btDbvtBroadphase>();
+    filter_ = std::make_unique<PairFilter>(layerMask_);
+    broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(filter_.get());
+    solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
+    bt_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+                                                    config_.get());
+    bt_->setGravity(ToBt(gravity_));
+    // Static colliders sleep; the sync refreshes their bounds when they move.
+    bt_->setForceUpdateAllAabbs(false);
+    bt_->setInternalTickCallback(&PhysicsWorld::TickThunk, this);
+    emptyShape_ = std::make_unique<btEmptyShape>();
+    PhysicsWorlds().emplace_back(&world, this);
+    world.AddSystem(Phase::Physics, this);
+    // Colliders and bodies already active when the physics world arrives.
+    world.ForEachObject([this](SceneObject& o) {
+        if (!o.ActiveInHierarchy()) return;
+        for (auto& c : o.Components()) {
+            if (!c->IsActive()) continue;
+            if (auto* col = dynamic_cast<Collider*>(c.get()))
+                Register(*col);
+            else if (auto* rb = dynamic_cast<Rigidbody*>(c.get()))
+                Register(*rb);
+        }
+    });
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    world_.RemoveSystem(this);
+    auto& r = PhysicsWorlds();
+    r.erase(std::remove_if(r.begin(), r.end(), [this](auto& e) { return e.second == this; }), r.end());
+    for (auto& s : slots_) {
+        if (s->own) RemoveActor(*s->own);
+        s->collider->slot_ = nullptr;
+        s->collider->physics_ = nullptr;
+    }
+    for (auto& b : bodies_) {
+        RemoveActor(*b);
+        b->rigidbody->actor_ = nullptr;
+        b->rigidbody->physics_ = nullptr;
+    }
+    slots_.clear();
+    bodies_.clear();
+}
+
+PhysicsWorld* PhysicsWorld::Of(const World& world) {
+    auto& r = PhysicsWorlds();
+    for (auto it = r.rbegin(); it != r.rend(); ++it)
+        if (it->first == &world) return it->second;
+    return nullptr;
+}
+
+void PhysicsWorld::SetGravity(const vec3& gravity) {
+    gravity_ = gravity;
+    bt_->setGravity(ToBt(gravity));
+    // Each body takes the new gravity at the next sync; sleeping ones must wake to feel it.
+    for (auto& b : bodies_)
+        if (b->inWorld) b->co->activate(true);
+}
+
+void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
+    if (a < 0 || a > 31 || b < 0 || b > 31) {
+        Log::ErrorF("IgnoreLayerCollision: layers ", a, " and ", b, " must both be 0-31; nothing changed");
+        return;
+    }
+    if (ignore) {
+        layerMask_[a] &= ~(1u << b);
+        layerMask_[b] &= ~(1u << a);
+    } else {
+        layerMask_[a] |= 1u << b;
+        layerMask_[b] |= 1u << a;
+    }
+    // Pairs already in the broad phase were let in under the old rule.
+    layersChanged_ = true;
+}
+
+bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const {
+    if (a < 0 || a > 31 || b < 0 || b > 31) return false;
+    return !(layerMask_[a] >> b & 1u);
+}
+
+int PhysicsWorld::SleepingBodyCount() const {
+    int n = 0;
+    for (auto& b : bodies_)
+        if (b->inWorld && b->dynamic && b->co->getActivationState() == ISLAND_SLEEPING) ++n;
+    return n;
+}
+
+// ------------------------------------------------------------------------------------ registration
+
+void PhysicsWorld::Register(Collider& c) {
+    if (c.slot_) return;
+    auto s = std::make_unique<ColliderSlot>();
+    s->collider = &c;
+    s->object = &c.Object();
+    s->id = nextId_++;
+    s->character = dynamic_cast<CharacterController*>(&c) != nullptr;
+    c.slot_ = s.get();
+    c.physics_ = this;
+    slotById_[s->id] = s.get();
+    slots_.push_back(std::move(s));
+    structureDirty_ = true;
+}
+
+void PhysicsWorld::Unregister(Collider& c) {
+    ColliderSlot* s = c.slot_;
+    if (!s) return;
+    Detach(*s);
+    triggers_.Forget(s->id);
+    contacts_.Forget(s->id);
+    slotById_.erase(s->id);
+    c.slot_ = nullptr;
+    c.physics_ = nullptr;
+    auto it = std::find_if(slots_.begin(), slots_.end(), [s](auto& p) { return p.get() == s; });
+    if (it != slots_.end()) slots_.erase(it);
+    structureDirty_ = true;
+}
+
+void PhysicsWorld::Register(Rigidbody& rb) {
+    if (rb.actor_) return;
+    SceneObject& o = rb.Object();
+    if (bodyOf_.count(&o)) {
+        Log::WarningF("object ", o.Path(), " has a second Rigidbody; only the first one is simulated");
+        return;
+    }
+    auto a = std::make_unique<PhysicsActor>();
+    a->kind = ActorKind::Body;
+    a->object = &o;
+    a->rigidbody = &rb;
+    btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, emptyShape_.get());
+    a->co = std::make_unique<btRigidBody>(info);
+    a->co->setUserPointer(a.get());
+    rb.actor_ = a.get();
+    rb.physics_ = this;
+    bodyOf_[&o] = a.get();
+    bodies_.push_back(std::move(a));
+    structureDirty_ = true;
+}
+
+void PhysicsWorld::Unregister(Rigidbody& rb) {
+    PhysicsActor* a = rb.actor_;
+    if (!a) return;
+    OpenBody(*a);
+    // Its colliders stay behind and are rebuilt as static ones at the next sync.
+    for (auto& s : slots_) {
+        if (s->actor == a) {
+            s->actor = nullptr;
+            s->child = -1;
+        }
+        if (s->body == a) s->body = nullptr;
+    }
+    bodyOf_.erase(a->object);
+    rb.actor_ = nullptr;
+    rb.physics_ = nullptr;
+    auto it = std::find_if(bodies_.begin(), bodies_.end(), [a](auto& p) { return p.get() == a; });
+    if (it != bodies_.end()) bodies_.erase(it);
+    structureDirty_ = true;
+}
+
+bool PhysicsWorld::IsSleeping(const Rigidbody& rb) const {
+    const PhysicsActor* a = rb.actor_;
+    return a && a->inWorld && a->dynamic && a->co->getActivationState() == ISLAND_SLEEPING;
+}
+
+// -------------------------------------------------------------------------------------------- sync
+
+void PhysicsWorld::SyncTransforms() {
+    Sync();
+}
+
+void PhysicsWorld::SyncForQuery() {
+    if (structureDirty_ || layersChanged_ || syncedFrame_ != world_.Time().frame) Sync();
+}
+
+void PhysicsWorld::Sync() {
+    if (layersChanged_) {
+        for (auto& s : slots_)
+            if (s->own) s->own->layer = -1; // forces a rebuild under the new rule
+        for (auto& b : bodies_)
+            b->open = true;
+        layersChanged_ = false;
+    }
+    if (structureDirty_) {
+        for (auto& s : slots_) {
+            auto it = bodyOf_.find(s->object);
+            s->body = it == bodyOf_.end() ? nullptr : it->second;
+        }
+        structureDirty_ = false;
+    }
+    for (auto& s : slots_)
+        RefreshSlot(*s);
+    for (auto& b : bodies_)
+        RefreshBody(*b);
+    syncedFrame_ = world_.Time().frame;
+}
+
+void PhysicsWorld::RefreshSlot(ColliderSlot& s) {
+    Collider& c = *s.collider;
+    if (!c.enabled) {
+        SwitchOff(s);
+        return;
+    }
+    ActorKind kind = s.character   ? ActorKind::Character
+                     : c.isTrigger ? ActorKind::Trigger
+                     : s.body      ? ActorKind::Body
+                                   : ActorKind::Static;
+    ShapeSpec spec = c.Spec(s.object->GetTransform().LossyScale());
+    int layer = s.object->Layer();
+    bool rebuild = !s.actor || kind != s.kind || !(spec == s.spec) ||
+                   (kind == ActorKind::Body ? s.actor != s.body : s.actor->layer != layer);
+    if (rebuild)
+        Build(s, static_cast<int>(kind), spec, layer);
+    else if (kind != ActorKind::Body)
+        RefreshPose(s);
+}
+
+void PhysicsWorld::Build(ColliderSlot& s, int kindValue, const ShapeSpec& spec, int layer) {
+    auto kind = static_cast<ActorKind>(kindValue);
+    Detach(s);
+    s.kind = kind;
+    s.spec = spec;
+    s.shape = spec.Build();
+    if (kind == ActorKind::Body) {
+        // Joins the body's compound when the body closes, later in this sync.
+        OpenBody(*s.body);
+        s.actor = s.body;
+        return;
+    }
+    auto a = std::make_unique<PhysicsActor>();
+    a->kind = kind;
+    a->object = s.object;
+    a->layer = layer;
+    a->slots = {&s};
+    auto co = std::make_unique<btCollisionObject>();
+    co->setCollisionShape(s.shape.get());
+    co->setUserPointer(a.get());
+    int flags = kind == ActorKind::Character ? btCollisionObject::CF_KINEMATIC_OBJECT
+                : kind == ActorKind::Trigger
+                    ? btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE
+                    : btCollisionObject::CF_STATIC_OBJECT;
+    co->setCollisionFlags(flags);
+    co->setFriction(kFriction);
+    co->setRestitution(0);
+    co->setWorldTransform(ShapePose(s, kind));
+    a->pose = s.object->GetTransform().LocalToWorld();
+    a->co = std::move(co);
+    bt_->addCollisionObject(a->co.get());
+    // A character is always awake, so it wakes the bodies it touches; the rest sleep.
+    if (kind == ActorKind::Character)
+        a->co->forceActivationState(DISABLE_DEACTIVATION);
+    else
+        a->co->forceActivationState(ISLAND_SLEEPING);
+    a->inWorld = true;
+    a->movedStep = step_;
+    s.own = std::move(a);
+    s.actor = s.own.get();
+    if (kind == ActorKind::Static) WakeBodiesAround(*s.actor);
+}
+
+void PhysicsWorld::Detach(ColliderSlot& s) {
+    if (!s.actor) return;
+    if (s.own) {
+        RemoveActor(*s.own);
+        s.own.reset();
+    } else if (s.actor->kind == ActorKind::Body) {
+        OpenBody(*s.actor);
+    }
+    s.actor = nullptr;
+    s.child = -1;
+}
+
+void PhysicsWorld::SwitchOff(ColliderSlot& s) {
+    if (!s.actor) return;
+    Detach(s);
+    triggers_.Forget(s.id);
+    contacts_.Forget(s.id);
+}
+
+void PhysicsWorld::RefreshPose(ColliderSlot& s) {
+    PhysicsActor& a = *s.own;
+    const glm::mat4& m = s.object->GetTransform().LocalToWorld();
+    if (SameMatrix(m, a.pose)) return;
+    // Bodies resting on it where it was, and those it lands on, must wake to notice.
+    bool wakes = a.kind == ActorKind::Static;
+    if (wakes) WakeBodiesAround(a);
+    a.pose = m;
+    a.co->setWorldTransform(ShapePose(s, a.kind));
+    bt_->updateSingleAabb(a.co.get());
+    a.movedStep = step_;
+    if (wakes) WakeBodiesAround(a);
+}
+
+void PhysicsWorld::RemoveActor(PhysicsActor& a) {
+    if (!a.inWorld) return;
+    if (a.kind == ActorKind::Body)
+        bt_->removeRigidBody(a.Body());
+    else
+        bt_->removeCollisionObject(a.co.get());
+    a.inWorld = false;
+}
+
+void PhysicsWorld::WakeBodiesAround(const PhysicsActor& a) {
+    if (bodies_.empty()) return;
+    btVector3 lo, hi;
+    a.co->getCollisionShape()->getAabb(a.co->getWorldTransform(), lo, hi);
+    btVector3 margin(0.05f, 0.05f, 0.05f);
+    WakeCallback cb;
+    broadphase_->aabbTest(lo - margin, hi + margin, cb);
+}
+
+// ------------------------------------------------------------------------------------------ bodies
+
+void PhysicsWorld::OpenBody(PhysicsActor& b) {
+    RemoveActor(b);
+    b.Body()->setCollisionShape(emptyShape_.get());
+    b.compound.reset();
+    b.slots.clear();
+    b.open = true;
+}
+
+void PhysicsWorld::CloseBody(PhysicsActor& b) {
+    OpenBody(b);
+    Rigidbody& rb = *b.rigidbody;
+    btRigidBody* body = b.Body();
+    for (auto& s : slots_)
+        if (s->actor == &b) b.slots.push_back(s.get());
+    if (!b.slots.empty()) {
+        b.compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b.slots.size()));
+        for (size_t i = 0; i < b.slots.size(); ++i) {
+            ColliderSlot& s = *b.slots[i];
+            s.child = static_cast<int>(i);
+            b.compound->addChildShape(btTransform(btQuaternion::getIdentity(), ToBt(s.spec.centre)),
+                                      s.shape.get());
+        }
+        body->setCollisionShape(b.compound.get());
+    }
+    const Transform& t = b.object->GetTransform();
+    btTransform pose = ToBt(t.Rotation(), t.Position());
+    body->setWorldTransform(pose);
+    body->setInterpolationWorldTransform(pose);
+    b.pose = t.LocalToWorld();
+    b.layer = b.object->Layer();
+    bool wasDynamic = b.dynamic;
+    int flags = body->getCollisionFlags();
+    if (rb.isKinematic) {
+        body->setMassProps(0, btVector3(0, 0, 0));
+        body->setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
+        body->setLinearVelocity(btVector3(0, 0, 0));
+        body->setAngularVelocity(btVector3(0, 0, 0));
+        b.dynamic = false;
+    } else {
+        float mass = rb.mass;
+        if (!(mass > 0)) {
+            if (rb.mass != b.appliedMass)
+                Log::ErrorF("Rigidbody on ", b.object->Path(), ": mass ", rb.mass,
+                            " is not positive; simulated as 1");
+            mass = 1;
+        }
+        btVector3 inertia(mass * 0.1f, mass * 0.1f, mass * 0.1f);
+        if (b.compound) b.compound->calculateLocalInertia(mass, inertia);
+        body->setCollisionFlags(flags & ~btCollisionObject::CF_KINEMATIC_OBJECT);
+        body->setMassProps(mass, inertia);
+        body->updateInertiaTensor();
+        // A body that was held starts from rest, unless the game threw it this frame.
+        if (!wasDynamic && !rb.velocitySet_) rb.velocity_ = vec3(0);
+        if (!wasDynamic && !rb.angularSet_) rb.angularVelocity_ = vec3(0);
+        body->setLinearVelocity(ToBt(rb.velocity_));
+        body->setAngularVelocity(ToBt(rb.angularVelocity_));
+        // Continuous collision for fast bodies (shards and crashed cars are thrown hard).
+        btVector3 lo, hi;
+        body->getCollisionShape()->getAabb(btTransform::getIdentity(), lo, hi);
+        btVector3 ext = hi - lo;
+        float smallest = std::max(0.01f, std::min({ext.x(), ext.y(), ext.z()}));
+        body->setCcdMotionThreshold(smallest * 0.5f);
+        body->setCcdSweptSphereRadius(smallest * 0.25f);
+        b.dynamic = true;
+        rb.velocitySet_ = rb.angularSet_ = false;
+    }
+    b.appliedMass = rb.mass;
+    body->setFriction(kFriction);
+    body->setRestitution(0);
+    bt_->addRigidBody(body);
+    if (b.dynamic) {
+        body->forceActivationState(ACTIVE_TAG);
+        body->setDeactivationTime(0);
+    } else {
+        body->forceActivationState(DISABLE_DEACTIVATION);
+    }
+    ApplyGravity(b);
+    b.inWorld = true;
+    b.open = false;
+    b.movedStep = step_;
+}
+
+void PhysicsWorld::ApplyGravity(PhysicsActor& b) {
+    btRigidBody* body = b.Body();
+    const Rigidbody& rb = *b.rigidbody;
+    if (rb.useGravity && b.dynamic) {
+        body->setFlags(body->getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+        body->setGravity(ToBt(gravity_));
+    } else {
+        body->setFlags(body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+        body->setGravity(btVector3(0, 0, 0));
+    }
+    body->setDamping(std::clamp(rb.linearDamping, 0.0f, 1.0f), std::clamp(rb.angularDamping, 0.0f, 1.0f));
+}
+
+void PhysicsWorld::RefreshBody(PhysicsActor& b) {
+    Rigidbody& rb = *b.rigidbody;
+    if (b.open || rb.isKinematic == b.dynamic || rb.mass != b.appliedMass || b.layer != b.object->Layer()) {
+        CloseBody(b);
+        return;
+    }
+    btRigidBody* body = b.Body();
+    bool gravityOn = !(body->getFlags() & BT_DISABLE_WORLD_GRAVITY);
+    if (gravityOn != (rb.useGravity && b.dynamic)) body->activate(true);
+    ApplyGravity(b);
+    const Transform& t = b.object->GetTransform();
+    const glm::mat4& m = t.LocalToWorld();
+    if (SameMatrix(m, b.pose)) return;
+    // Moved by the game: a kinematic body follows (Bullet derives its velocity from the move); a
+    // dynamic one is put there and keeps its velocity.
+    b.pose = m;
+    btTransform pose = ToBt(t.Rotation(), t.Position());
+    body->setWorldTransform(pose);
+    if (b.dynamic) {
+        body->setInterpolationWorldTransform(pose);
+        body->activate(true);
+    }
+    bt_->updateSingleAabb(body);
+    b.movedStep = step_;
+}
+
+void PhysicsWorld::ApplyBodyCommands() {
+    for (auto& b : bodies_) {
+        Rigidbody& rb = *b->rigidbody;
+        btRigidBody* body = b->Body();
+        if (b->dynamic && b->inWorld) {
+            if (rb.velocitySet_) {
+                body->setLinearVelocity(ToBt(rb.velocity_));
+                body->activate(true);
+            }
+            if (rb.angularSet_) {
+                body->setAngularVelocity(ToBt(rb.angularVelocity_));
+                body->activate(true);
+            }
+            if (rb.wake_) body->activate(true);
+        }
+        rb.velocitySet_ = rb.angularSet_ = rb.wake_ = false;
+    }
+    for (auto& shove : shoves_) {
+        Rigidbody* rb = shove.body.Get();
+        if (!rb || !rb->actor_ || !rb->actor_->dynamic || !rb->actor_->inWorld) continue;
+        btRigidBody* body = rb->actor_->Body();
+        float speed = glm::length(shove.velocity);
+        if (speed <= 0) continue;
+        vec3 dir = shove.velocity / speed;
+        vec3 v = ToGlm(body->getLinearVelocity());
+        float along = glm::dot(v, dir);
+        if (along < speed) v += dir * (speed - along);
+        body->setLinearVelocity(ToBt(v));
+        body->activate(true);
+        rb->velocity_ = v;
+    }
+    shoves_.clear();
+}
+
+bool PhysicsWorld::WriteBack() {
+    bool wrote = false;
+    for (auto& b : bodies_) {
+        if (!b->inWorld) continue;
+        Rigidbody& rb = *b->rigidbody;
+        btRigidBody* body = b->Body();
+        rb.velocity_ = ToGlm(body->getLinearVelocity());
+        rb.angularVelocity_ = ToGlm(body->getAngularVelocity());
+        if (!b->dynamic || body->getActivationState() == ISLAND_SLEEPING) continue;
+        Transform& t = b->object->GetTransform();
+        const btTransform& pose = body->getWorldTransform();
+        t.SetPosition(ToGlm(pose.getOrigin()));
+        t.SetRotation(ToGlm(pose.getRotation()));
+        b->pose = t.LocalToWorld();
+        b->movedStep = step_;
+        wrote = true;
+    }
+    return wrote;
+}
+
+// -------------------------------------------------------------------------------------------- step
+
+void PhysicsWorld::TickThunk(btDynamicsWorld* world, float) {
+    static_cast<PhysicsWorld*>(world->getWorldUserInfo())->CollectContacts();
+}
+
+void PhysicsWorld::CollectContacts() {
+    int n = dispatcher_->getNumManifolds();
+    for (int i = 0; i < n; ++i) {
+        btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
+        if (m->getNumContacts() == 0) continue;
+        PhysicsActor* a = ActorOf(m->getBody0());
+        PhysicsActor* b = ActorOf(m->getBody1());
+        if (!a || !b) continue;
+        const btManifoldPoint& p = m->getContactPoint(0);
+        ColliderSlot* sa = a->SlotAt(a->kind == ActorKind::Body ? p.m_index0 : -1);
+        ColliderSlot* sb = b->SlotAt(b->kind == ActorKind::Body ? p.m_index1 : -1);
+        if (sa && sb) contacts_.Report(SideOf(*sa), SideOf(*sb), true);
+    }
+}
+
+bool PhysicsWorld::Overlap(const ColliderSlot& a, const ColliderSlot& b) {
+    btTransform ta = a.WorldTransform(), tb = b.WorldTransform();
+    btCollisionObjectWrapper wa(nullptr, a.shape.get(), a.actor->co.get(), ta, -1, a.child);
+    btCollisionObjectWrapper wb(nullptr, b.shape.get(), b.actor->co.get(), tb, -1, b.child);
+    btCollisionAlgorithm* algorithm =
+        dispatcher_->findAlgorithm(&wa, &wb, nullptr, BT_CLOSEST_POINT_ALGORITHMS);
+    if (!algorithm) return false;
+    OverlapResult result(&wa, &wb);
+    algorithm->processCollision(&wa, &wb, bt_->getDispatchInfo(), &result);
+    algorithm->~btCollisionAlgorithm();
+    dispatcher_->freeCollisionAlgorithm(algorithm);
+    return result.overlapping;
+}
+
+void PhysicsWorld::EvaluateTriggers() {
+    triggers_.Begin();
+    btBroadphasePairArray& pairs = broadphase_->getOverlappingPairCache()->getOverlappingPairArray();
+    for (int i = 0; i < pairs.size(); ++i) {
+        PhysicsActor* a = ActorOf(pairs[i].m_pProxy0);
+        PhysicsActor* b = ActorOf(pairs[i].m_pProxy1);
+        if (!a || !b || (a->kind != ActorKind::Trigger && b->kind != ActorKind::Trigger)) continue;
+        if (!a->inWorld || !b->inWorld) continue;
+        bool moved = a->movedStep == step_ || b->movedStep == step_;
+        for (ColliderSlot* sa : a->slots)
+            for (ColliderSlot* sb : b->slots) {
+                const bool* last = moved ? nullptr : triggers_.Last(sa->id, sb->id);
+                triggers_.Report(SideOf(*sa), SideOf(*sb), last ? *last : Overlap(*sa, *sb));
+            }
+    }
+    for (auto [ccId, triggerId] : characterTriggers_) {
+        auto ca = slotById_.find(ccId), tr = slotById_.find(triggerId);
+        if (ca == slotById_.end() || tr == slotById_.end() || !ca->second->actor || !tr->second->actor)
+            continue;
+        triggers_.Report(SideOf(*ca->second), SideOf(*tr->second), true);
+    }
+    characterTriggers_.clear();
+}
+
+void PhysicsWorld::Step(World& world) {
+    const float dt = world.Time().deltaTime;
+    Sync();
+    ApplyBodyCommands();
+    bool simulated = dt > 0;
+    if (simulated) {
+        contacts_.Begin();
+        int n = std::max(1, static_cast<int>(std::ceil(dt / kMaxSubstep - 1e-3f)));
+        for (int i = 0; i < n; ++i)
+            bt_->stepSimulation(dt / n, 0);
+        // Colliders carried by the bodies that moved (a trigger on a thrown car) follow them now.
+        if (WriteBack())
+            for (auto& s : slots_)
+                if (s->own) RefreshPose(*s);
+        // Bounds of the bodies where they came to rest, for the overlap tests below.
+        bt_->updateAabbs();
+        for (auto [ccId, otherId] : characterContacts_) {
+            auto ca = slotById_.find(ccId), ob = slotById_.find(otherId);
+            if (ca == slotById_.end() || ob == slotById_.end() || !ca->second->actor || !ob->second->actor)
+                continue;
+            contacts_.Report(SideOf(*ca->second), SideOf(*ob->second), true);
+        }
+    }
+    characterContacts_.clear();
+    EvaluateTriggers();
+
+    std::vector<PairTracker::Change> entered, exited, touched, parted;
+    triggers_.End(entered, exited);
+    if (simulated) contacts_.End(touched, parted);
+    ++step_;
+    Deliver(exited, &Component::OnTriggerExit);
+    Deliver(entered, &Component::OnTriggerEnter);
+    Deliver(touched, &Component::OnCollisionEnter);
+}
+
+void PhysicsWorld::Deliver(std::vector<PairTracker::Change>& changes, void (Component::*hook)(Collider&)) {
+    if (changes.empty()) return;
+    // Handlers may switch objects off or remove components: hold everything by Ref.
+    std::vector<std::pair<Ref<Collider>, Ref<Collider>>> pairs;
+    pairs.reserve(changes.size());
+    for (auto& c : changes)
+        pairs.emplace_back(c.a, c.b);
+    std::vector<Ref<Component>> targets;
+    auto deliverTo = [&](const Ref<Collider>& self, const Ref<Collider>& other) {
+        Collider* s = self.Get();
+        if (!s || !other) return;
+        targets.clear();
+        for (auto& c : s->Object().Components())
+            targets.emplace_back(c.get());
+        for (auto& t : targets) {
+            Component* c = t.Get();
+            Collider* o = other.Get();
+            if (!o) return;
+            if (c && c->IsActive()) (c->*hook)(*o);
+        }
+    };
+    for (auto& [a, b] : pairs) {
+        deliverTo(a, b);
+        deliverTo(b, a);
+    }
+}
+
+// ----------------------------------------------------------------------------------------- queries
+
+RaycastHit PhysicsWorld::Raycast(const Ray& ray, float maxDistance, uint32_t layerMask) {
+    RaycastHit hit;
+    vec3 dir = NormalizedOrZero(ray.direction);
+    hit.ray = Ray{ray.origin, dir};
+    if (dir == vec3(0) || !(maxDistance > 0)) return hit;
+    SyncForQuery();
+    float length = std::min(maxDistance, kMaxRayLength);
+    btVector3 from = ToBt(ray.origin), to = ToBt(ray.origin + dir * length);
+    RayCallback cb(from, to, layerMask);
+    bt_->rayTest(from, to, cb);
+    if (!cb.hasHit() || !cb.slot) return hit;
+    hit.collider = cb.slot->collider;
+    hit.object = cb.slot->object;
+    hit.point = ToGlm(cb.m_hitPointWorld);
+    hit.normal = NormalizedOrZero(ToGlm(cb.m_hitNormalWorld));
+    hit.distance = cb.m_closestHitFraction * length;
+    return hit;
+}
+
+RaycastHit PhysicsWorld::Raycast(const vec3& origin, const vec3& direction, float maxDistance,
+                                 uint32_t layerMask) {
+    return Raycast(Ray{origin, direction}, maxDistance, layerMask);
+}
+
+uint8_t PhysicsWorld::MoveCharacter(CharacterController& cc, const vec3& delta) {
+    SyncForQuery();
+    Transform& t = cc.GetTransform();
+    ColliderSlot* slot = cc.slot_;
+    if (!slot || !slot->actor) {
+        t.SetPosition(t.Position() + delta);
+        cc.grounded_ = false;
+        return kCollidedNone;
+    }
+    PhysicsActor& self = *slot->actor;
+    quat rot = t.Rotation();
+    vec3 offset = rot * slot->spec.centre;
+    vec3 centre = t.Position() + offset;
+
+    CapsuleMover::Settings settings;
+    settings.radius = slot->spec.halfExtents.x;
+    settings.halfStraight = slot->spec.halfExtents.y;
+    settings.skin = std::max(cc.skinWidth, 0.0f);
+    settings.stepOffset = std::max(cc.stepOffset, 0.0f);
+    settings.slopeLimit = cc.slopeLimit;
+    CapsuleMover mover(*bt_, self, layerMask_[slot->object->Layer()], settings,
+                       *static_cast<const btConvexShape*>(slot->shape.get()));
+    CapsuleMover::Result r = mover.Move(centre, delta, cc.grounded_);
+
+    if (glm::dot(r.centre - centre, r.centre - centre) > 1e-12f) {
+        std::vector<ColliderSlot*> passed;
+        mover.TriggersAlong(centre, r.centre, passed);
+        for (ColliderSlot* s : passed)
+            characterTriggers_.emplace_back(slot->id, s->id);
+    }
+    float dt = world_.Time().deltaTime;
+    vec3 across(delta.x, 0, delta.z);
+    for (auto& c : r.contacts) {
+        characterContacts_.emplace_back(slot->id, c.slot->id);
+        PhysicsActor* a = c.slot->actor;
+        // A dynamic body the walk pressed into (whichever leg of the move met it) is shoved along.
+        bool pressed = glm::dot(vec3(c.normal.x, 0, c.normal.z), across) < 0;
+        if (pressed && dt > 0 && a && a->kind == ActorKind::Body && a->dynamic)
+            shoves_.push_back({Ref<Rigidbody>(a->rigidbody), across / dt});
+    }
+    t.SetPosition(r.centre - offset);
+    self.pose = t.LocalToWorld();
+    self.co->setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(r.centre)));
+    bt_->updateSingleAabb(self.co.get());
+    self.movedStep = step_;
+    cc.grounded_ = r.grounded;
+    return r.flags;
+}
+
+} // namespace eng

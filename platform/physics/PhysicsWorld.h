@@ -1,0 +1,149 @@
+#pragma once
+// The physics of one World, on Bullet: it keeps every active collider and rigid body in a Bullet
+// world, moves colliders with their transforms, steps the rigid bodies and writes them back, and
+// after the step tells components which trigger volumes were entered and left and which solid
+// contacts began. It answers ray queries and moves character controllers. Create one per world and
+// destroy it before the world:
+//   World world;
+//   PhysicsWorld physics(world);   // steps at Phase::Physics from now on
+// docs/physics.md has the semantics.
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "platform/physics/LayerMask.h"
+#include "platform/physics/PairTracker.h"
+#include "platform/physics/RaycastHit.h"
+#include "platform/physics/ShapeSpec.h"
+#include "platform/runtime/World.h"
+
+class btBroadphaseInterface;
+class btCollisionDispatcher;
+class btCollisionShape;
+class btDefaultCollisionConfiguration;
+class btDiscreteDynamicsWorld;
+class btDynamicsWorld;
+class btSequentialImpulseConstraintSolver;
+struct btOverlapFilterCallback;
+
+namespace eng {
+
+class CharacterController;
+class Collider;
+class Rigidbody;
+struct ColliderSlot;
+struct PhysicsActor;
+
+class PhysicsWorld : public System {
+  public:
+    explicit PhysicsWorld(World& world);
+    ~PhysicsWorld() override;
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    // The physics world of `world`, or null when it has none.
+    static PhysicsWorld* Of(const World& world);
+    World& GetWorld() const { return world_; }
+
+    // One physics step of the frame's game time: colliders follow their transforms, bodies move and
+    // are written back, then trigger exits, trigger enters and collision enters are delivered.
+    void Step(World& world) override;
+
+    // Acceleration of rigid bodies that use gravity, m/s² (default 0, -9.81, 0). Character
+    // controllers never use it: the game moves them with its own gravity.
+    vec3 Gravity() const { return gravity_; }
+    void SetGravity(const vec3& gravity);
+
+    // Whether colliders on layers `a` and `b` meet at all: contacts, trigger overlaps and the
+    // character controller's sweeps (rays use their own masks). All pairs meet by default.
+    void IgnoreLayerCollision(int a, int b, bool ignore = true);
+    bool GetIgnoreLayerCollision(int a, int b) const;
+
+    // The first solid collider along a ray within `maxDistance` metres whose object's layer is in
+    // `layerMask`. Triggers never answer, nor does a shape the ray starts inside.
+    RaycastHit Raycast(const Ray& ray, float maxDistance, uint32_t layerMask = kDefaultRaycastLayers);
+    RaycastHit Raycast(const vec3& origin, const vec3& direction, float maxDistance,
+                       uint32_t layerMask = kDefaultRaycastLayers);
+    // Takes every collider's transform and fields into Bullet now. Queries do this themselves once a
+    // frame (and after any collider was added or removed); call it when a query must see a collider
+    // moved earlier in the same frame.
+    void SyncTransforms();
+
+    // Counts, for tests and benchmarks.
+    int ColliderCount() const { return static_cast<int>(slots_.size()); }
+    int BodyCount() const { return static_cast<int>(bodies_.size()); }
+    int SleepingBodyCount() const;
+    // Collider pairs overlapping (trigger pairs) as of the last step.
+    int TriggerOverlapCount() const { return triggers_.OverlapCount(); }
+
+  private:
+    friend class Collider;
+    friend class Rigidbody;
+    friend class CharacterController;
+
+    struct Shove {
+        Ref<Rigidbody> body;
+        vec3 velocity;
+    };
+
+    void Register(Collider& c);
+    void Unregister(Collider& c);
+    void Register(Rigidbody& rb);
+    void Unregister(Rigidbody& rb);
+    bool IsSleeping(const Rigidbody& rb) const;
+    uint8_t MoveCharacter(CharacterController& cc, const vec3& delta);
+
+    void SyncForQuery();
+    void Sync();
+    void RefreshSlot(ColliderSlot& s);
+    void Build(ColliderSlot& s, int kind, const ShapeSpec& spec, int layer);
+    void Detach(ColliderSlot& s);
+    void SwitchOff(ColliderSlot& s);
+    void RefreshPose(ColliderSlot& s);
+    void RefreshBody(PhysicsActor& b);
+    void OpenBody(PhysicsActor& b);
+    void CloseBody(PhysicsActor& b);
+    void ApplyGravity(PhysicsActor& b);
+    void RemoveActor(PhysicsActor& a);
+    void WakeBodiesAround(const PhysicsActor& a);
+    void ApplyBodyCommands();
+    bool WriteBack();
+    void CollectContacts();
+    void EvaluateTriggers();
+    bool Overlap(const ColliderSlot& a, const ColliderSlot& b);
+    void Deliver(std::vector<PairTracker::Change>& changes, void (Component::*hook)(Collider&));
+    static void TickThunk(btDynamicsWorld* world, float timeStep);
+
+    World& world_;
+    std::unique_ptr<btDefaultCollisionConfiguration> config_;
+    std::unique_ptr<btCollisionDispatcher> dispatcher_;
+    std::unique_ptr<btBroadphaseInterface> broadphase_;
+    std::unique_ptr<btOverlapFilterCallback> filter_;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
+    std::unique_ptr<btDiscreteDynamicsWorld> bt_;
+    std::unique_ptr<btCollisionShape> emptyShape_;
+
+    std::vector<std::unique_ptr<ColliderSlot>> slots_; // in registration order
+    std::unordered_map<uint32_t, ColliderSlot*> slotById_;
+    std::vector<std::unique_ptr<PhysicsActor>> bodies_;
+    std::unordered_map<const SceneObject*, PhysicsActor*> bodyOf_;
+
+    PairTracker triggers_;
+    PairTracker contacts_;
+    // What character moves found since the last step, by collider ids: triggers passed, solids touched.
+    std::vector<std::pair<uint32_t, uint32_t>> characterTriggers_;
+    std::vector<std::pair<uint32_t, uint32_t>> characterContacts_;
+    std::vector<Shove> shoves_;
+
+    uint32_t layerMask_[32]; // bit j of entry i: layers i and j meet
+    vec3 gravity_{0, -9.81f, 0};
+    uint32_t nextId_ = 1;
+    uint64_t step_ = 1;
+    uint64_t syncedFrame_ = UINT64_MAX;
+    bool structureDirty_ = true;
+    bool layersChanged_ = false;
+};
+
+} // namespace eng

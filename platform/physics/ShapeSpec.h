@@ -1,0 +1,34 @@
+#pragma once
+// The shape of one collider as the physics world builds it: a primitive with its sizes already
+// multiplied by the object's scale, and where its centre sits in the object's frame. Comparing two
+// specs tells the physics world whether a collider's Bullet shape must be rebuilt.
+#include <cstdint>
+#include <memory>
+
+#include "platform/runtime/Math.h"
+
+class btCollisionShape;
+
+namespace eng {
+
+struct ShapeSpec {
+    enum class Kind : uint8_t { Box, Sphere, Capsule, Cylinder };
+    Kind kind = Kind::Box;
+    int axis = 1;           // capsule and cylinder: 0 X, 1 Y, 2 Z
+    vec3 halfExtents{0.5f}; // box and cylinder: half sizes; sphere: x radius; capsule: x radius, y half of
+                            // the straight part
+    vec3 centre{0};         // offset of the shape's centre from the object's origin, in its axes, scaled
+
+    bool operator==(const ShapeSpec& o) const = default;
+
+    static ShapeSpec Box(const vec3& size, const vec3& centre);
+    static ShapeSpec Sphere(float radius, const vec3& centre);
+    // `height` is the overall height, caps included; shorter than the diameter makes a sphere.
+    static ShapeSpec Capsule(float radius, float height, int axis, const vec3& centre);
+    static ShapeSpec Cylinder(float radius, float height, int axis, const vec3& centre);
+
+    // The Bullet shape, centred on its own origin.
+    std::unique_ptr<btCollisionShape> Build() const;
+};
+
+} // namespace eng

@@ -1,0 +1,378 @@
+// The character controller, driven the way the game's player controller drives it: each frame a
+// move across from the stick, then a move by the vertical velocity under the game's gravity.
+#include <cmath>
+
+#include "PhysicsFixture.h"
+
+namespace physics_test {
+namespace {
+
+constexpr float kGameGravity = -90.81f;
+
+// The game's movement frame, reduced to what the controller sees.
+struct Walker : Component {
+    CharacterController* cc = nullptr;
+    vec3 walk{0}; // m/s across
+    float jumpHeight = 1;
+    float vy = 0;
+    bool jump = false;
+    bool canJump = false;
+    void OnFrame() override {
+        float dt = GetWorld().Time().deltaTime;
+        if (cc->IsGrounded() && vy < 0) {
+            vy = 0;
+            canJump = true;
+        }
+        if (walk != vec3(0)) cc->Move(walk * dt);
+        if (jump && canJump) {
+            vy += std::sqrt(-jumpHeight * kGameGravity);
+            canJump = false;
+        }
+        jump = false;
+        vy += kGameGravity * dt;
+        cc->Move(vec3(0, vy * dt, 0));
+    }
+};
+
+struct CharacterTest : PhysicsFixture {
+    // The player body: origin at the feet, a 2 m capsule of radius 0.5 above it.
+    SceneObject& player = Make("Player", vec3(0));
+    CharacterController& cc = MakeController(player);
+    Walker& walker = MakeWalker();
+    float skin = cc.skinWidth;
+
+    static CharacterController& MakeController(SceneObject& o) {
+        auto& c = o.AddComponent<CharacterController>();
+        c.center = vec3(0, 1, 0);
+        return c;
+    }
+    Walker& MakeWalker() {
+        auto& w = player.AddComponent<Walker>();
+        w.cc = &cc;
+        return w;
+    }
+    vec3 Feet() const { return player.GetTransform().Position(); }
+    // Walks at `velocity` for `seconds`, then stops.
+    void Walk(const vec3& velocity, float seconds) {
+        walker.walk = velocity;
+        Frames(static_cast<int>(std::lround(seconds / Dt())));
+        walker.walk = vec3(0);
+    }
+    // A box ramp rising towards +z at `degrees`, its surface meeting the ground at z = `foot`.
+    SceneObject& Ramp(float degrees, float foot, float length = 8) {
+        SceneObject& r = Make("Ramp", vec3(0));
+        quat q = EulerToQuat(vec3(-degrees, 0, 0));
+        r.GetTransform().SetRotation(q);
+        r.GetTransform().SetPosition(vec3(0, 0, foot) - q * vec3(0, 0.1f, -length / 2));
+        r.AddComponent<BoxCollider>().size = vec3(6, 0.2f, length);
+        return r;
+    }
+};
+
+TEST_F(CharacterTest, StandsOnFlatGroundWithoutSinking) {
+    Ground();
+    float lowest = 1e9f, highest = -1e9f;
+    for (int i = 0; i < 120; ++i) {
+        world.Tick();
+        if (i > 0) {
+            lowest = std::min(lowest, Feet().y);
+            highest = std::max(highest, Feet().y);
+        }
+    }
+    EXPECT_TRUE(cc.IsGrounded());
+    // Pushed out of the ground on the first frame, it then rests a skin width above it.
+    EXPECT_GE(lowest, skin - 1e-3f);
+    EXPECT_LE(highest, skin + 0.01f);
+    EXPECT_NEAR(highest - lowest, 0, 1e-3) << "no bobbing";
+}
+
+TEST_F(CharacterTest, FallsAndLandsAtTheSameRestingHeight) {
+    Ground();
+    player.GetTransform().SetPosition(vec3(0, 3, 0));
+    world.Tick();
+    EXPECT_FALSE(cc.IsGrounded());
+    Frames(60);
+    EXPECT_TRUE(cc.IsGrounded());
+    EXPECT_NEAR(Feet().y, skin, 0.01f);
+}
+
+TEST_F(CharacterTest, SlidesAlongAWallItWalksInto) {
+    Ground();
+    SceneObject& wall = Box("Wall", vec3(2, 1.5f, 0), vec3(0.2f, 3, 40));
+    auto wallLog = Record(wall);
+    Frames(2);
+    Walk(glm::normalize(vec3(1, 0, 1)) * 5.0f, 1);
+    float stop = 2 - 0.1f - cc.radius - skin;
+    EXPECT_LE(Feet().x, stop + 0.005f);
+    EXPECT_GT(Feet().x, stop - 0.05f);
+    EXPECT_GT(Feet().z, 3.3f) << "the part of the walk along the wall is kept";
+    EXPECT_EQ(*wallLog, (Events{"hit Player"})) << "one collision enter for the whole slide";
+    // Straight into it: no progress at all.
+    vec3 before = Feet();
+    Walk(vec3(5, 0, 0), 0.5f);
+    EXPECT_NEAR(glm::length(Feet() - before), 0, 0.01f);
+}
+
+TEST_F(CharacterTest, ClimbsStepsUpToTheStepOffset) {
+    struct Case {
+        float height;
+        bool climbs;
+    };
+    for (Case c :
+         {Case{0.1f, true}, Case{0.2f, true}, Case{0.28f, true}, Case{0.33f, false}, Case{0.6f, false}}) {
+        SCOPED_TRACE(c.height);
+        World w;
+        PhysicsWorld p(w);
+        SceneObject& ground = w.CreateObject("Ground");
+        ground.GetTransform().SetPosition(vec3(0, -0.5f, 0));
+        ground.AddComponent<BoxCollider>().size = vec3(40, 1, 40);
+        SceneObject& step = w.CreateObject("Step");
+        step.GetTransform().SetPosition(vec3(0, c.height / 2, 4));
+        step.AddComponent<BoxCollider>().size = vec3(4, c.height, 5); // from z = 1.5 to 6.5
+        SceneObject& pl = w.CreateObject("Player");
+        auto& ctl = MakeController(pl);
+        auto& walk = pl.AddComponent<Walker>();
+        walk.cc = &ctl;
+        for (int i = 0; i < 10; ++i)
+            w.Tick();
+        walk.walk = vec3(0, 0, 3);
+        for (int i = 0; i < 90; ++i)
+            w.Tick();
+        vec3 feet = pl.GetTransform().Position();
+        if (c.climbs) {
+            EXPECT_NEAR(feet.y, c.height + ctl.skinWidth, 0.01f);
+            EXPECT_GT(feet.z, 4.0f);
+        } else {
+            EXPECT_NEAR(feet.y, ctl.skinWidth, 0.01f);
+            EXPECT_LT(feet.z, 1.5f - 0.4f) << "stopped with its round bottom against the edge";
+        }
+        EXPECT_TRUE(ctl.IsGrounded());
+    }
+}
+
+TEST_F(CharacterTest, WalksUpSlopesBelowTheLimitOnly) {
+    struct Case {
+        float degrees;
+        bool walkable;
+    };
+    for (Case c : {Case{15, true}, Case{30, true}, Case{40, true}, Case{55, false}, Case{70, false}}) {
+        SCOPED_TRACE(c.degrees);
+        for (auto& o : world.FindObjectsOfType<BoxCollider>())
+            world.Destroy(o->Object());
+        world.Tick();
+        Ground();
+        Ramp(c.degrees, 1);
+        player.GetTransform().SetPosition(vec3(0));
+        walker.vy = 0;
+        Frames(5);
+        Walk(vec3(0, 0, 3), 1); // 2 m of it on the ramp, if it can
+        float onRamp = 2 * std::tan(glm::radians(c.degrees));
+        if (c.walkable) {
+            EXPECT_GT(Feet().y, onRamp * 0.8f);
+            EXPECT_GT(Feet().z, 2.8f);
+            EXPECT_TRUE(cc.IsGrounded());
+        } else {
+            EXPECT_LT(Feet().y, cc.stepOffset + skin);
+            EXPECT_LT(Feet().z, 1.2f);
+        }
+        // Standing still on a walkable slope it stays put.
+        vec3 here = Feet();
+        Frames(30);
+        if (c.walkable) {
+            EXPECT_NEAR(glm::length(Feet() - here), 0, 0.02f);
+        }
+    }
+}
+
+TEST_F(CharacterTest, FallingOntoATooSteepSlopeSlidesDownIt) {
+    Ground();
+    Ramp(60, 1);
+    player.GetTransform().SetPosition(vec3(0, 4, 2.5f));
+    bool groundedOnSlope = false;
+    for (int i = 0; i < 120; ++i) {
+        world.Tick();
+        if (cc.IsGrounded() && Feet().y > 0.5f) groundedOnSlope = true;
+    }
+    EXPECT_FALSE(groundedOnSlope);
+    EXPECT_NEAR(Feet().y, skin, 0.01f) << "down at the foot of the slope";
+    EXPECT_LT(Feet().z, 1);
+    EXPECT_TRUE(cc.IsGrounded());
+}
+
+TEST_F(CharacterTest, AJumpPeaksAtHalfTheJumpHeightUnderTheGamesGravity) {
+    Ground();
+    Frames(10);
+    ASSERT_TRUE(cc.IsGrounded());
+    float start = Feet().y;
+    // The apex of the game's own integration at this frame rate (it lands near 0.5 m as dt -> 0).
+    float v = std::sqrt(-walker.jumpHeight * kGameGravity), y = 0, expected = 0;
+    while (v > 0) {
+        v += kGameGravity * Dt();
+        y += v * Dt();
+        expected = std::max(expected, y);
+    }
+    walker.jump = true;
+    float apex = 0;
+    bool leftGround = false;
+    for (int i = 0; i < 60; ++i) {
+        world.Tick();
+        apex = std::max(apex, Feet().y - start);
+        leftGround = leftGround || !cc.IsGrounded();
+    }
+    EXPECT_TRUE(leftGround);
+    EXPECT_NEAR(apex, expected, 0.005f);
+    EXPECT_NEAR(apex, walker.jumpHeight / 2, 0.1f);
+    EXPECT_TRUE(cc.IsGrounded()) << "landed again";
+    EXPECT_NEAR(Feet().y, start, 0.005f);
+}
+
+TEST_F(CharacterTest, GroundedFollowsTheLastMove) {
+    Ground();
+    Box("Ledge", vec3(0, 0.5f, 0), vec3(4, 1, 4)); // 1 m high, to z = 2
+    player.GetTransform().SetPosition(vec3(0, 1, 0));
+    Frames(10);
+    ASSERT_TRUE(cc.IsGrounded());
+    // A move by zero refreshes the flag, as the player does when activated.
+    cc.Move(vec3(0));
+    EXPECT_TRUE(cc.IsGrounded());
+    cc.Move(vec3(0, 0.5f, 0));
+    EXPECT_FALSE(cc.IsGrounded()) << "a move up leaves the ground";
+    Frames(20);
+    ASSERT_TRUE(cc.IsGrounded());
+    // Walking off the ledge: in the air for a while, then on the floor below.
+    walker.walk = vec3(0, 0, 4);
+    bool inAir = false;
+    for (int i = 0; i < 60; ++i) {
+        world.Tick();
+        inAir = inAir || !cc.IsGrounded();
+    }
+    EXPECT_TRUE(inAir);
+    EXPECT_TRUE(cc.IsGrounded());
+    EXPECT_NEAR(Feet().y, skin, 0.01f);
+}
+
+TEST_F(CharacterTest, SettingTheTransformMovesTheController) {
+    Ground();
+    SceneObject& volume = Box("Volume", vec3(10, 1, 10), vec3(2), true);
+    auto volumeLog = Record(volume);
+    Frames(5);
+    // A revive point: the next move starts there.
+    player.GetTransform().SetPosition(vec3(10, 0, 10));
+    Frames(5);
+    EXPECT_NEAR(Feet().x, 10, 1e-4);
+    EXPECT_NEAR(Feet().y, skin, 0.01f);
+    EXPECT_EQ(*volumeLog, (Events{"enter Player"}));
+    // Its capsule went with it: rays find it there and not where it was.
+    EXPECT_EQ(physics.Raycast(vec3(10, 5, 10), vec3(0, -1, 0), 10).object, &player);
+    EXPECT_NE(physics.Raycast(vec3(0, 5, 0), vec3(0, -1, 0), 10).object, &player);
+}
+
+TEST_F(CharacterTest, TwoMovesInOneFrameAddUp) {
+    world.Tick();
+    player.RemoveComponent(walker);
+    world.Tick();
+    vec3 start = Feet();
+    cc.Move(vec3(0.1f, 0, 0));
+    cc.Move(vec3(0, 0.05f, 0.2f));
+    EXPECT_NEAR(glm::length(Feet() - (start + vec3(0.1f, 0.05f, 0.2f))), 0, 1e-5);
+    EXPECT_NEAR(glm::length(cc.Velocity() - vec3(0.1f, 0.05f, 0.2f) / Dt()), 0, 1e-3);
+    EXPECT_FALSE(cc.IsGrounded());
+}
+
+TEST_F(CharacterTest, IgnoresCollidersInItsOwnHierarchy) {
+    Ground();
+    // The hold point's carried box, right in front of the capsule, and the same box not carried.
+    SceneObject& carried = Make("Carried", vec3(0, 1, 0.9f), &player);
+    carried.AddComponent<BoxCollider>().size = vec3(0.5f);
+    Frames(5);
+    Walk(vec3(0, 0, 3), 1);
+    EXPECT_GT(Feet().z, 2.9f);
+    Box("Crate", Feet() + vec3(0, 1, 0.9f), vec3(0.5f));
+    float z = Feet().z;
+    Walk(vec3(0, 0, 3), 0.5f);
+    EXPECT_LT(Feet().z, z + 0.08f) << "only up to the crate";
+}
+
+TEST_F(CharacterTest, DoesNotTunnelAtTheGamesSpeeds) {
+    // A thin plate and nothing else: a fall from 60 m reaches about 100 m/s, 1.7 m a frame.
+    Box("Plate", vec3(0, -0.01f, 0), vec3(4, 0.02f, 4));
+    player.GetTransform().SetPosition(vec3(0, 60, 0));
+    Frames(120);
+    EXPECT_TRUE(cc.IsGrounded());
+    EXPECT_NEAR(Feet().y, skin, 0.01f);
+    // Sped-up walking into a thin wall.
+    Box("Sheet", vec3(0, 1, 1.5f), vec3(4, 3, 0.02f));
+    Walk(vec3(0, 0, 7.5f), 1);
+    EXPECT_LT(Feet().z, 1.5f - cc.radius);
+}
+
+TEST_F(CharacterTest, TriggersSeeItEnterAndLeave) {
+    Ground();
+    SceneObject& zone = Box("Zone", vec3(0, 1, 3), vec3(2), true);
+    auto zoneLog = Record(zone);
+    auto playerLog = Record(player);
+    Walk(vec3(0, 0, 5), 2);
+    EXPECT_EQ(*zoneLog, (Events{"enter Player", "exit Player"}));
+    EXPECT_EQ((*playerLog)[0], "hit Ground");
+    EXPECT_EQ(Events(playerLog->begin() + 1, playerLog->end()), (Events{"enter Zone", "exit Zone"}));
+}
+
+TEST_F(CharacterTest, AThinVolumeCrossedInOneMoveIsEnteredAndLeft) {
+    world.Tick();
+    player.RemoveComponent(walker);
+    SceneObject& line = Box("Line", vec3(0, 1, 3), vec3(4, 4, 0.05f), true);
+    auto lineLog = Record(line);
+    world.Tick();
+    cc.Move(vec3(0, 0, 6));
+    world.Tick();
+    EXPECT_EQ(*lineLog, (Events{"enter Player"}));
+    world.Tick();
+    EXPECT_EQ(*lineLog, (Events{"enter Player", "exit Player"}));
+}
+
+TEST_F(CharacterTest, ShovesABodyItWalksInto) {
+    Ground();
+    SceneObject& crate = Box("Crate", vec3(0, 0.25f, 2), vec3(0.5f));
+    crate.AddComponent<Rigidbody>();
+    Frames(30);
+    Walk(vec3(0, 0, 3), 1);
+    EXPECT_GT(crate.GetTransform().Position().z, 2.8f);
+    EXPECT_GT(Feet().z, 1.8f);
+    EXPECT_LT(Feet().z, crate.GetTransform().Position().z);
+}
+
+TEST_F(CharacterTest, DoesNothingWhileDisabledOrInactive) {
+    world.Tick();
+    player.RemoveComponent(walker);
+    vec3 start = Feet();
+    cc.enabled = false;
+    EXPECT_EQ(cc.Move(vec3(1, 0, 0)), kCollidedNone);
+    EXPECT_EQ(Feet(), start);
+    cc.enabled = true;
+    player.SetActive(false);
+    cc.Move(vec3(1, 0, 0));
+    EXPECT_EQ(Feet(), start);
+}
+
+TEST_F(CharacterTest, ReportsWhichSidesMetSomething) {
+    Ground();
+    Box("Ceiling", vec3(0, 2.6f, 0), vec3(4, 0.2f, 4));
+    Box("Wall", vec3(0, 1, 1.2f), vec3(4, 2, 0.2f));
+    Frames(5);
+    player.RemoveComponent(walker);
+    EXPECT_TRUE(cc.Move(vec3(0, -0.1f, 0)) & kCollidedBelow);
+    EXPECT_TRUE(cc.Move(vec3(0, 1, 0)) & kCollidedAbove);
+    EXPECT_TRUE(cc.Move(vec3(0, 0, 1)) & kCollidedSides);
+}
+
+TEST(CharacterWithoutPhysics, MovesFreely) {
+    World world;
+    SceneObject& o = world.CreateObject("Player");
+    auto& cc = o.AddComponent<CharacterController>();
+    cc.Move(vec3(1, 2, 3));
+    EXPECT_EQ(o.GetTransform().Position(), vec3(1, 2, 3));
+    EXPECT_FALSE(cc.IsGrounded());
+}
+
+} // namespace
+} // namespace physics_test

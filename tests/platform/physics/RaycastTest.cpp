@@ -1,0 +1,138 @@
+// Ray queries: masks, what blocks a ray, what a ray never sees, and the look ray from a camera.
+#include "PhysicsFixture.h"
+#include "platform/physics/Camera.h"
+
+namespace physics_test {
+namespace {
+
+// Along +Z from the origin: an object on layer 2 at z = 1, a trigger volume at z = 2, an item on
+// the action layer (7) at z = 3, a wall at z = 5.
+struct RaycastTest : PhysicsFixture {
+    SceneObject& ignored = Box("Ignored", vec3(0, 0, 1), vec3(0.4f), false, kIgnoreRaycastLayer);
+    SceneObject& volume = Box("Volume", vec3(0, 0, 2), vec3(1), true);
+    SceneObject& item = Box("Item", vec3(0, 0, 3), vec3(0.5f), false, 7);
+    SceneObject& wall = Box("Wall", vec3(0, 0, 5), vec3(10, 10, 0.2f));
+};
+
+TEST_F(RaycastTest, FirstSolidHitWithinTheMaskAndLength) {
+    struct Case {
+        const char* name;
+        vec3 direction;
+        float length;
+        uint32_t mask;
+        const char* hit; // "" for none
+        float distance;
+    };
+    const Case cases[] = {
+        {"default mask skips layer 2 and the trigger", {0, 0, 1}, 10, kDefaultRaycastLayers, "Item", 2.75f},
+        {"every layer sees layer 2", {0, 0, 1}, 10, kAllLayers, "Ignored", 0.8f},
+        {"only the wall's layer", {0, 0, 1}, 10, LayerMask::Only(0), "Wall", 4.9f},
+        {"only the action layer", {0, 0, 1}, 10, LayerMask::Only(7), "Item", 2.75f},
+        {"too short to reach the item", {0, 0, 1}, 2.7f, kDefaultRaycastLayers, "", 0},
+        {"an empty mask sees nothing", {0, 0, 1}, 10, 0, "", 0},
+        {"the direction need not be unit", {0, 0, 7}, 10, kDefaultRaycastLayers, "Item", 2.75f},
+        {"a zero direction sees nothing", {0, 0, 0}, 10, kAllLayers, "", 0},
+        {"a zero length sees nothing", {0, 0, 1}, 0, kAllLayers, "", 0},
+        {"away from everything", {0, 0, -1}, 100, kAllLayers, "", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RaycastHit hit = physics.Raycast(vec3(0), c.direction, c.length, c.mask);
+        if (!*c.hit) {
+            EXPECT_FALSE(hit) << "hit " << (hit.object ? hit.object->Name() : "");
+            continue;
+        }
+        ASSERT_TRUE(hit);
+        EXPECT_EQ(hit.object->Name(), c.hit);
+        EXPECT_EQ(hit.collider, hit.object->GetComponent<Collider>());
+        EXPECT_NEAR(hit.distance, c.distance, 1e-3);
+        EXPECT_NEAR(hit.point.z, c.distance, 1e-3);
+        EXPECT_NEAR(hit.normal.z, -1, 1e-3);
+        EXPECT_NEAR(glm::length(hit.ray.direction), 1, 1e-6);
+    }
+}
+
+TEST_F(RaycastTest, ATriggerNeverAnswersEvenAlone) {
+    item.SetActive(false);
+    wall.SetActive(false);
+    EXPECT_FALSE(
+        physics.Raycast(vec3(0), vec3(0, 0, 1), 10, kAllLayers & ~LayerMask::Only(kIgnoreRaycastLayer)));
+    // Nor from inside it (the look ray starts inside the player's own volume).
+    RaycastHit hit = physics.Raycast(vec3(0, 0, 2), vec3(0, 0, 1), 10);
+    EXPECT_FALSE(hit);
+}
+
+TEST_F(RaycastTest, ChangesToTheColliderOrObjectAreSeenAtOnce) {
+    // The carried disk switches its collider off and the ray must pass through it in the same frame.
+    item.GetComponent<BoxCollider>()->enabled = false;
+    EXPECT_EQ(physics.Raycast(vec3(0), vec3(0, 0, 1), 10).object, &wall);
+    item.GetComponent<BoxCollider>()->enabled = true;
+    item.SetLayer(0); // boarding: the cars go to layer 0
+    EXPECT_FALSE(physics.Raycast(vec3(0), vec3(0, 0, 1), 10, LayerMask::Only(7)));
+    wall.SetActive(false);
+    EXPECT_EQ(physics.Raycast(vec3(0), vec3(0, 0, 1), 10, LayerMask::Only(0)).object, &item);
+}
+
+TEST_F(RaycastTest, MovedCollidersAreSeenFromTheNextFrameOrAfterASync) {
+    item.GetTransform().SetPosition(vec3(0, 0, 4));
+    world.Tick();
+    EXPECT_NEAR(physics.Raycast(vec3(0), vec3(0, 0, 1), 10).distance, 3.75f, 1e-3);
+    item.GetTransform().SetPosition(vec3(0, 0, 2.5f));
+    physics.SyncTransforms();
+    EXPECT_NEAR(physics.Raycast(vec3(0), vec3(0, 0, 1), 10).distance, 2.25f, 1e-3);
+}
+
+TEST_F(RaycastTest, ARayStartingInsideASolidDoesNotHitIt) {
+    // The look ray starts inside the player's capsule.
+    SceneObject& player = Make("Player", vec3(0, -1, 0));
+    auto& cc = player.AddComponent<CharacterController>();
+    cc.center = vec3(0, 1, 0);
+    EXPECT_EQ(physics.Raycast(vec3(0, 0.6f, 0), vec3(0, 0, 1), 10, LayerMask::Only(0)).object, &wall);
+    // From outside, the capsule is solid to rays.
+    RaycastHit hit = physics.Raycast(vec3(0, 0, -3), vec3(0, 0, 1), 10, LayerMask::Only(0));
+    EXPECT_EQ(hit.object, &player);
+    EXPECT_EQ(hit.collider, &cc);
+    EXPECT_NEAR(hit.distance, 2.5f, 1e-3);
+}
+
+TEST_F(RaycastTest, ARigidBodyAnswersWithTheShapeThatWasHit) {
+    SceneObject& drone = Make("Drone", vec3(3, 0, 0));
+    auto& body = drone.AddComponent<SphereCollider>();
+    auto& arm = drone.AddComponent<BoxCollider>();
+    arm.center = vec3(0, 0, -1);
+    arm.size = vec3(0.2f);
+    drone.AddComponent<Rigidbody>().useGravity = false;
+    RaycastHit hit = physics.Raycast(vec3(0, 0, -1), vec3(1, 0, 0), 10);
+    EXPECT_EQ(hit.collider, &arm);
+    EXPECT_NEAR(hit.distance, 2.9f, 1e-3);
+    hit = physics.Raycast(vec3(0, 0, 0), vec3(1, 0, 0), 10);
+    EXPECT_EQ(hit.collider, &body);
+    EXPECT_NEAR(hit.distance, 2.5f, 1e-3);
+    EXPECT_EQ(hit.collider->AttachedRigidbody(), drone.GetComponent<Rigidbody>());
+}
+
+TEST_F(RaycastTest, TheLookRayFromTheCameraCentreFindsTheItem) {
+    SceneObject& head = Make("Head", vec3(0, 0, -1));
+    auto& cam = head.AddComponent<Camera>();
+    Ray ray = cam.ViewportPointToRay(vec2(0.5f));
+    EXPECT_NEAR(ray.origin.z, -1 + cam.nearClip, 1e-5);
+    RaycastHit hit = physics.Raycast(ray, 5);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit.object, &item);
+    EXPECT_EQ(hit.object->Layer(), 7);
+    // Looking a little to the right misses the 0.5 m item and ends on the wall.
+    head.GetTransform().SetEulerAngles(vec3(0, 10, 0));
+    EXPECT_EQ(physics.Raycast(cam.ViewportPointToRay(vec2(0.5f)), 10).object, &wall);
+}
+
+TEST(RaycastWithoutPhysics, AnEmptyWorldAnswersNothing) {
+    World world;
+    PhysicsWorld physics(world);
+    EXPECT_FALSE(physics.Raycast(vec3(0), vec3(0, -1, 0), std::numeric_limits<float>::infinity()));
+    EXPECT_EQ(PhysicsWorld::Of(world), &physics);
+    World other;
+    EXPECT_EQ(PhysicsWorld::Of(other), nullptr);
+}
+
+} // namespace
+} // namespace physics_test
