@@ -1,5 +1,6 @@
 #include "app/ScriptRunner.h"
 
+#include <cctype>
 #include <cmath>
 #include <fstream>
 #include <iostream>
@@ -94,8 +95,21 @@ bool ScriptRunner::Frame() {
 
 bool ScriptRunner::Screenshot(const std::string& path) { return screenshot_ && screenshot_(path); }
 
+// A comment is a '#' that starts the line or stands alone as a word ("# ..."), so `goto #Tag` keeps
+// its tag.
+std::string StripComment(const std::string& raw) {
+    for (size_t i = 0; i < raw.size(); ++i) {
+        if (raw[i] != '#') continue;
+        bool startsWord = i == 0 || std::isspace(static_cast<unsigned char>(raw[i - 1]));
+        bool endsWord = i + 1 == raw.size() || std::isspace(static_cast<unsigned char>(raw[i + 1]));
+        bool firstOnLine = raw.find_first_not_of(" \t") == i;
+        if (firstOnLine || (startsWord && endsWord)) return raw.substr(0, i);
+    }
+    return raw;
+}
+
 std::string ScriptRunner::Execute(const std::string& raw) {
-    std::string line = raw.substr(0, raw.find('#'));
+    std::string line = StripComment(raw);
     auto w = Words(line);
     if (w.empty()) return "";
     const std::string& cmd = w[0];

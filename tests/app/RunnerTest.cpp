@@ -173,7 +173,7 @@ TEST_F(RunnerTest, BadCommandsExitWithStatusTwoNamingTheLine) {
 // The executable itself: --help, a script from standard input answered line by line, exit status.
 TEST(FacilityBinary, HeadlessScriptFromStandardInput) {
     fs::path data = fs::temp_directory_path() / ("facility-bin-" + std::to_string(::getpid()));
-    std::string content = std::string(FACILITY_SOURCE_DIR) + "/tests/app/fixtures/content";
+    std::string content = std::string(FACILITY_SOURCE_DIR) + "/tests/app/fixtures/plain";
     std::string cmd = std::string(FACILITY_BINARY) + " --help > /dev/null";
     EXPECT_EQ(std::system(cmd.c_str()), 0);
 
