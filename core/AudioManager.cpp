@@ -28,7 +28,7 @@ void PlayOn(const eng::Ref<eng::AudioSource>& source, eng::AudioClipPtr clip) {
         source->Stop();
 }
 
-}  // namespace
+} // namespace
 
 void AudioManager::OnCreate() {
     ins = this;

@@ -9,7 +9,7 @@
 
 class AudioManager : public eng::Component {
     FACILITY_DECLARE(AudioManager)
-public:
+  public:
     // The newest scene's audio service; cleared when it is destroyed.
     static AudioManager* ins;
 

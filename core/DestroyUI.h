@@ -4,7 +4,7 @@
 
 class DestroyUI : public eng::Component {
     FACILITY_DECLARE(DestroyUI)
-public:
+  public:
     // Removes its own object (at the end of the frame).
     void EventDestroy();
     // Sets its own object active or inactive.

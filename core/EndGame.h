@@ -7,7 +7,7 @@
 
 class EndGame : public eng::Component {
     FACILITY_DECLARE(EndGame)
-public:
+  public:
     // Restarts the current chapter from mission 0.
     void EventRetry();
     // Offers a rewarded video; with the reward, restarts the chapter at the current mission.
@@ -17,7 +17,7 @@ public:
     // Returns to the menu from the win panel.
     void EventNoThankWin();
 
-private:
+  private:
     void ReturnToMenu();
 
     HeldSceneLoad asyncOperation;

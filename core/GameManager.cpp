@@ -60,8 +60,8 @@ void GameManager::LoadGame() {
     const int n = InfoPlayer::ins->indexMissionNow;
     const int count = static_cast<int>(missionManagers.size());
     if (n > 0 && n >= count)
-        eng::Log::ErrorF("GameManager on ", Object().Path(), ": mission ", n, " is past the chapter's ", count,
-                         " missions; replaying them all and standing at the last revive point");
+        eng::Log::ErrorF("GameManager on ", Object().Path(), ": mission ", n, " is past the chapter's ",
+                         count, " missions; replaying them all and standing at the last revive point");
 
     for (int i = 0; i < std::min(n, count); ++i) {
         if (auto* mission = missionManagers[i].Get())
@@ -90,7 +90,8 @@ void GameManager::LoadGame() {
 
 void GameManager::PlacePlayer(const MissionManager& mission) {
     if (!mission.posRevive) {
-        eng::Log::ErrorF("GameManager: mission ", mission.Object().Path(), " has no revive point (posRevive)");
+        eng::Log::ErrorF("GameManager: mission ", mission.Object().Path(),
+                         " has no revive point (posRevive)");
         return;
     }
     auto* player = PlayerHandle::Current();

@@ -13,7 +13,7 @@
 
 class GameManager : public eng::Component {
     FACILITY_DECLARE(GameManager)
-public:
+  public:
     // The loaded chapter's controller; cleared when it is destroyed.
     static GameManager* ins;
 
@@ -62,13 +62,13 @@ public:
     void OnCreate() override;
     void OnDestroy() override;
 
-protected:
+  protected:
     // Waits 0.5 s, hides the loading panel and runs LoadGame.
     eng::Sequence StartGame();
     // The interstitial cooldown: isShowInter false for timeShowAds seconds of game time.
     eng::Sequence CheckShowInter();
 
-private:
+  private:
     void PlacePlayer(const MissionManager& mission);
 
     HeldSceneLoad asyncOperation;

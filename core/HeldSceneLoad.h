@@ -6,7 +6,7 @@
 #include <string>
 
 class HeldSceneLoad {
-public:
+  public:
     HeldSceneLoad() = default;
     // `allow` releases the activation (called at most once); `progress` reports 0-1; `failed` whether
     // the scene cannot load.
@@ -26,7 +26,7 @@ public:
     // The scene cannot be loaded (no such scene, or its content has errors).
     bool Failed() const;
 
-private:
+  private:
     struct State {
         std::string scene;
         std::function<void()> allow;

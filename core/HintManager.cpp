@@ -22,7 +22,8 @@ void HintManager::OnDestroy() {
 void HintManager::LoadHint(std::string key) {
     currentKey_ = key;
     if (!localizeStringEvent) {
-        eng::Log::ErrorF("HintManager on ", Object().Path(), ": no localised-text binding for hint \"", key, "\"");
+        eng::Log::ErrorF("HintManager on ", Object().Path(), ": no localised-text binding for hint \"", key,
+                         "\"");
         return;
     }
     localizeStringEvent->SetEntry(tableReference, std::move(key));

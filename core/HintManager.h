@@ -8,7 +8,7 @@
 
 class HintManager : public eng::Component {
     FACILITY_DECLARE(HintManager)
-public:
+  public:
     // The chapter scene's hint line; cleared when it is destroyed.
     static HintManager* ins;
 
@@ -26,6 +26,6 @@ public:
     void OnCreate() override;
     void OnDestroy() override;
 
-private:
+  private:
     std::string currentKey_;
 };

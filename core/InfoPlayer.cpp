@@ -88,8 +88,8 @@ int InfoPlayer::CheckedChapter(int chapter, std::string_view what) const {
     int last = std::max(1, allChapter);
     int checked = std::clamp(chapter, 1, last);
     if (checked != chapter)
-        eng::Log::ErrorF("profile: ", what, " is chapter ", chapter, ", outside 1..", last, "; playing chapter ",
-                         checked);
+        eng::Log::ErrorF("profile: ", what, " is chapter ", chapter, ", outside 1..", last,
+                         "; playing chapter ", checked);
     return checked;
 }
 

@@ -9,7 +9,7 @@
 
 class InfoPlayer : public eng::Component {
     FACILITY_DECLARE(InfoPlayer)
-public:
+  public:
     // The shared instance: the first profile created; cleared when it is destroyed.
     static InfoPlayer* ins;
 
@@ -81,7 +81,7 @@ public:
     void OnFirstActivate() override;
     void OnDestroy() override;
 
-private:
+  private:
     // Waits for localisation, then selects locale IdLanguage.
     eng::Sequence SelectSavedLocale();
 };

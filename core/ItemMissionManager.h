@@ -7,7 +7,7 @@
 
 class ItemMissionManager : public eng::Component {
     FACILITY_DECLARE(ItemMissionManager)
-public:
+  public:
     // True for an item taken into the hand (battery, disk, box); false for a place or device used in place.
     bool isItemPick = false;
     // Runs when the player presses the pick button while the look ray rests on this item.

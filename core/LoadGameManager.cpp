@@ -43,8 +43,8 @@ void LoadGameManager::EventLoadGame() {
     AudioManager::PlayCue(TypeSound::ClickUI);
     if (!InfoPlayer::ins || SceneChange::IsUnderWay()) return;
     InfoPlayer::ins->indexMissionNow = InfoPlayer::indexMissionPlayer;
-    InfoPlayer::ins->indexChapterNow = InfoPlayer::ins->CheckedChapter(InfoPlayer::indexChapterPlayer,
-                                                                       "the saved \"indexChapterPlayer\"");
+    InfoPlayer::ins->indexChapterNow =
+        InfoPlayer::ins->CheckedChapter(InfoPlayer::indexChapterPlayer, "the saved \"indexChapterPlayer\"");
     StartChapter();
 }
 

@@ -8,7 +8,7 @@ class SettingControler;
 
 class LoadGameManager : public eng::Component {
     FACILITY_DECLARE(LoadGameManager)
-public:
+  public:
     eng::Ref<eng::SceneObject> setting;
     eng::Ref<eng::SceneObject> mainMenu;
     eng::Ref<eng::SceneObject> quitGame;
@@ -28,7 +28,7 @@ public:
 
     void OnFirstActivate() override;
 
-private:
+  private:
     void StartChapter();
     void Switch(const eng::Ref<eng::SceneObject>& panel, bool active);
 

@@ -23,7 +23,7 @@ void LoadingGame::OnCreate() {
 }
 
 void LoadingGame::OnFirstActivate() {
-    if (ins != this) return;  // a later copy of the boot objects does not boot again
+    if (ins != this) return; // a later copy of the boot objects does not boot again
     asyncOperation = SceneChange::StartHeld("MenuGame");
     eng::Ref<LoadingGame> self(this);
     EventLoading([self] {
@@ -51,7 +51,8 @@ void LoadingGame::EventLoading(std::function<void()> callback) {
     };
     barRunning_ = true;
     if (!imgLoading) {
-        eng::Log::ErrorF("LoadingGame on ", Object().Path(), ": no bar image (imgLoading); waiting without a bar");
+        eng::Log::ErrorF("LoadingGame on ", Object().Path(),
+                         ": no bar image (imgLoading); waiting without a bar");
         CallAfter(kFillSeconds, finish);
         return;
     }
@@ -69,10 +70,11 @@ void LoadingGame::EventLoading(std::function<void()> callback) {
     }
     imgLoading->SetFill(0);
     auto done = barFinish_;
-    barTween_ = eng::TweenFill(*imgLoading, 1, kFillSeconds).SetEase(eng::Ease::Linear).OnComplete([self, done] {
-        if (self) self->barFinish_ = nullptr;
-        done();
-    });
+    barTween_ =
+        eng::TweenFill(*imgLoading, 1, kFillSeconds).SetEase(eng::Ease::Linear).OnComplete([self, done] {
+            if (self) self->barFinish_ = nullptr;
+            done();
+        });
 }
 
 void LoadingGame::CLOSEADS() {

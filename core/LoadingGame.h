@@ -10,7 +10,7 @@
 
 class LoadingGame : public eng::Component {
     FACILITY_DECLARE(LoadingGame)
-public:
+  public:
     // The shared instance (the first one); cleared when it is destroyed.
     static LoadingGame* ins;
 
@@ -39,14 +39,14 @@ public:
     void OnFrame() override;
     void OnDestroy() override;
 
-private:
+  private:
     // The first-boot app-open wait; its steps belong to the app-open ads.
     eng::Sequence WaitOpenAds();
 
     HeldSceneLoad asyncOperation;
     bool changing_ = false;
     bool barRunning_ = false;
-    uint64_t barRun_ = 0;  // tells a superseded bar's completion from the current one
+    uint64_t barRun_ = 0; // tells a superseded bar's completion from the current one
     eng::TweenHandle barTween_;
-    std::function<void()> barFinish_;  // the running bar's completion
+    std::function<void()> barFinish_; // the running bar's completion
 };

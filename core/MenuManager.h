@@ -6,7 +6,7 @@
 
 class MenuManager : public eng::Component {
     FACILITY_DECLARE(MenuManager)
-public:
+  public:
     // The chapter scene's HUD; cleared when it is destroyed.
     static MenuManager* ins;
 
@@ -36,6 +36,6 @@ public:
     void OnCreate() override;
     void OnDestroy() override;
 
-private:
+  private:
     bool isOnCanvas = true;
 };

@@ -6,7 +6,7 @@
 
 class MissionManager : public eng::Component {
     FACILITY_DECLARE(MissionManager)
-public:
+  public:
     // The replay action; each mission adds its replay routine at creation.
     eng::ActionList ActionFinishMission;
     // Where the player stands when the chapter (re)starts with this mission current (content).

@@ -28,7 +28,7 @@ void Prune() {
     if (lastWorld && Holds().empty() && eng::World::Current() == lastWorld) lastWorld->SetTimeScale(1);
 }
 
-}  // namespace
+} // namespace
 
 void PauseCounter::Hold(eng::SceneObject& panel) {
     Prune();

@@ -6,7 +6,7 @@
 #include "platform/runtime/SceneObject.h"
 
 class PauseCounter {
-public:
+  public:
     // `panel` pauses the game (time scale 0); holding again changes nothing.
     static void Hold(eng::SceneObject& panel);
     // `panel` lets go; the time scale goes back to 1 once no live panel holds a pause.

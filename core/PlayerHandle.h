@@ -9,7 +9,7 @@ class SceneObject;
 }
 
 class PlayerHandle {
-public:
+  public:
     virtual ~PlayerHandle();
     // Height of the player's character controller, in units.
     virtual float BodyHeight() const = 0;
@@ -27,6 +27,6 @@ public:
         if (current_ == player) current_ = nullptr;
     }
 
-private:
+  private:
     static inline PlayerHandle* current_ = nullptr;
 };

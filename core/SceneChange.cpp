@@ -17,7 +17,8 @@ HeldSceneLoad LoadWithSceneLoader(const std::string& scene) {
     eng::SceneLoader* loader = world ? eng::SceneLoader::Of(*world) : nullptr;
     if (!loader) {
         eng::Log::ErrorF("scene change: no scene loader to load \"", scene, "\"");
-        return HeldSceneLoad(scene, {}, [] { return 0.0f; }, [] { return true; });
+        return HeldSceneLoad(
+            scene, {}, [] { return 0.0f; }, [] { return true; });
     }
     std::shared_ptr<eng::SceneLoad> load = loader->LoadAsync(scene);
     return HeldSceneLoad(
@@ -25,7 +26,7 @@ HeldSceneLoad LoadWithSceneLoader(const std::string& scene) {
         [load] { return load->Failed(); });
 }
 
-}  // namespace
+} // namespace
 
 HeldSceneLoad SceneChange::StartHeld(const std::string& scene) {
     auto& custom = CustomLoader();
@@ -47,7 +48,8 @@ HeldSceneLoad SceneChange::Start(const std::string& scene) {
         load.AllowActivation();
         // A scene that cannot load leaves the player where they were rather than under the panel.
         if (load.Failed() && LoadingGame::ins) {
-            eng::Log::ErrorF("scene change: \"", load.SceneName(), "\" failed to load; staying in this scene");
+            eng::Log::ErrorF("scene change: \"", load.SceneName(),
+                             "\" failed to load; staying in this scene");
             LoadingGame::ins->HideLoading();
         }
     });

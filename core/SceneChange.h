@@ -8,7 +8,7 @@
 #include "core/HeldSceneLoad.h"
 
 class SceneChange {
-public:
+  public:
     // Starts the held load of `scene` and the loading bar, which releases the load when full.
     // While a change is under way the request is refused: nothing is loaded and the load is empty.
     static HeldSceneLoad Start(const std::string& scene);

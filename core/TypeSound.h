@@ -23,5 +23,6 @@ enum class TypeSound : int32_t {
     TuDap = 15,
 };
 
-FACILITY_ENUM(TypeSound, "BgMusic1", "BgMusic2", "DoorReady", "DoorOpen", "PickItem", "KinhTuongVo", "CuaSat1",
-              "CuaSat2", "TauHu", "PigIdle", "ClickUI", "Win", "Lose", "ClickColor", "ClickLight", "TuDap")
+FACILITY_ENUM(TypeSound, "BgMusic1", "BgMusic2", "DoorReady", "DoorOpen", "PickItem", "KinhTuongVo",
+              "CuaSat1", "CuaSat2", "TauHu", "PigIdle", "ClickUI", "Win", "Lose", "ClickColor", "ClickLight",
+              "TuDap")

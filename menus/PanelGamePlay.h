@@ -4,7 +4,7 @@
 
 class PanelGamePlay : public eng::Component {
     FACILITY_DECLARE(PanelGamePlay)
-public:
+  public:
     // The movement-controls hint overlay (content).
     eng::Ref<eng::SceneObject> tutControl;
 
@@ -12,6 +12,6 @@ public:
 
     void OnFrame() override;
 
-private:
+  private:
     bool isTutControl = false;
 };

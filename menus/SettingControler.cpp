@@ -40,7 +40,7 @@ void Mute(const eng::Ref<eng::AudioSource>& source, bool mute) {
     if (source) source->mute = mute;
 }
 
-}  // namespace
+} // namespace
 
 void SettingControler::OnCreate() {
     ins = this;
@@ -67,7 +67,8 @@ void SettingControler::UpdateSoundFx() {
     if (!audioManager) return;
     Mute(audioManager->audioSoundFx, !on);
     Mute(audioManager->audioMission, !on);
-    for (auto& extra : audioManager->allAudioExtra) Mute(extra, !on);
+    for (auto& extra : audioManager->allAudioExtra)
+        Mute(extra, !on);
 }
 
 void SettingControler::UpdateMusic() {
@@ -105,8 +106,8 @@ void SettingControler::SettingLanguage(int id) {
         auto& loc = eng::Localisation::Get();
         int count = static_cast<int>(loc.AvailableLocales().size());
         if (id < 0 || id >= count) {
-            eng::Log::ErrorF("SettingControler on ", Object().Path(), ": language ", id, " is not one of the ",
-                             count, " locales; nothing changed");
+            eng::Log::ErrorF("SettingControler on ", Object().Path(), ": language ", id,
+                             " is not one of the ", count, " locales; nothing changed");
             return;
         }
         InfoPlayer::IdLanguage = id;

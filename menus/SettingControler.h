@@ -10,7 +10,7 @@ class AudioManager;
 
 class SettingControler : public eng::Component {
     FACILITY_DECLARE(SettingControler)
-public:
+  public:
     // The scene's settings controller; cleared when it is destroyed.
     static SettingControler* ins;
 

@@ -38,8 +38,9 @@ FACILITY_REGISTER(ManagerAds, eng::Component) {
 namespace {
 
 bool IsAppKey(const std::string& key) {
-    return key.size() == 8 &&
-           std::all_of(key.begin(), key.end(), [](char c) { return std::isdigit(uint8_t(c)) || (c >= 'a' && c <= 'f'); });
+    return key.size() == 8 && std::all_of(key.begin(), key.end(), [](char c) {
+               return std::isdigit(uint8_t(c)) || (c >= 'a' && c <= 'f');
+           });
 }
 
 void CheckKey(const std::string& key, const char* name) {
@@ -48,10 +49,10 @@ void CheckKey(const std::string& key, const char* name) {
                          " is not 8 lowercase hexadecimal characters");
 }
 
-}  // namespace
+} // namespace
 
 void ManagerAds::OnCreate() {
-    if (ins) return;  // a later copy of the boot objects is ignored
+    if (ins) return; // a later copy of the boot objects is ignored
     ins = this;
     GetWorld().KeepAcrossLoads(Object());
 }
@@ -87,7 +88,8 @@ void ManagerAds::OnAppPause(bool paused) {
 
 void ManagerAds::OnDestroy() {
     auto& ads = eng::Services::Ads();
-    for (auto* e : {&ads.rewarded.onAdReady, &ads.rewarded.onAdOpened, &ads.rewarded.onAdClosed}) e->Remove(this);
+    for (auto* e : {&ads.rewarded.onAdReady, &ads.rewarded.onAdOpened, &ads.rewarded.onAdClosed})
+        e->Remove(this);
     ads.rewarded.onAdLoadFailed.Remove(this);
     ads.rewarded.onAdRewarded.Remove(this);
     ads.rewarded.onAdShowFailed.Remove(this);
@@ -148,12 +150,24 @@ void ManagerAds::CompleteRewardedVideo(bool canAction) {
     callback(canAction);
 }
 
-void ManagerAds::ShowBanner() { eng::Services::Ads().ShowBanner(); }
-void ManagerAds::HideBanner() { eng::Services::Ads().HideBanner(); }
-void ManagerAds::LoadBanner() { eng::Services::Ads().LoadBanner(eng::BannerSize::Standard, bannerPosition); }
-void ManagerAds::DestroyBanner() { eng::Services::Ads().DestroyBanner(); }
-void ManagerAds::LoadInterstitial() { eng::Services::Ads().LoadInterstitial(); }
-void ManagerAds::LoadRewardedAd() { eng::Services::Ads().LoadRewarded(); }
+void ManagerAds::ShowBanner() {
+    eng::Services::Ads().ShowBanner();
+}
+void ManagerAds::HideBanner() {
+    eng::Services::Ads().HideBanner();
+}
+void ManagerAds::LoadBanner() {
+    eng::Services::Ads().LoadBanner(eng::BannerSize::Standard, bannerPosition);
+}
+void ManagerAds::DestroyBanner() {
+    eng::Services::Ads().DestroyBanner();
+}
+void ManagerAds::LoadInterstitial() {
+    eng::Services::Ads().LoadInterstitial();
+}
+void ManagerAds::LoadRewardedAd() {
+    eng::Services::Ads().LoadRewarded();
+}
 
 // ------------------------------------------------------------------------------------- subscribing
 

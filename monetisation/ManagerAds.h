@@ -17,7 +17,7 @@ enum class ScreenOrientation { Portrait, PortraitUpsideDown, LandscapeLeft, Land
 
 class ManagerAds : public eng::Component {
     FACILITY_DECLARE(ManagerAds)
-public:
+  public:
     // The single instance (the first one); cleared when it is destroyed.
     static ManagerAds* ins;
 
@@ -111,10 +111,11 @@ public:
     void OnAppPause(bool paused) override;
     void OnDestroy() override;
 
-private:
+  private:
     // Fills the keys from the service settings and checks their form (logged masked, never in full).
     void ReadKeys();
 };
 
 FACILITY_ENUM(eng::BannerPosition, "Bottom", "Top")
-FACILITY_ENUM(ScreenOrientation, "Portrait", "PortraitUpsideDown", "LandscapeLeft", "LandscapeRight", "AutoRotation")
+FACILITY_ENUM(ScreenOrientation, "Portrait", "PortraitUpsideDown", "LandscapeLeft", "LandscapeRight",
+              "AutoRotation")

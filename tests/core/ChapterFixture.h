@@ -49,7 +49,7 @@ struct Chapter {
 };
 
 class ChapterFixture : public CoreFixture {
-protected:
+  protected:
     void SetUp() override {
         CoreFixture::SetUp();
         for (auto& name : {"Game1", "Game2"})
@@ -78,8 +78,10 @@ protected:
             a.audioMusic = &music;
             a.audioMission = &mission;
             a.allAudioExtra = {&extra};
-            a.allSounds = {{TypeSound::ClickUI, Clip("ClickUI")}, {TypeSound::Win, Clip("Win")},
-                           {TypeSound::Lose, Clip("Lose")}, {TypeSound::PickItem, Clip("PickItem")}};
+            a.allSounds = {{TypeSound::ClickUI, Clip("ClickUI")},
+                           {TypeSound::Win, Clip("Win")},
+                           {TypeSound::Lose, Clip("Lose")},
+                           {TypeSound::PickItem, Clip("PickItem")}};
         });
     }
 
@@ -142,13 +144,11 @@ protected:
         return last;
     }
     // Runs the bar to its end, the swap, and the new scene's start.
-    void FinishChange() {
-        RunFor(LoadingGame::kFillSeconds + GameManager::kStartDelay + 0.1f);
-    }
+    void FinishChange() { RunFor(LoadingGame::kFillSeconds + GameManager::kStartDelay + 0.1f); }
     int Stored(const char* key, int def) const { return eng::PrefsStore::Main().GetInt(key, def); }
 
     Chapter last;
     int menuLoads = 0;
 };
 
-}  // namespace coretest
+} // namespace coretest

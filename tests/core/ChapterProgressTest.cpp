@@ -24,13 +24,14 @@ TEST_F(ChapterProgressTest, StartingChapterOneAtItsFirstMission) {
     EXPECT_EQ(c.hint->CurrentKey(), "Miss_1-1");
     EXPECT_EQ(c.hint->localizeStringEvent->Shown(), "Search the rooms for the drone's remote.");
     EXPECT_TRUE(c.player->placed.empty());
-    for (auto* m : c.missions) EXPECT_EQ(m->replays, 0);
+    for (auto* m : c.missions)
+        EXPECT_EQ(m->replays, 0);
 }
 
 TEST_F(ChapterProgressTest, TheChapterStartWaitsHalfASecondThenHidesTheLoadingPanel) {
     StartAt(1, 0);
     SceneChange::Start("Game1");
-    RunFor(LoadingGame::kFillSeconds + 0.02f);  // released and swapped in
+    RunFor(LoadingGame::kFillSeconds + 0.02f); // released and swapped in
     ASSERT_NE(last.game, nullptr);
     RunFor(0.4f);
     EXPECT_TRUE(LoadingGame::ins->loading->ActiveSelf());
@@ -51,7 +52,7 @@ TEST_F(ChapterProgressTest, ContinuingChapterTwoAtMissionOneReplaysMissionZeroAn
     EXPECT_FLOAT_EQ(c.player->placed[0].y, 1 + c.player->height / 2);
     EXPECT_FLOAT_EQ(c.player->placed[0].z, 5);
     EXPECT_EQ(analytics.Count("MAP_02_02_START"), 1);
-    EXPECT_EQ(c.hint->CurrentKey(), "");  // the replayed mission loads the current hint itself
+    EXPECT_EQ(c.hint->CurrentKey(), ""); // the replayed mission loads the current hint itself
 }
 
 TEST_F(ChapterProgressTest, ChapterTwoAtItsFirstMissionShowsItsOwnHint) {
@@ -64,11 +65,12 @@ TEST_F(ChapterProgressTest, ChapterTwoAtItsFirstMissionShowsItsOwnHint) {
 TEST_F(ChapterProgressTest, AMissionIndexPastTheListReplaysWhatExistsAndUsesTheLastRevivePoint) {
     StartAt(2, 3);
     auto& c = Play(2, 3);
-    for (auto* m : c.missions) EXPECT_EQ(m->replays, 1);
+    for (auto* m : c.missions)
+        EXPECT_EQ(m->replays, 1);
     ASSERT_EQ(c.player->placed.size(), 1u);
     EXPECT_FLOAT_EQ(c.player->placed[0].x, 30);
     EXPECT_TRUE(Logged(eng::LogLevel::Error, "past the chapter's 3 missions"));
-    EXPECT_EQ(Stored("indexMissionPlayer", 0), 3);  // checked where used, never rewritten
+    EXPECT_EQ(Stored("indexMissionPlayer", 0), 3); // checked where used, never rewritten
 }
 
 TEST_F(ChapterProgressTest, TheProgressRuleAdvancesTheStoreOnlyAtTheFurthestPoint) {
@@ -109,7 +111,7 @@ TEST_F(ChapterProgressTest, TheChapterEndFromEachStartingStore) {
     struct Case {
         const char* name;
         int storedChapter, storedMission, chapter;
-        const char* loads;  // "" for the win panel
+        const char* loads; // "" for the win panel
         int expectChapter, expectMission, expectPig;
     };
     const Case cases[] = {
@@ -130,7 +132,7 @@ TEST_F(ChapterProgressTest, TheChapterEndFromEachStartingStore) {
         EXPECT_EQ(Stored("indexChapterPlayer", 1), c.expectChapter);
         EXPECT_EQ(Stored("indexMissionPlayer", 0), c.expectMission);
         EXPECT_EQ(InfoPlayer::indexChapterPlayer, c.expectChapter);
-        EXPECT_EQ(InfoPlayer::indexMissionPlayer, c.expectMission);  // memory always equals the store
+        EXPECT_EQ(InfoPlayer::indexMissionPlayer, c.expectMission); // memory always equals the store
         EXPECT_EQ(InfoPlayer::RewardMissionPig, c.expectPig);
         if (*c.loads) {
             ASSERT_EQ(loader->requests.size(), before + 1);
@@ -158,7 +160,8 @@ TEST_F(ChapterProgressTest, ReplayingChapterOneNeverMovesTheStoreBackwards) {
     // chapter 2 is finished: the store still holds chapter 2, mission 2.
     StartAt(2, 2);
     auto& one = Play(1, 0);
-    for (int i = 0; i < 3; ++i) GameManager::FinishMissionProgress();
+    for (int i = 0; i < 3; ++i)
+        GameManager::FinishMissionProgress();
     one.game->NextChaptter();
     FinishChange();
     ASSERT_EQ(InfoPlayer::ins->indexChapterNow, 2);
@@ -191,10 +194,10 @@ TEST_F(ChapterProgressTest, ADestroyedControllerIsNoLongerShared) {
     EXPECT_EQ(MenuManager::ins, nullptr);
     EXPECT_EQ(HintManager::ins, nullptr);
     EXPECT_EQ(AudioManager::ins, nullptr);
-    EXPECT_NE(InfoPlayer::ins, nullptr);  // kept across loads
+    EXPECT_NE(InfoPlayer::ins, nullptr); // kept across loads
     EXPECT_NE(LoadingGame::ins, nullptr);
     EXPECT_NE(ManagerAds::ins, nullptr);
 }
 
-}  // namespace
-}  // namespace coretest
+} // namespace
+} // namespace coretest

@@ -115,7 +115,8 @@ struct RecordingLoader : eng::System {
     }
     std::vector<std::string> Names() const {
         std::vector<std::string> out;
-        for (auto& r : requests) out.push_back(r->scene);
+        for (auto& r : requests)
+            out.push_back(r->scene);
         return out;
     }
     std::vector<std::string> Released() const {
@@ -127,7 +128,7 @@ struct RecordingLoader : eng::System {
 };
 
 class CoreFixture : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         eng::Log::SetEcho(false);
         eng::Log::ClearRecent();
@@ -168,7 +169,8 @@ protected:
         o.SetActive(true);
         return c;
     }
-    eng::SceneObject& Object(const std::string& name, eng::SceneObject* parent = nullptr, bool active = true) {
+    eng::SceneObject& Object(const std::string& name, eng::SceneObject* parent = nullptr,
+                             bool active = true) {
         auto& o = world->CreateObject(name, parent);
         o.SetActive(active);
         return o;
@@ -209,7 +211,8 @@ protected:
     }
 
     void Frames(int n) {
-        for (int i = 0; i < n; ++i) world->Tick();
+        for (int i = 0; i < n; ++i)
+            world->Tick();
     }
     void RunFor(float seconds) { world->RunFor(seconds); }
     float TimeScale() const { return world->TimeScale(); }
@@ -221,7 +224,9 @@ protected:
         ASSERT_TRUE(eng::Localisation::Get().IsReady());
     }
 
-    static bool Logged(eng::LogLevel level, const std::string& text) { return eng::Log::Count(level, text) > 0; }
+    static bool Logged(eng::LogLevel level, const std::string& text) {
+        return eng::Log::Count(level, text) > 0;
+    }
 
     FakeAds ads;
     FakeAnalytics analytics;
@@ -231,4 +236,4 @@ protected:
     std::unique_ptr<RecordingLoader> loader;
 };
 
-}  // namespace coretest
+} // namespace coretest

@@ -9,21 +9,29 @@ enum class Way { Retry, ReviveGranted, ReviveClosed, ReviveNoVideo, GiveUp, NoTh
 
 const char* Name(Way w) {
     switch (w) {
-    case Way::Retry: return "retry";
-    case Way::ReviveGranted: return "revive, reward granted";
-    case Way::ReviveClosed: return "revive, closed before the reward";
-    case Way::ReviveNoVideo: return "revive, no video";
-    case Way::GiveUp: return "give up";
-    case Way::NoThanks: return "win panel, no thanks";
+    case Way::Retry:
+        return "retry";
+    case Way::ReviveGranted:
+        return "revive, reward granted";
+    case Way::ReviveClosed:
+        return "revive, closed before the reward";
+    case Way::ReviveNoVideo:
+        return "revive, no video";
+    case Way::GiveUp:
+        return "give up";
+    case Way::NoThanks:
+        return "win panel, no thanks";
     }
     return "?";
 }
 
 class EndPanelsTest : public ChapterFixture {
-protected:
+  protected:
     void Press(Way way, EndGame& end) {
         switch (way) {
-        case Way::Retry: end.EventRetry(); break;
+        case Way::Retry:
+            end.EventRetry();
+            break;
         case Way::ReviveGranted:
             ads.rewardedReady = true;
             end.EventRevive();
@@ -34,9 +42,15 @@ protected:
             end.EventRevive();
             ads.RewardedClosesEarly();
             break;
-        case Way::ReviveNoVideo: end.EventRevive(); break;
-        case Way::GiveUp: end.EventEndGame(); break;
-        case Way::NoThanks: end.EventNoThankWin(); break;
+        case Way::ReviveNoVideo:
+            end.EventRevive();
+            break;
+        case Way::GiveUp:
+            end.EventEndGame();
+            break;
+        case Way::NoThanks:
+            end.EventNoThankWin();
+            break;
         }
     }
 };
@@ -45,7 +59,7 @@ TEST_F(EndPanelsTest, EveryWayOnFromEveryStartingStore) {
     struct Case {
         Way way;
         int storedChapter, storedMission, chapter, mission;
-        const char* loads;  // "" when nothing reloads
+        const char* loads; // "" when nothing reloads
         int expectNow, expectStoredMission;
         bool interstitial;
     };
@@ -158,7 +172,7 @@ TEST_F(EndPanelsTest, ReturningToTheMenuDuringTheCooldownShowsNoSecondInterstiti
     StartAt(1, 0);
     auto& chapter = Play(1, 0);
     ads.interReady = true;
-    chapter.game->RunEventCheckShowInter();  // a popup's continue, say
+    chapter.game->RunEventCheckShowInter(); // a popup's continue, say
     EXPECT_EQ(ads.interShows, 1);
     EXPECT_FALSE(chapter.game->isShowInter);
     ads.interReady = true;
@@ -167,5 +181,5 @@ TEST_F(EndPanelsTest, ReturningToTheMenuDuringTheCooldownShowsNoSecondInterstiti
     EXPECT_EQ(loader->requests.back()->scene, "MenuGame");
 }
 
-}  // namespace
-}  // namespace coretest
+} // namespace
+} // namespace coretest

@@ -25,7 +25,7 @@ struct Outcome {
 };
 
 class EndToEndTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::random_device rd;
         data = fs::temp_directory_path() / ("facility-e2e-" + std::to_string(rd()));
@@ -40,7 +40,8 @@ protected:
     void Store(std::initializer_list<std::pair<const char*, int>> values) {
         eng::PrefsStore store;
         ASSERT_TRUE(store.Open(data));
-        for (auto& [key, value] : values) store.SetInt(key, value);
+        for (auto& [key, value] : values)
+            store.SetInt(key, value);
         store.Close();
     }
 
@@ -48,8 +49,9 @@ protected:
         Outcome run;
         std::string scriptPath = std::string(FACILITY_SOURCE_DIR) + "/tests/core/scripts/" + script;
         fs::path err = data / "stderr.txt";
-        std::string cmd = std::string(FACILITY_BINARY) + " --headless --data-dir " + data.string() + " --content " +
-                          FACILITY_SOURCE_DIR + "/content --script " + scriptPath + " " + extra + " 2>" + err.string();
+        std::string cmd = std::string(FACILITY_BINARY) + " --headless --data-dir " + data.string() +
+                          " --content " + FACILITY_SOURCE_DIR + "/content --script " + scriptPath + " " +
+                          extra + " 2>" + err.string();
         FILE* out = popen(cmd.c_str(), "r");
         if (!out) return run;
         std::string line;
@@ -71,7 +73,8 @@ protected:
     std::vector<std::string> Analytics() const {
         std::vector<std::string> names;
         std::ifstream in(data / "analytics.jsonl");
-        for (std::string line; std::getline(in, line);) names.push_back(Json::parse(line)["name"]);
+        for (std::string line; std::getline(in, line);)
+            names.push_back(Json::parse(line)["name"]);
         return names;
     }
     int Count(const std::string& event) const {
@@ -114,7 +117,7 @@ TEST_F(EndToEndTest, FreshBootReachesTheMenuThenANewGameStartsChapterOne) {
     EXPECT_TRUE(run.dumps[1]["profile"]["isFirstGame"]);
 
     EXPECT_EQ(run.dumps[2]["scene"], "Game1");
-    EXPECT_TRUE(run.dumps[2]["loading"]["shown"]);  // the chapter hides it half a second in
+    EXPECT_TRUE(run.dumps[2]["loading"]["shown"]); // the chapter hides it half a second in
     EXPECT_FALSE(run.dumps[3]["loading"]["shown"]);
     EXPECT_EQ(run.dumps[3]["hint"], "Miss_1-1");
     EXPECT_TRUE(HasButton(run.dumps[3], "SettingControler.ActivePause(true)"));
@@ -177,7 +180,7 @@ TEST_F(EndToEndTest, PauseStopsTimeAndHomeShowsAPacedInterstitialOverTheLoadingS
     ASSERT_EQ(run.status, 0) << run.errors;
     ASSERT_EQ(run.dumps.size(), 5u);
     EXPECT_EQ(run.dumps[0]["timeScale"], 0.0);
-    EXPECT_EQ(run.dumps[0]["time"], run.dumps[1]["time"]);  // a second of pause adds no game time
+    EXPECT_EQ(run.dumps[0]["time"], run.dumps[1]["time"]); // a second of pause adds no game time
     EXPECT_EQ(run.dumps[2]["timeScale"], 1.0);
     const Json& home = run.dumps[3];
     EXPECT_EQ(home["timeScale"], 1.0);
@@ -196,4 +199,4 @@ TEST_F(EndToEndTest, QuitFromTheMenuEndsTheProcessWithStatusZero) {
     EXPECT_TRUE(run.dumps.empty());
 }
 
-}  // namespace
+} // namespace

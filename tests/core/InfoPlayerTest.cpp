@@ -22,18 +22,21 @@ TEST_F(InfoPlayerTest, ReadsEveryKeyWithItsDefaultAndDerivesTheRewardFlags) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const Case cases[] = {
         {"fresh install", [](PrefsStore&) {}, 1, 0, 0, 0, 0.5f},
-        {"ch1 m1", [](PrefsStore& s) { s.SetInt("indexChapterPlayer", 1), s.SetInt("indexMissionPlayer", 1); }, 1, 1,
-         1, 0, 0.5f},
+        {"ch1 m1",
+         [](PrefsStore& s) { s.SetInt("indexChapterPlayer", 1), s.SetInt("indexMissionPlayer", 1); }, 1, 1, 1,
+         0, 0.5f},
         {"ch2 m0", [](PrefsStore& s) { s.SetInt("indexChapterPlayer", 2); }, 2, 0, 1, 1, 0.5f},
-        {"ch2 m2", [](PrefsStore& s) { s.SetInt("indexChapterPlayer", 2), s.SetInt("indexMissionPlayer", 2); }, 2, 2,
-         1, 1, 0.5f},
-        {"sensitivity 0 stays 0", [](PrefsStore& s) { s.SetFloat("SettingSensitivity", 0.0f); }, 1, 0, 0, 0, 0.0f},
+        {"ch2 m2",
+         [](PrefsStore& s) { s.SetInt("indexChapterPlayer", 2), s.SetInt("indexMissionPlayer", 2); }, 2, 2, 1,
+         1, 0.5f},
+        {"sensitivity 0 stays 0", [](PrefsStore& s) { s.SetFloat("SettingSensitivity", 0.0f); }, 1, 0, 0, 0,
+         0.0f},
         {"sensitivity 0.8", [](PrefsStore& s) { s.SetFloat("SettingSensitivity", 0.8f); }, 1, 0, 0, 0, 0.8f},
-        {"sensitivity NaN reads 0.5", [nan](PrefsStore& s) { s.SetFloat("SettingSensitivity", nan); }, 1, 0, 0, 0,
-         0.5f},
+        {"sensitivity NaN reads 0.5", [nan](PrefsStore& s) { s.SetFloat("SettingSensitivity", nan); }, 1, 0,
+         0, 0, 0.5f},
         {"sensitivity inf reads 0.5",
-         [](PrefsStore& s) { s.SetFloat("SettingSensitivity", std::numeric_limits<float>::infinity()); }, 1, 0, 0, 0,
-         0.5f},
+         [](PrefsStore& s) { s.SetFloat("SettingSensitivity", std::numeric_limits<float>::infinity()); }, 1,
+         0, 0, 0, 0.5f},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -68,7 +71,7 @@ TEST_F(InfoPlayerTest, ABadStoredSensitivityIsReportedAndLeftInTheStore) {
 TEST_F(InfoPlayerTest, RaisedRewardFlagsAreNeverLowered) {
     InfoPlayer::RewardMissionFlycam = 1;
     InfoPlayer::RewardMissionPig = 1;
-    MakeProfile();  // fresh store: chapter 1, mission 0
+    MakeProfile(); // fresh store: chapter 1, mission 0
     EXPECT_EQ(InfoPlayer::RewardMissionFlycam, 1);
     EXPECT_EQ(InfoPlayer::RewardMissionPig, 1);
     InfoPlayer::RewardMissionFlycam = 0;
@@ -144,5 +147,5 @@ TEST_F(InfoPlayerTest, AStoredChapterOutsideTheGameIsClampedWhereUsedNotRewritte
     }
 }
 
-}  // namespace
-}  // namespace coretest
+} // namespace
+} // namespace coretest

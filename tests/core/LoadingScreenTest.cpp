@@ -23,7 +23,7 @@ TEST_F(LoadingScreenTest, BootLoadsTheMenuBehindTheBarAndReleasesItWhenFull) {
     EXPECT_TRUE(loader->requests[0]->released);
     EXPECT_FLOAT_EQ(bar->Fill(), 1);
     EXPECT_EQ(menuLoads, 1);
-    EXPECT_FALSE(LoadingGame::ins->loading->ActiveSelf());  // the menu hid it
+    EXPECT_FALSE(LoadingGame::ins->loading->ActiveSelf()); // the menu hid it
 }
 
 TEST_F(LoadingScreenTest, ALaterCopyOfTheBootObjectsDoesNotBootAgain) {
@@ -65,7 +65,7 @@ TEST_F(LoadingScreenTest, OneSceneChangeAtATimeUntilTheNewSceneHidesThePanel) {
     EXPECT_TRUE(SceneChange::Start("Game1").IsValid());
     EXPECT_FALSE(SceneChange::Start("Game1").IsValid());
     EXPECT_FALSE(SceneChange::Start("MenuGame").IsValid());
-    RunFor(LoadingGame::kFillSeconds + 0.05f);  // released; the chapter has not hidden the panel yet
+    RunFor(LoadingGame::kFillSeconds + 0.05f); // released; the chapter has not hidden the panel yet
     EXPECT_TRUE(SceneChange::IsUnderWay());
     EXPECT_FALSE(SceneChange::Start("MenuGame").IsValid());
     RunFor(GameManager::kStartDelay);
@@ -77,7 +77,7 @@ TEST_F(LoadingScreenTest, OneSceneChangeAtATimeUntilTheNewSceneHidesThePanel) {
 TEST_F(LoadingScreenTest, NothingCanPauseTheGameUnderTheLoadingPanel) {
     StartAt(1, 0);
     auto& c = Play(1, 0);
-    c.endGame->EventRetry();  // the bar runs
+    c.endGame->EventRetry(); // the bar runs
     c.menu->OpenShop();
     EXPECT_FALSE(c.menu->panelShop->ActiveSelf());
     EXPECT_EQ(TimeScale(), 1);
@@ -90,7 +90,8 @@ TEST_F(LoadingScreenTest, NothingCanPauseTheGameUnderTheLoadingPanel) {
 TEST_F(LoadingScreenTest, AFailedLoadHidesThePanelAndKeepsTheScene) {
     BootToMenu();
     SceneChange::SetLoader([](const std::string& scene) {
-        return HeldSceneLoad(scene, [] {}, [] { return 0.0f; }, [] { return true; });
+        return HeldSceneLoad(
+            scene, [] {}, [] { return 0.0f; }, [] { return true; });
     });
     auto* menuScene = world->CurrentScene();
     EXPECT_TRUE(SceneChange::Start("Game3").IsValid());
@@ -108,11 +109,11 @@ TEST_F(LoadingScreenTest, AScenePausedWhenItWentIsNotPausedWhenTheNextStarts) {
     PauseCounter::Hold(popup);
     ASSERT_EQ(TimeScale(), 0);
     c.endGame->EventRetry();
-    world->UnloadCurrentScene();  // the popup goes with its scene without letting go
+    world->UnloadCurrentScene(); // the popup goes with its scene without letting go
     world->ActivateScene(world->NewScene("Game1"));
     last = BuildChapter();
     EXPECT_EQ(TimeScale(), 1);
 }
 
-}  // namespace
-}  // namespace coretest
+} // namespace
+} // namespace coretest

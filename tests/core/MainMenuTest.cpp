@@ -8,14 +8,15 @@ namespace coretest {
 namespace {
 
 class MainMenuTest : public ChapterFixture {
-protected:
+  protected:
     LoadGameManager& MakeMenu() {
         auto& mainPanel = Object("MainMenu");
         auto& setting = Object("Setting", nullptr, false);
         auto& language = Object("Language", nullptr, false);
         auto& quit = Object("Quit", nullptr, false);
         std::vector<eng::Ref<eng::SceneObject>> ticks;
-        for (int i = 0; i < 2; ++i) ticks.emplace_back(&Object("Tick" + std::to_string(i), &language, false));
+        for (int i = 0; i < 2; ++i)
+            ticks.emplace_back(&Object("Tick" + std::to_string(i), &language, false));
         auto& audio = MakeAudio();
         auto& settings = Make<SettingControler>("Settings", [&](SettingControler& s) {
             s.audioManager = &audio;
@@ -45,7 +46,7 @@ TEST_F(MainMenuTest, TheMenuStartHidesTheLoadingPanelAndMarksTheLanguage) {
     auto& ticks = menu.settingControler->allTickLanguage;
     EXPECT_FALSE(ticks[0]->ActiveSelf());
     EXPECT_TRUE(ticks[1]->ActiveSelf());
-    EXPECT_EQ(eng::Localisation::Get().SelectedIndex(), 1);  // the profile's selection, left alone
+    EXPECT_EQ(eng::Localisation::Get().SelectedIndex(), 1); // the profile's selection, left alone
 }
 
 TEST_F(MainMenuTest, TheMenuShowsTheMainPanelOrExactlyOneSubPanel) {
@@ -110,7 +111,7 @@ TEST_F(MainMenuTest, NewGameAndContinueFromEachStore) {
         EXPECT_EQ(InfoPlayer::ins->indexChapterNow, c.chapter);
         EXPECT_EQ(InfoPlayer::ins->indexMissionNow, c.mission);
         if (!c.fresh) {
-            EXPECT_EQ(Stored("indexChapterPlayer", 1), c.storedChapter);  // never rewritten
+            EXPECT_EQ(Stored("indexChapterPlayer", 1), c.storedChapter); // never rewritten
             EXPECT_EQ(Stored("indexMissionPlayer", 0), c.storedMission);
         }
         FinishChange();
@@ -141,5 +142,5 @@ TEST_F(MainMenuTest, QuitAsksTheAppToEnd) {
     EXPECT_TRUE(eng::App::QuitRequested());
 }
 
-}  // namespace
-}  // namespace coretest
+} // namespace
+} // namespace coretest

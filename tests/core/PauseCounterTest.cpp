@@ -26,7 +26,7 @@ TEST_F(PauseCounterTest, APanelCountsOnceHoweverOftenItAsks) {
     EXPECT_EQ(PauseCounter::Count(), 1);
     PauseCounter::Release(popup);
     EXPECT_EQ(TimeScale(), 1);
-    PauseCounter::Release(popup);  // letting go twice does not go below zero
+    PauseCounter::Release(popup); // letting go twice does not go below zero
     EXPECT_EQ(PauseCounter::Count(), 0);
     EXPECT_EQ(TimeScale(), 1);
 }
@@ -54,5 +54,5 @@ TEST_F(PauseCounterTest, ResumeIfFreeLeavesAHeldPauseAlone) {
     EXPECT_EQ(TimeScale(), 1);
 }
 
-}  // namespace
-}  // namespace coretest
+} // namespace
+} // namespace coretest

@@ -6,7 +6,7 @@ namespace coretest {
 namespace {
 
 class SceneServicesTest : public ChapterFixture {
-protected:
+  protected:
     void SetUp() override {
         ChapterFixture::SetUp();
         MakeProfile();
@@ -92,9 +92,11 @@ TEST_F(SceneServicesTest, TheHintLineFollowsTheLanguage) {
     StartLocalisation();
     chapter.hint->LoadHint("Miss_2");
     auto& binding = *chapter.hint->localizeStringEvent;
-    EXPECT_EQ(binding.Shown(), "Put every disk in the machine, start it, then use the key card on the exit door.");
+    EXPECT_EQ(binding.Shown(),
+              "Put every disk in the machine, start it, then use the key card on the exit door.");
     eng::Localisation::Get().SelectLocale(1);
-    EXPECT_NE(binding.Shown(), "Put every disk in the machine, start it, then use the key card on the exit door.");
+    EXPECT_NE(binding.Shown(),
+              "Put every disk in the machine, start it, then use the key card on the exit door.");
     EXPECT_EQ(binding.Shown(), eng::Localisation::Get().Get("hint", "Miss_2"));
     EXPECT_EQ(chapter.hint->CurrentKey(), "Miss_2");
 }
@@ -110,5 +112,5 @@ TEST_F(SceneServicesTest, SelfRemovingUi) {
     EXPECT_FALSE(ref);
 }
 
-}  // namespace
-}  // namespace coretest
+} // namespace
+} // namespace coretest

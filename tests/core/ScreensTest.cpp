@@ -24,7 +24,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class ScreensTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::random_device rd;
         data = fs::temp_directory_path() / ("facility-screens-" + std::to_string(rd()));
@@ -55,8 +55,8 @@ protected:
         for (eng::vec2 screen : {eng::vec2(1280, 720), eng::vec2(2340, 1080)}) {
             host->Ui().SetScreenSize(screen);
             for (int locale : {0, 1}) {
-                SCOPED_TRACE(what + " at " + std::to_string(int(screen.x)) + "x" + std::to_string(int(screen.y)) +
-                             ", locale " + std::to_string(locale));
+                SCOPED_TRACE(what + " at " + std::to_string(int(screen.x)) + "x" +
+                             std::to_string(int(screen.y)) + ", locale " + std::to_string(locale));
                 eng::Localisation::Get().SelectLocale(locale);
                 CheckSafeArea(screen);
                 CheckNoOverlap();
@@ -78,10 +78,13 @@ protected:
             if (!r) return;
             EXPECT_TRUE(r->min.x >= lo.x - 0.5f && r->min.y >= lo.y - 0.5f && r->max.x <= hi.x + 0.5f &&
                         r->max.y <= hi.y + 0.5f)
-                << o.Path() << " at (" << r->min.x << ", " << r->min.y << ")-(" << r->max.x << ", " << r->max.y << ")";
+                << o.Path() << " at (" << r->min.x << ", " << r->min.y << ")-(" << r->max.x << ", "
+                << r->max.y << ")";
         };
-        for (auto* b : Active<eng::Button>()) check(b->Object());
-        for (auto* s : Active<eng::Slider>()) check(s->Object());
+        for (auto* b : Active<eng::Button>())
+            check(b->Object());
+        for (auto* s : Active<eng::Slider>())
+            check(s->Object());
         for (auto* t : Active<eng::Text>())
             if (!t->text.empty()) check(t->Object());
     }
@@ -116,7 +119,8 @@ protected:
             float width = rect->Size().x * units, height = rect->Size().y * units;
             auto lines = font->Wrap(t->text, t->fontSize, width);
             for (auto& line : lines)
-                EXPECT_LE(font->LineWidth(line, t->fontSize), width + 1) << t->Object().Path() << ": " << line;
+                EXPECT_LE(font->LineWidth(line, t->fontSize), width + 1)
+                    << t->Object().Path() << ": " << line;
             EXPECT_LE(lines.size() * font->LineHeight(t->fontSize), height + 1)
                 << t->Object().Path() << ": \"" << t->text << "\" needs " << lines.size() << " lines";
         }
@@ -169,4 +173,4 @@ TEST_F(ScreensTest, TheLoadingScreenIsDrawnAboveEveryScenesUi) {
     EXPECT_EQ(hit.object->Path().rfind("LoadingGame", 0), 0u) << hit.object->Path();
 }
 
-}  // namespace
+} // namespace

@@ -1,14 +1,14 @@
 // Settings and pause: what each control applies and saves, the language ticks, the pause panel and
 // its way home, and the controls hint of the play HUD.
-#include "menus/PanelGamePlay.h"
 #include "menus/SettingControler.h"
+#include "menus/PanelGamePlay.h"
 #include "tests/core/ChapterFixture.h"
 
 namespace coretest {
 namespace {
 
 class SettingControlerTest : public ChapterFixture {
-protected:
+  protected:
     // A chapter with its settings and pause panel, after the frame of its first activations.
     SettingControler& MakeSettings(Chapter& c) {
         auto& sound = Object("SoundOn");
@@ -16,7 +16,8 @@ protected:
         auto& slider = Object("Slider").AddComponent<eng::Slider>();
         auto& pause = Object("PopupPause", nullptr, false);
         std::vector<eng::Ref<eng::SceneObject>> ticks;
-        for (int i = 0; i < 2; ++i) ticks.emplace_back(&Object("Tick" + std::to_string(i)));
+        for (int i = 0; i < 2; ++i)
+            ticks.emplace_back(&Object("Tick" + std::to_string(i)));
         auto& s = Make<SettingControler>("Settings", [&](SettingControler& s) {
             s.audioManager = c.audio;
             s.settingSoundFx = &sound;
@@ -31,7 +32,8 @@ protected:
     void ExpectEffectsMuted(AudioManager& a, bool muted) {
         EXPECT_EQ(a.audioSoundFx->mute, muted);
         EXPECT_EQ(a.audioMission->mute, muted);
-        for (auto& e : a.allAudioExtra) EXPECT_EQ(e->mute, muted);
+        for (auto& e : a.allAudioExtra)
+            EXPECT_EQ(e->mute, muted);
     }
 };
 
@@ -231,11 +233,11 @@ TEST_F(SettingControlerTest, TheFirstTouchHidesTheControlsHint) {
     Frames(1);
     EXPECT_FALSE(overlay.ActiveSelf());
     EXPECT_TRUE(panel.IsTutControl());
-    overlay.SetActive(true);  // later touches do nothing more
+    overlay.SetActive(true); // later touches do nothing more
     input->TapPointer({100, 100});
     Frames(1);
     EXPECT_TRUE(overlay.ActiveSelf());
 }
 
-}  // namespace
-}  // namespace coretest
+} // namespace
+} // namespace coretest

@@ -8,7 +8,7 @@ namespace coretest {
 namespace {
 
 class ManagerAdsTest : public ChapterFixture {
-protected:
+  protected:
     void SetUp() override {
         ChapterFixture::SetUp();
         Boot();
@@ -56,7 +56,8 @@ TEST_F(ManagerAdsTest, AMalformedKeyFromContentIsReportedMasked) {
     Make<ManagerAds>("Ads", [](ManagerAds& m) { m.appKeyAndroid = "ABCDEFGH12"; });
     Frames(1);
     EXPECT_TRUE(Logged(eng::LogLevel::Error, "appKeyAndroid"));
-    for (auto& line : eng::Log::Recent()) EXPECT_EQ(line.text.find("ABCDEFGH12"), std::string::npos) << line.text;
+    for (auto& line : eng::Log::Recent())
+        EXPECT_EQ(line.text.find("ABCDEFGH12"), std::string::npos) << line.text;
 }
 
 TEST_F(ManagerAdsTest, ALaterCopyIsIgnored) {
@@ -99,7 +100,7 @@ TEST_F(ManagerAdsTest, ARewardCallsTheLatestCallbackOnceWithTrue) {
     EXPECT_TRUE(manager->receivedRewardComplete);
     EXPECT_EQ(ads.bannerShows, shows + 1);
     EXPECT_EQ(ads.rewardedLoads, loads + 1);
-    ads.RewardGranted();  // a second reward without a new show calls nothing
+    ads.RewardGranted(); // a second reward without a new show calls nothing
     EXPECT_EQ(calls.size(), 1u);
 }
 
@@ -110,7 +111,7 @@ TEST_F(ManagerAdsTest, AVideoClosedEarlyOrFailingCallsNothing) {
     manager->ShowRewarded(&owner, [&](bool) { ++calls; });
     int banners = ads.bannerShows;
     ads.RewardedClosesEarly();
-    EXPECT_EQ(ads.bannerShows, banners);  // the banner stays hidden after a close without reward
+    EXPECT_EQ(ads.bannerShows, banners); // the banner stays hidden after a close without reward
     ads.rewardedReady = true;
     manager->ShowRewarded(&owner, [&](bool) { ++calls; });
     int loads = ads.rewardedLoads;
@@ -178,7 +179,7 @@ TEST_F(ManagerAdsTest, AnInterstitialClosingOverAnOpenPanelLeavesTheGamePaused) 
     ads.InterstitialCloses();
     EXPECT_EQ(TimeScale(), 0);
     PauseCounter::Release(popup);
-    world->SetTimeScale(0);  // something set it without holding a pause
+    world->SetTimeScale(0); // something set it without holding a pause
     ads.interReady = true;
     manager->ShowInterstitial();
     ads.InterstitialCloses();
@@ -208,7 +209,7 @@ TEST_F(ManagerAdsTest, EachFormatRetriesElevenFailedLoadsOverTheWholeRun) {
         SCOPED_TRACE(f.name);
         for (int failure = 1; failure <= 14; ++failure) {
             SCOPED_TRACE(failure);
-            if (failure == 6) f.succeed();  // a success in between resets nothing
+            if (failure == 6) f.succeed(); // a success in between resets nothing
             int before = f.loads();
             f.fail();
             EXPECT_EQ(f.loads() - before, failure <= 11 ? 1 : 0);
@@ -236,7 +237,7 @@ TEST_F(ManagerAdsTest, TheAppPauseReachesTheService) {
 // ------------------------------------------------------------------------------------------ pacing
 
 class PacingTest : public ManagerAdsTest {
-protected:
+  protected:
     void SetUp() override {
         ManagerAdsTest::SetUp();
         RunFor(LoadingGame::kFillSeconds + 0.1f);
@@ -259,7 +260,7 @@ TEST_F(PacingTest, ABreakWithNothingReadyShowsNothingAndStartsNoCooldown) {
     Break();
     EXPECT_EQ(ads.interShows, 0);
     EXPECT_TRUE(chapter->game->isShowInter);
-    EXPECT_EQ(ads.interLoads, loads);  // no load requested either
+    EXPECT_EQ(ads.interLoads, loads); // no load requested either
     ads.interReady = true;
     Break();
     EXPECT_EQ(ads.interShows, 1);
@@ -275,7 +276,7 @@ TEST_F(PacingTest, TheCooldownCountsGameTimeFromTheShowAndStopsWhilePaused) {
     PauseCounter::Hold(popup);
     Frames(1);
     float left = chapter->game->timeCountDown;
-    RunFor(30);  // paused: no time passes
+    RunFor(30); // paused: no time passes
     EXPECT_FLOAT_EQ(chapter->game->timeCountDown, left);
     EXPECT_FALSE(chapter->game->isShowInter);
     ads.interReady = true;
@@ -295,7 +296,7 @@ TEST_F(PacingTest, ABreakDuringTheCooldownDoesNotRestartIt) {
     Break();
     RunFor(6);
     ads.interReady = true;
-    chapter->game->RunEventCheckShowInter();  // even called directly, the running cooldown holds
+    chapter->game->RunEventCheckShowInter(); // even called directly, the running cooldown holds
     EXPECT_EQ(ads.interShows, 1);
     RunFor(4.1f);
     EXPECT_TRUE(chapter->game->isShowInter);
@@ -305,7 +306,7 @@ TEST_F(PacingTest, ANewCooldownUsesTheCurrentSetting) {
     manager->timeShowAds = 3;
     ads.interReady = true;
     Break();
-    manager->timeShowAds = 20;  // the running cooldown keeps its length
+    manager->timeShowAds = 20; // the running cooldown keeps its length
     RunFor(3.1f);
     EXPECT_TRUE(chapter->game->isShowInter);
     ads.interReady = true;
@@ -316,5 +317,5 @@ TEST_F(PacingTest, ANewCooldownUsesTheCurrentSetting) {
     EXPECT_TRUE(chapter->game->isShowInter);
 }
 
-}  // namespace
-}  // namespace coretest
+} // namespace
+} // namespace coretest
