@@ -1,7 +1,6 @@
 #include "platform/physics/PhysicsWorld.h"
 
 #include <BulletCollision/CollisionShapes/btEmptyShape.h>
-#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <algorithm>
 #include <btBulletDynamicsCommon.h>
 #include <cmath>
@@ -97,27 +96,41 @@ struct OverlapResult : btManifoldResult {
     }
 };
 
-struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
+// Walks the broad phase along a ray and meets each candidate's shapes exactly (every collider is a
+// box, sphere, capsule or cylinder), keeping the nearest.
+struct RayQuery : btBroadphaseRayCallback {
+    vec3 origin, direction;
     uint32_t mask;
+    float best;
     ColliderSlot* slot = nullptr;
-    RayCallback(const btVector3& from, const btVector3& to, uint32_t m)
-        : ClosestRayResultCallback(from, to), mask(m) {
-        // Bullet's default ray cast stops within about a centimetre of convex shapes; this one
-        // within a millimetre.
-        m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+    vec3 normal{0};
+    RayQuery(const vec3& o, const vec3& d, float length, uint32_t m)
+        : origin(o), direction(d), mask(m), best(length) {
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] = d[i] == 0 ? BT_LARGE_FLOAT : 1 / d[i];
+            m_signs[i] = m_rayDirectionInverse[i] < 0;
+        }
+        m_lambda_max = length;
     }
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
+    bool process(const btBroadphaseProxy* proxy) override {
         const PhysicsActor* a = ActorOf(proxy);
-        if (!a || a->kind == ActorKind::Trigger || !a->inWorld) return false;
-        return (mask >> a->object->Layer() & 1u) && a->object->ActiveInHierarchy();
-    }
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
-        ColliderSlot* s = ActorOf(r.m_collisionObject)
-                              ->SlotAt(r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1);
-        // Switched off earlier this frame: the ray already passes through it.
-        if (!s || !s->collider->enabled) return m_closestHitFraction;
-        slot = s;
-        return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
+        if (!a || a->kind == ActorKind::Trigger || !a->inWorld) return true;
+        // Layer and activity are read now, so a change made this frame is already seen.
+        if (!(mask >> a->object->Layer() & 1u) || !a->object->ActiveInHierarchy()) return true;
+        for (ColliderSlot* s : a->slots) {
+            if (!s->collider->enabled) continue;
+            btTransform pose = s->WorldTransform();
+            float t;
+            vec3 n;
+            if (s->spec.RayHit(ToGlm(pose.getOrigin()), ToGlm(pose.getRotation()), origin, direction, best, t,
+                               n) &&
+                t < best) {
+                best = t;
+                slot = s;
+                normal = n;
+            }
+        }
+        return true;
     }
 };
 
@@ -765,15 +778,14 @@ RaycastHit PhysicsWorld::Raycast(const Ray& ray, float maxDistance, uint32_t lay
     if (dir == vec3(0) || !(maxDistance > 0)) return hit;
     SyncForQuery();
     float length = std::min(maxDistance, kMaxRayLength);
-    btVector3 from = ToBt(ray.origin), to = ToBt(ray.origin + dir * length);
-    RayCallback cb(from, to, layerMask);
-    bt_->rayTest(from, to, cb);
-    if (!cb.hasHit() || !cb.slot) return hit;
-    hit.collider = cb.slot->collider;
-    hit.object = cb.slot->object;
-    hit.point = ToGlm(cb.m_hitPointWorld);
-    hit.normal = NormalizedOrZero(ToGlm(cb.m_hitNormalWorld));
-    hit.distance = cb.m_closestHitFraction * length;
+    RayQuery q(ray.origin, dir, length, layerMask);
+    broadphase_->rayTest(ToBt(ray.origin), ToBt(ray.origin + dir * length), q);
+    if (!q.slot) return hit;
+    hit.collider = q.slot->collider;
+    hit.object = q.slot->object;
+    hit.distance = q.best;
+    hit.point = ray.origin + dir * q.best;
+    hit.normal = q.normal;
     return hit;
 }
 

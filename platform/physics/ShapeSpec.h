@@ -29,6 +29,11 @@ struct ShapeSpec {
 
     // The Bullet shape, centred on its own origin.
     std::unique_ptr<btCollisionShape> Build() const;
+    // Where a ray first enters this shape placed at `position` with `rotation`: the distance along
+    // the unit `direction` (at most `maxDistance`) and the outward normal there. A ray that starts
+    // inside the shape does not hit it.
+    bool RayHit(const vec3& position, const quat& rotation, const vec3& origin, const vec3& direction,
+                float maxDistance, float& distance, vec3& normal) const;
 };
 
 } // namespace eng
