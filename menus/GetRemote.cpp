@@ -1,0 +1,34 @@
+#include "menus/GetRemote.h"
+
+#include "core/InfoPlayer.h"
+#include "monetisation/ManagerAds.h"
+#include "platform/runtime/Log.h"
+#include "platform/store/PrefsStore.h"
+
+FACILITY_REGISTER(GetRemote, PopupManager) {
+    d.Op("EventGetVideo", &GetRemote::EventGetVideo);
+}
+
+void GetRemote::EventGetVideo() {
+    if (!ManagerAds::ins) {
+        eng::Log::ErrorF("GetRemote on ", Object().Path(), ": no ad manager; no video");
+        return;
+    }
+    ManagerAds::ins->ShowRewarded(this, [this](bool granted) {
+        if (granted) GrantReward();
+    });
+}
+
+void GetRemote::GrantReward() {
+    auto& store = eng::PrefsStore::Main();
+    for (const char* kind : {"Drone", "Remote"}) {
+        for (int id = 1; id <= kEntries; ++id) {
+            std::string key = InfoPlayer::ShopVideoKey(kind, id);
+            if (store.GetInt(key, 0) == 0) {
+                store.SetInt(key, 1);
+                break;
+            }
+        }
+    }
+    Object().SetActive(false);
+}
