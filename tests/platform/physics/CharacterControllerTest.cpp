@@ -341,6 +341,17 @@ TEST_F(CharacterTest, ShovesABodyItWalksInto) {
     EXPECT_LT(Feet().z, crate.GetTransform().Position().z);
 }
 
+TEST_F(CharacterTest, ABodyDroppedOnItRestsOnItsCapsule) {
+    Ground();
+    auto playerLog = Record(player);
+    SceneObject& crate = Box("Crate", vec3(0, 4, 0), vec3(0.5f));
+    crate.AddComponent<Rigidbody>();
+    Frames(90);
+    // The capsule's top is 2 m above its feet, which rest a skin width above the ground.
+    EXPECT_NEAR(crate.GetTransform().Position().y, 2 + skin + 0.25f, 0.05f);
+    EXPECT_NE(std::find(playerLog->begin(), playerLog->end(), "hit Crate"), playerLog->end());
+}
+
 TEST_F(CharacterTest, DoesNothingWhileDisabledOrInactive) {
     world.Tick();
     player.RemoveComponent(walker);

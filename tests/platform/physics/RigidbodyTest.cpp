@@ -105,6 +105,23 @@ TEST_F(RigidbodyTest, ABodyAddedAtRunTimeTakesTheObjectsColliders) {
     EXPECT_EQ(hit.object, &seat);
 }
 
+TEST_F(RigidbodyTest, ATriggerOnABodyGoesWithIt) {
+    SceneObject& volume = Box("Volume", vec3(0, -3, 0), vec3(2), true);
+    auto volumeLog = Record(volume);
+    // A body whose only collider is a trigger: it falls with nothing solid, its trigger with it.
+    SceneObject& car = Make("Car", vec3(0, 3, 0));
+    auto& zone = car.AddComponent<SphereCollider>();
+    zone.isTrigger = true;
+    zone.radius = 0.2f;
+    car.AddComponent<Rigidbody>();
+    EXPECT_EQ(zone.AttachedRigidbody(), nullptr) << "a trigger is never part of the body";
+    Frames(90);
+    EXPECT_LT(car.GetTransform().Position().y, -4);
+    EXPECT_EQ(*volumeLog, (Events{"enter Car", "exit Car"}));
+    physics.SyncTransforms();
+    EXPECT_EQ(physics.TriggerOverlapCount(), 0);
+}
+
 TEST_F(RigidbodyTest, RemovingTheBodyLeavesItsCollidersWhereTheyAre) {
     Ground();
     SceneObject& crate = Crate("Crate", vec3(0, 2, 0));
