@@ -1,0 +1,182 @@
+// Frame times of the desktop frontend in a 1280 x 720 window on whatever GL the machine has (Mesa's
+// software llvmpipe on CI): the main menu and the first chapter as the game loads them, and a stress
+// room of lit boxes built in code. Each iteration is one whole frame (events, the world's frame,
+// drawing, swap) waited out with glFinish; the counters give the median and 99th percentile.
+//   build/release/bench/bench_device --benchmark_counters_tabular=true
+// Without a display the SDL offscreen driver is used; xvfb-run gives a real X window.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "app/GameHost.h"
+#include "platform/content/AssetCache.h"
+#include "platform/content/Light.h"
+#include "platform/content/Material.h"
+#include "platform/content/MeshRenderer.h"
+#include "platform/content/RenderSettings.h"
+#include "platform/content/SceneLoader.h"
+#include "platform/device/DesktopFrontend.h"
+#include "platform/media/Canvas.h"
+#include "platform/media/Image.h"
+#include "platform/media/InputState.h"
+#include "platform/media/Text.h"
+#include "platform/media/UiSystem.h"
+#include "platform/physics/Camera.h"
+#include "platform/runtime/Log.h"
+#include "platform/runtime/World.h"
+
+using namespace eng;
+
+namespace {
+using WallClock = std::chrono::steady_clock;
+
+// The repository's content folder, found upwards from the executable.
+std::string ContentFolder() {
+    std::error_code ec;
+    std::filesystem::path p = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path();
+    for (int i = 0; i < 6 && !p.empty(); ++i, p = p.parent_path())
+        if (std::filesystem::exists(p / "content" / "scenes")) return (p / "content").string();
+    return "content";
+}
+
+bool OpenWindow(DesktopFrontend& front, benchmark::State& state) {
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    if (!std::getenv("SDL_AUDIODRIVER")) setenv("SDL_AUDIODRIVER", "dummy", 0);
+    WindowOptions options; // 1280 x 720
+    options.vsync = false;
+    std::string error;
+    if (!front.Open(options, &error)) {
+        state.SkipWithError(("no window: " + error).c_str());
+        return false;
+    }
+    return true;
+}
+
+double Percentile(std::vector<double> v, double q) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    size_t i = std::min(v.size() - 1, size_t(q * double(v.size() - 1) + 0.5));
+    return v[i];
+}
+
+void Measure(benchmark::State& state, DesktopFrontend& front, World& world) {
+    for (int i = 0; i < 30; ++i)
+        front.RunFrame(world); // first glyphs, textures, shader variants
+    front.Finish();
+    std::vector<double> frames, ticks;
+    for (auto _ : state) {
+        auto start = WallClock::now();
+        if (!front.RunFrame(world)) {
+            state.SkipWithError("window closed");
+            break;
+        }
+        front.Finish();
+        double s = std::chrono::duration<double>(WallClock::now() - start).count();
+        state.SetIterationTime(s);
+        frames.push_back(s * 1000);
+        ticks.push_back(front.Times().tickMs);
+    }
+    double median = Percentile(frames, 0.5);
+    state.counters["median_ms"] = median;
+    state.counters["p99_ms"] = Percentile(frames, 0.99);
+    state.counters["fps"] = median > 0 ? 1000 / median : 0;
+    state.counters["game_ms"] = Percentile(ticks, 0.5);
+}
+
+// The game as it starts: boot, the menu behind its loading bar, then `scene` loaded directly.
+void GameScene(benchmark::State& state, const char* scene) {
+    Log::SetEcho(false);
+    DesktopFrontend front;
+    if (!OpenWindow(front, state)) return;
+    std::filesystem::path data = std::filesystem::temp_directory_path() / "facility-bench-device";
+    std::filesystem::remove_all(data);
+    HostOptions options;
+    options.headless = false;
+    options.contentDir = ContentFolder();
+    options.dataDir = data.string();
+    options.audioOutput = &front.Sound();
+    GameHost host(options);
+    if (!host.Boot()) {
+        state.SkipWithError("the game does not boot");
+        return;
+    }
+    // Through the boot's loading bar on the fixed step, fast and without drawing.
+    for (int i = 0; i < 1200 && host.Loader().CurrentName() != "MenuGame"; ++i)
+        host.Frame();
+    if (std::string(scene) != host.Loader().CurrentName() && !host.Loader().LoadNow(scene)) {
+        state.SkipWithError("the scene does not load");
+        return;
+    }
+    Measure(state, front, host.World());
+    std::filesystem::remove_all(data);
+}
+
+void BM_MenuGame(benchmark::State& state) {
+    GameScene(state, "MenuGame");
+}
+void BM_Game1(benchmark::State& state) {
+    GameScene(state, "Game1");
+}
+
+// 200 boxes in a dark room under 12 lamps, with a HUD: the renderer alone.
+void BM_LitBoxes(benchmark::State& state) {
+    Log::SetEcho(false);
+    DesktopFrontend front;
+    if (!OpenWindow(front, state)) return;
+    AssetCache::Main().SetRoot(ContentFolder());
+    World world;
+    InputState input(world);
+    UiSystem ui(world, input);
+    auto& settings = world.CreateObject("Settings").AddComponent<RenderSettings>();
+    settings.fogMode = FogMode::Exponential;
+    settings.fogDensity = 0.05f;
+    SceneObject& cam = world.CreateObject("Camera");
+    cam.AddComponent<Camera>();
+    cam.GetTransform().SetPosition({0, 1.7f, -12});
+    cam.GetTransform().LookAt({0, 1, 0});
+    auto grey = std::make_shared<Material>();
+    grey->color = {0.45f, 0.45f, 0.47f, 1};
+    for (int i = 0; i < 200; ++i) {
+        SceneObject& o = world.CreateObject("Box");
+        o.GetTransform().SetPosition(
+            {float(i % 20) - 9.5f, 0.5f + float(i / 100), float((i / 20) % 5) * 2.0f - 4});
+        o.GetTransform().SetLocalScale(vec3(0.8f));
+        o.AddComponent<MeshRenderer>().material = grey;
+    }
+    SceneObject& floor = world.CreateObject("Floor");
+    floor.GetTransform().SetLocalScale({30, 1, 30});
+    auto& fm = floor.AddComponent<MeshRenderer>();
+    fm.mesh = MeshPrimitive::Plane;
+    fm.material = grey;
+    for (int i = 0; i < 12; ++i) {
+        SceneObject& l = world.CreateObject("Lamp");
+        l.GetTransform().SetPosition({float(i % 6) * 4 - 10, 3, float(i / 6) * 6 - 3});
+        auto& light = l.AddComponent<Light>();
+        light.color = {1, 0.85f, 0.6f, 1};
+        light.range = 7;
+        light.intensity = 1.5f;
+    }
+    SceneObject& hud = world.CreateObject("HUD");
+    hud.AddComponent<Canvas>();
+    for (int i = 0; i < 8; ++i) {
+        SceneObject& b = world.CreateObject("Button", &hud);
+        auto& r = b.AddComponent<UiRect>();
+        r.Pin({1, 0}, {-150 - float(i % 4) * 180, 150 + float(i / 4) * 180}, {160, 160});
+        b.AddComponent<Image>().color = {1, 1, 1, 0.35f};
+        SceneObject& t = world.CreateObject("Label", &b);
+        auto& text = t.AddComponent<Text>();
+        text.text = "Nhặt";
+        text.alignment = TextAlign::MiddleCenter;
+    }
+    Measure(state, front, world);
+}
+} // namespace
+
+BENCHMARK(BM_MenuGame)->Iterations(600)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Game1)->Iterations(600)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LitBoxes)->Iterations(600)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -1,0 +1,465 @@
+#include "platform/device/SceneRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+#include <glm/gtc/matrix_inverse.hpp>
+
+#include "platform/content/Light.h"
+#include "platform/content/MeshRenderer.h"
+#include "platform/content/RenderSettings.h"
+#include "platform/content/SpriteRenderer.h"
+#include "platform/device/Gl.h"
+#include "platform/device/Primitives.h"
+#include "platform/device/TextLayout.h"
+#include "platform/media/Text3D.h"
+#include "platform/physics/Camera.h"
+#include "platform/runtime/World.h"
+
+namespace eng {
+
+namespace {
+const char* kLitVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+uniform mat3 uNormalMatrix;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+void main() {
+    vec4 w = uModel * vec4(aPos, 1.0);
+    vWorld = w.xyz;
+    vNormal = uNormalMatrix * aNormal;
+    vUv = aUv;
+    gl_Position = uViewProj * w;
+}
+)";
+
+// Shared by both programs: fog and the way back to sRGB.
+#define FACILITY_FOG_GLSL                                                                                    \
+    "uniform vec3 uEye;\n"                                                                                   \
+    "uniform int uFogMode;\n"                                                                                \
+    "uniform vec3 uFogColor;\n"                                                                              \
+    "uniform vec3 uFogParams;\n"                                                                             \
+    "vec3 Fog(vec3 c, vec3 world) {\n"                                                                       \
+    "    float d = length(uEye - world);\n"                                                                  \
+    "    float f = 1.0;\n"                                                                                   \
+    "    if (uFogMode == 1) f = clamp((uFogParams.z - d) / max(uFogParams.z - uFogParams.y, 1e-3), 0.0, "    \
+    "1.0);\n"                                                                                                \
+    "    else if (uFogMode == 2) f = exp(-uFogParams.x * d);\n"                                              \
+    "    return mix(uFogColor, c, f);\n"                                                                     \
+    "}\n"                                                                                                    \
+    "vec3 ToLinear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }\n"                                  \
+    "vec3 ToScreen(vec3 c) { return pow(max(c, vec3(0.0)), vec3(1.0 / 2.2)); }\n"
+
+const char* kLitFragment = "#version 330 core\n"
+                           "in vec3 vWorld;\n"
+                           "in vec3 vNormal;\n"
+                           "in vec2 vUv;\n"
+                           "uniform vec4 uColor;\n"
+                           "uniform vec3 uEmissive;\n"
+                           "uniform sampler2D uTexture;\n"
+                           "uniform int uTextured;\n"
+                           "uniform vec3 uAmbient;\n"
+                           "uniform int uLightCount;\n"
+                           "uniform vec4 uLightPos[8];\n"
+                           "uniform vec4 uLightColor[8];\n"
+                           "uniform vec4 uLightDir[8];\n"
+                           "out vec4 outColor;\n" FACILITY_FOG_GLSL R"(
+void main() {
+    vec4 base = uColor;
+    if (uTextured == 1) {
+        vec4 t = texture(uTexture, vUv);
+        base *= vec4(ToLinear(t.rgb), t.a);
+    }
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
+    vec3 v = normalize(uEye - vWorld);
+    vec3 diffuse = uAmbient;
+    vec3 specular = vec3(0.0);
+    for (int i = 0; i < uLightCount; ++i) {
+        int type = int(uLightPos[i].w + 0.5);
+        vec3 l;
+        float att = 1.0;
+        if (type == 2) {
+            l = -uLightDir[i].xyz;
+        } else {
+            vec3 d = uLightPos[i].xyz - vWorld;
+            float dist = length(d);
+            l = d / max(dist, 1e-4);
+            // A pool of light: bright near the lamp, gone at its range.
+            float x = dist / max(uLightColor[i].w, 1e-3);
+            float w = clamp(1.0 - x * x * x * x, 0.0, 1.0);
+            att = w * w / (1.0 + 9.0 * x * x);
+            if (type == 1) {
+                float c = dot(-l, uLightDir[i].xyz);
+                float outer = uLightDir[i].w;
+                att *= smoothstep(outer, mix(outer, 1.0, 0.3), c);
+            }
+        }
+        float ndl = max(dot(n, l), 0.0);
+        diffuse += uLightColor[i].rgb * ndl * att;
+        if (ndl > 0.0) {
+            vec3 h = normalize(l + v);
+            specular += uLightColor[i].rgb * pow(max(dot(n, h), 0.0), 32.0) * 0.15 * att;
+        }
+    }
+    vec3 c = base.rgb * diffuse + specular + uEmissive;
+    outColor = vec4(ToScreen(Fog(c, vWorld)), base.a);
+}
+)";
+
+const char* kFlatVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec2 aUv;
+uniform mat4 uViewProj;
+out vec3 vWorld;
+out vec2 vUv;
+void main() {
+    vWorld = aPos;
+    vUv = aUv;
+    gl_Position = uViewProj * vec4(aPos, 1.0);
+}
+)";
+
+const char* kFlatFragment = "#version 330 core\n"
+                            "in vec3 vWorld;\n"
+                            "in vec2 vUv;\n"
+                            "uniform vec4 uColor;\n"
+                            "uniform sampler2D uTexture;\n"
+                            "uniform int uField;\n"
+                            "out vec4 outColor;\n" FACILITY_FOG_GLSL R"(
+void main() {
+    vec4 c = uColor;
+    if (uField == 1) {
+        float d = texture(uTexture, vUv).r;
+        float w = max(fwidth(d) * 0.75, 1e-4);
+        c.a *= smoothstep(0.5 - w, 0.5 + w, d);
+    } else {
+        vec4 t = texture(uTexture, vUv);
+        c *= vec4(ToLinear(t.rgb), t.a);
+    }
+    if (c.a <= 0.004) discard;
+    outColor = vec4(ToScreen(Fog(c.rgb, vWorld)), c.a);
+}
+)";
+
+vec3 Linear(const vec4& c) {
+    return glm::pow(glm::max(vec3(c), vec3(0)), vec3(2.2f));
+}
+
+struct FlatVertex {
+    vec3 position;
+    vec2 uv;
+};
+
+struct Frustum {
+    vec4 planes[6];
+    explicit Frustum(const glm::mat4& m) {
+        glm::mat4 t = glm::transpose(m);
+        planes[0] = t[3] + t[0];
+        planes[1] = t[3] - t[0];
+        planes[2] = t[3] + t[1];
+        planes[3] = t[3] - t[1];
+        planes[4] = t[3] + t[2];
+        planes[5] = t[3] - t[2];
+        for (vec4& p : planes)
+            p /= glm::length(vec3(p));
+    }
+    bool Sees(const vec3& c, float r) const {
+        for (const vec4& p : planes)
+            if (glm::dot(vec3(p), c) + p.w < -r) return false;
+        return true;
+    }
+};
+
+float MaxScale(const glm::mat4& m) {
+    return std::max({glm::length(vec3(m[0])), glm::length(vec3(m[1])), glm::length(vec3(m[2]))});
+}
+
+void FogUniforms(GlProgram& p, const RenderSettings* s, const vec3& eye) {
+    p.Set("uEye", eye);
+    int mode = s ? static_cast<int>(s->fogMode) : 0;
+    p.Set("uFogMode", mode);
+    p.Set("uFogColor", s ? Linear(s->fogColor) : vec3(0));
+    p.Set("uFogParams", s ? vec3(s->fogDensity, s->fogStart, s->fogEnd) : vec3(0));
+    p.Set("uTexture", 0);
+}
+} // namespace
+
+SceneRenderer::SceneRenderer(TextureCache& textures, FontAtlases& fonts)
+    : textures_(textures), fonts_(fonts) {
+    lit_.Build("lit", kLitVertex, kLitFragment);
+    flat_.Build("flat", kFlatVertex, kFlatFragment);
+    Upload();
+}
+
+SceneRenderer::~SceneRenderer() {
+    for (GpuMesh& m : meshes_) {
+        glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ibo);
+        glDeleteVertexArrays(1, &m.vao);
+    }
+    glDeleteBuffers(1, &quadVbo_);
+    glDeleteVertexArrays(1, &quadVao_);
+}
+
+void SceneRenderer::Upload() {
+    for (int i = 0; i < 5; ++i) {
+        MeshData d = MakePrimitive(static_cast<MeshPrimitive>(i));
+        GpuMesh& m = meshes_[size_t(i)];
+        glGenVertexArrays(1, &m.vao);
+        glGenBuffers(1, &m.vbo);
+        glGenBuffers(1, &m.ibo);
+        glBindVertexArray(m.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(d.vertices.size() * sizeof(MeshVertex)), d.vertices.data(),
+                     GL_STATIC_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(d.indices.size() * sizeof(uint32_t)),
+                     d.indices.data(), GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                              (void*)offsetof(MeshVertex, position));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                              (void*)offsetof(MeshVertex, normal));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), (void*)offsetof(MeshVertex, uv));
+        m.count = int(d.indices.size());
+        m.radius = d.radius;
+    }
+    glGenVertexArrays(1, &quadVao_);
+    glGenBuffers(1, &quadVbo_);
+    glBindVertexArray(quadVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(FlatVertex),
+                          (void*)offsetof(FlatVertex, position));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(FlatVertex), (void*)offsetof(FlatVertex, uv));
+    glBindVertexArray(0);
+}
+
+void SceneRenderer::SetLights(GlProgram& p, const vec3& centre, float radius) {
+    struct Pick {
+        const LightData* light;
+        float score;
+    };
+    Pick picks[kSceneLights];
+    int n = 0;
+    for (const LightData& l : lights_) {
+        float score;
+        if (l.position.w > 1.5f) {
+            score = 1e9f; // directional lights reach everything
+        } else {
+            float d = std::max(0.0f, glm::length(vec3(l.position) - centre) - radius);
+            if (d >= l.color.w) continue;
+            float x = d / l.color.w;
+            score = glm::dot(vec3(l.color), vec3(0.3f, 0.59f, 0.11f)) / (1 + 9 * x * x);
+        }
+        if (n < kSceneLights) picks[n++] = {&l, score};
+    }
+    int count = std::min(n, kMaxLights);
+    std::partial_sort(picks, picks + count, picks + n,
+                      [](const Pick& a, const Pick& b) { return a.score > b.score; });
+    vec4 pos[kMaxLights], col[kMaxLights], dir[kMaxLights];
+    for (int i = 0; i < count; ++i) {
+        pos[i] = picks[i].light->position;
+        col[i] = picks[i].light->color;
+        dir[i] = picks[i].light->direction;
+    }
+    p.Set("uLightCount", count);
+    if (count) {
+        glUniform4fv(p.Uniform("uLightPos"), count, &pos[0].x);
+        glUniform4fv(p.Uniform("uLightColor"), count, &col[0].x);
+        glUniform4fv(p.Uniform("uLightDir"), count, &dir[0].x);
+    }
+}
+
+void SceneRenderer::Draw(World& world, const glm::ivec2& pixels) {
+    stats_ = SceneStats{};
+    const RenderSettings* settings = RenderSettings::Find(world);
+    vec3 background = settings ? vec3(settings->backgroundColor) : vec3(0);
+    glViewport(0, 0, pixels.x, pixels.y);
+    glDepthMask(GL_TRUE);
+    glClearColor(background.r, background.g, background.b, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    Camera* camera = Camera::Main(world);
+    if (!camera || !lit_.Id() || !flat_.Id()) return;
+    stats_.camera = true;
+    float aspect = float(pixels.x) / float(std::max(pixels.y, 1));
+    glm::mat4 viewProj = camera->ProjectionMatrix(aspect) * camera->ViewMatrix();
+    vec3 eye = camera->GetTransform().Position();
+    Frustum frustum(viewProj);
+
+    // Lights: directional ones first, then the point and spot lights nearest the camera.
+    lights_.clear();
+    for (Light* l : world.FindObjectsOfType<Light>()) {
+        if (!l->enabled || l->intensity <= 0 || !l->IsActive()) continue;
+        const Transform& t = l->GetTransform();
+        LightData d;
+        float type = l->type == LightType::Point ? 0.0f : l->type == LightType::Spot ? 1.0f : 2.0f;
+        d.position = vec4(t.Position(), type);
+        d.color = vec4(Linear(l->color) * l->intensity, std::max(l->range, 0.01f));
+        d.direction = vec4(t.Forward(), std::cos(std::clamp(l->spotAngle, 1.0f, 179.0f) * 0.5f * kDeg2Rad));
+        d.weight = type > 1.5f ? -1e9f : glm::length(vec3(d.position) - eye) - d.color.w;
+        lights_.push_back(d);
+    }
+    std::sort(lights_.begin(), lights_.end(),
+              [](const LightData& a, const LightData& b) { return a.weight < b.weight; });
+    if (lights_.size() > size_t(kSceneLights)) lights_.resize(size_t(kSceneLights));
+    stats_.lights = int(lights_.size());
+
+    struct Item {
+        MeshRenderer* renderer;
+        glm::mat4 model;
+        vec3 centre;
+        float radius;
+        float distance;
+    };
+    std::vector<Item> opaque, transparent;
+    for (MeshRenderer* r : world.FindObjectsOfType<MeshRenderer>()) {
+        if (!r->enabled || !r->IsActive()) continue;
+        const GpuMesh& mesh = meshes_[size_t(r->mesh)];
+        const glm::mat4& model = r->GetTransform().LocalToWorld();
+        vec3 centre = vec3(model[3]);
+        float radius = mesh.radius * MaxScale(model);
+        if (!frustum.Sees(centre, radius)) {
+            ++stats_.culled;
+            continue;
+        }
+        const Material& m = r->GetMaterial();
+        if (m.color.a <= 0) continue;
+        Item item{r, model, centre, radius, glm::length(centre - eye)};
+        bool seeThrough = m.color.a < 1 || (!m.texture.empty() && !textures_.Get(m.texture).opaque);
+        (seeThrough ? transparent : opaque).push_back(item);
+    }
+    std::sort(opaque.begin(), opaque.end(),
+              [](const Item& a, const Item& b) { return a.distance < b.distance; });
+    std::sort(transparent.begin(), transparent.end(),
+              [](const Item& a, const Item& b) { return a.distance > b.distance; });
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    // The view matrix mirrors the left-handed world into GL's right-handed eye space, so triangles
+    // wound counter-clockwise about their outward normal arrive clockwise.
+    glFrontFace(GL_CW);
+    glCullFace(GL_BACK);
+    lit_.Use();
+    lit_.Set("uViewProj", viewProj);
+    lit_.Set("uAmbient", settings ? Linear(settings->ambientColor) : Linear(vec4(0.06f, 0.06f, 0.08f, 1)));
+    FogUniforms(lit_, settings, eye);
+    glActiveTexture(GL_TEXTURE0);
+    auto drawMesh = [&](const Item& it) {
+        const Material& m = it.renderer->GetMaterial();
+        const GpuMesh& mesh = meshes_[size_t(it.renderer->mesh)];
+        // Planes are walls and floors seen from either side; closed shapes show only their outside.
+        if (it.renderer->mesh == MeshPrimitive::Plane)
+            glDisable(GL_CULL_FACE);
+        else
+            glEnable(GL_CULL_FACE);
+        lit_.Set("uModel", it.model);
+        glUniformMatrix3fv(lit_.Uniform("uNormalMatrix"), 1, GL_FALSE,
+                           &glm::inverseTranspose(glm::mat3(it.model))[0][0]);
+        lit_.Set("uColor", vec4(Linear(m.color), m.color.a));
+        lit_.Set("uEmissive", Linear(m.emissive) * std::max(m.emissiveStrength, 0.0f));
+        bool textured = !m.texture.empty();
+        lit_.Set("uTextured", textured ? 1 : 0);
+        glBindTexture(GL_TEXTURE_2D, textured ? textures_.Get(m.texture).id : textures_.White().id);
+        SetLights(lit_, it.centre, it.radius);
+        glBindVertexArray(mesh.vao);
+        glDrawElements(GL_TRIANGLES, mesh.count, GL_UNSIGNED_INT, nullptr);
+        ++stats_.meshes;
+    };
+    glDisable(GL_BLEND);
+    for (const Item& it : opaque)
+        drawMesh(it);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    for (const Item& it : transparent)
+        drawMesh(it);
+
+    // Sprites and labels: unlit, both sides, blended, far ones first.
+    struct Flat {
+        float distance;
+        const SpriteRenderer* sprite;
+        const Text3D* label;
+    };
+    std::vector<Flat> flats;
+    for (SpriteRenderer* s : world.FindObjectsOfType<SpriteRenderer>())
+        if (s->enabled && s->IsActive() && s->color.a > 0)
+            flats.push_back({glm::length(s->GetTransform().Position() - eye), s, nullptr});
+    for (Text3D* t : world.FindObjectsOfType<Text3D>())
+        if (t->IsActive() && !t->text.empty() && t->color.a > 0)
+            flats.push_back({glm::length(t->GetTransform().Position() - eye), nullptr, t});
+    std::sort(flats.begin(), flats.end(),
+              [](const Flat& a, const Flat& b) { return a.distance > b.distance; });
+    if (!flats.empty()) {
+        glDisable(GL_CULL_FACE);
+        flat_.Use();
+        flat_.Set("uViewProj", viewProj);
+        FogUniforms(flat_, settings, eye);
+        glBindVertexArray(quadVao_);
+        glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
+        std::vector<FlatVertex> v;
+        std::vector<GlyphQuad> glyphs;
+        for (const Flat& f : flats) {
+            v.clear();
+            const glm::mat4& m =
+                (f.sprite ? f.sprite->GetTransform() : f.label->GetTransform()).LocalToWorld();
+            auto put = [&](const vec2& local, const vec2& uv) {
+                v.push_back({vec3(m * vec4(local, 0, 1)), uv});
+            };
+            auto quad = [&](const vec2& a, const vec2& b, const vec2& ua, const vec2& ub) {
+                // a, b: lower-left and upper-right corners in the object's x-y plane.
+                put(a, ua);
+                put({b.x, a.y}, {ub.x, ua.y});
+                put(b, ub);
+                put(a, ua);
+                put(b, ub);
+                put({a.x, b.y}, {ua.x, ub.y});
+            };
+            vec4 color;
+            if (f.sprite) {
+                vec2 h = f.sprite->size * 0.5f;
+                quad(-h, h, vec2(0), vec2(1));
+                color = f.sprite->color;
+                flat_.Set("uField", 0);
+                glBindTexture(GL_TEXTURE_2D, textures_.Get(f.sprite->sprite).id);
+                ++stats_.sprites;
+            } else {
+                GlyphAtlas* atlas = fonts_.Get(f.label->font);
+                if (!atlas) continue;
+                glyphs.clear();
+                LayoutText(*atlas, f.label->text,
+                           TextBox{vec2(0), vec2(0), f.label->fontSize, f.label->alignment, false}, glyphs);
+                // The layout runs y down; the label's own y axis is up.
+                for (const GlyphQuad& q : glyphs)
+                    quad({q.min.x, -q.max.y}, {q.max.x, -q.min.y}, {q.uvMin.x, q.uvMax.y},
+                         {q.uvMax.x, q.uvMin.y});
+                color = f.label->color;
+                flat_.Set("uField", 1);
+                glBindTexture(GL_TEXTURE_2D, atlas->Texture());
+                ++stats_.labels;
+            }
+            if (v.empty()) continue;
+            flat_.Set("uColor", vec4(Linear(color), color.a));
+            glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(v.size() * sizeof(FlatVertex)), v.data(),
+                         GL_STREAM_DRAW);
+            glDrawArrays(GL_TRIANGLES, 0, GLsizei(v.size()));
+        }
+    }
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+}
+
+} // namespace eng

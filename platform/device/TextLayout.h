@@ -1,0 +1,30 @@
+#pragma once
+// Lays UTF-8 text out in a box the way the UI model measures it (Font::Wrap, line height, kerning):
+// lines broken at the box's width when wrapping, aligned in the box, as glyph quads from a GlyphAtlas.
+// Coordinates are the caller's units with y down (screen pixels for the HUD, metres for 3D labels).
+#include <string_view>
+#include <vector>
+
+#include "platform/media/Text.h"
+#include "platform/runtime/Math.h"
+
+namespace eng {
+
+class GlyphAtlas;
+
+struct GlyphQuad {
+    vec2 min{0}, max{0};     // top-left and bottom-right corners
+    vec2 uvMin{0}, uvMax{0}; // atlas coordinates of the same corners
+};
+
+struct TextBox {
+    vec2 min{0}, max{0}; // y down
+    float size = 36;     // em size, same units
+    TextAlign alignment = TextAlign::UpperLeft;
+    bool wrap = true;
+};
+
+// Appends the quads of `utf8` laid out in `box` to `out`.
+void LayoutText(GlyphAtlas& atlas, std::string_view utf8, const TextBox& box, std::vector<GlyphQuad>& out);
+
+} // namespace eng

@@ -1,0 +1,43 @@
+#pragma once
+// Draws the UI of a world over the scene: every node the UI system lays out, in its draw order.
+// Images with their sprite, colour, fill and the groups' alpha; a button's image tinted by its
+// pressed, hovered or disabled state; text through the font atlases; sliders as a track, a fill
+// up to the value and a knob.
+#include "platform/device/Batch2D.h"
+#include "platform/device/FontAtlases.h"
+#include "platform/device/TextLayout.h"
+#include "platform/device/TextureCache.h"
+#include "platform/media/UiSystem.h"
+
+namespace eng {
+
+class Image;
+class Slider;
+class Text;
+
+class UiRenderer {
+  public:
+    UiRenderer(TextureCache& textures, FontAtlases& fonts) : textures_(textures), fonts_(fonts) {}
+
+    // Lays out and draws `ui` on a framebuffer of `pixels` (the UI system's screen size is set to it).
+    void Draw(UiSystem& ui, const glm::ivec2& pixels);
+    // Draw calls of the last Draw.
+    int DrawCalls() const { return draws_; }
+
+    // The colour an image is drawn with, before the groups' alpha: its own colour, times the tint of
+    // a button on the same object (pressed, disabled), or lifted towards white while hovered.
+    static vec4 ImageColor(const Image& image, const UiNode& node);
+
+  private:
+    void DrawImage(const Image& image, const UiNode& node);
+    void DrawSlider(const Slider& slider, const UiNode& node, bool hasImage);
+    void DrawText(const Text& text, const UiNode& node);
+
+    TextureCache& textures_;
+    FontAtlases& fonts_;
+    Batch2D batch_;
+    std::vector<GlyphQuad> glyphs_;
+    int draws_ = 0;
+};
+
+} // namespace eng

@@ -1,0 +1,298 @@
+// The window end to end: a lit room and a HUD drawn, read back and checked pixel by pixel; mouse and
+// keys reaching the UI through SDL events. Runs on a real display, under xvfb-run, or on SDL's
+// offscreen driver when no display is set; skipped only when no OpenGL 3.3 context can be made.
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+#include <stb_image.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+
+#include "platform/content/AssetCache.h"
+#include "platform/device/DesktopFrontend.h"
+#include "platform/device/DeviceInput.h"
+#include "platform/device/Inspector.h"
+#include "platform/media/DragArea.h"
+#include "platform/runtime/Log.h"
+#include "tests/platform/device/DeviceScene.h"
+
+using namespace eng;
+using devicetest::DeviceScene;
+
+namespace {
+class DeviceProbe : public Component {
+    FACILITY_DECLARE(DeviceProbe)
+  public:
+    int clicks = 0;
+    int closes = 0;
+    int pauses = 0;
+    void EventClick() { ++clicks; }
+    void ActivePanel(bool open) { closes += open ? 0 : 1; }
+    void ActivePause(bool open) { pauses += open ? 1 : 0; }
+};
+} // namespace
+
+FACILITY_REGISTER(DeviceProbe, Component) {
+    d.Op("EventClick", &DeviceProbe::EventClick);
+    d.Op("ActivePanel", &DeviceProbe::ActivePanel);
+    d.Op("ActivePause", &DeviceProbe::ActivePause);
+}
+
+namespace {
+OpBinding Bind(Component& target, const char* op, OpArg arg = {}) {
+    OpBinding b;
+    b.target = Ref<Component>(&target);
+    b.className = "DeviceProbe";
+    b.op = Registry::Get().Find("DeviceProbe")->FindOp(op);
+    b.arg = std::move(arg);
+    return b;
+}
+
+struct Rgb {
+    int r, g, b;
+};
+
+struct Picture {
+    std::vector<unsigned char> rgb;
+    glm::ivec2 size{0};
+    Rgb At(vec2 p) const {
+        int x = std::clamp(int(p.x), 0, size.x - 1), y = std::clamp(int(p.y), 0, size.y - 1);
+        const unsigned char* q = &rgb[(size_t(y) * size_t(size.x) + size_t(x)) * 3];
+        return {q[0], q[1], q[2]};
+    }
+    int Brightness(vec2 p) const {
+        Rgb c = At(p);
+        return c.r + c.g + c.b;
+    }
+};
+
+bool Near(Rgb c, vec4 want, int tolerance = 12) {
+    return std::abs(c.r - int(want.r * 255)) <= tolerance && std::abs(c.g - int(want.g * 255)) <= tolerance &&
+           std::abs(c.b - int(want.b * 255)) <= tolerance;
+}
+
+std::string OutDir() {
+    std::string dir = "device-screenshots";
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+class FrontendTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        // No display: SDL's offscreen driver still gives a GL context and read-back.
+        if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+            setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        if (!std::getenv("SDL_AUDIODRIVER")) setenv("SDL_AUDIODRIVER", "dummy", 0);
+        AssetCache::Main().SetRoot(FACILITY_SOURCE_DIR "/content");
+    }
+
+    void SetUp() override {
+        WindowOptions options;
+        options.vsync = false;
+        std::string error;
+        if (!front.Open(options, &error))
+            GTEST_SKIP() << "no OpenGL 3.3 context can be created here: " << error;
+        probe = &world.CreateObject("Probe").AddComponent<DeviceProbe>();
+    }
+
+    Picture Frames(int n) {
+        for (int i = 0; i < n; ++i)
+            EXPECT_TRUE(front.RunFrame(world));
+        Picture p;
+        EXPECT_TRUE(front.ReadPixels(p.rgb, p.size));
+        return p;
+    }
+
+    // Pushes a left click at a framebuffer point, as the window system would report it.
+    void Click(vec2 pixel) {
+        glm::ivec2 points = front.GetWindow().Size(), pixels = front.GetWindow().DrawableSize();
+        vec2 at = pixel * vec2(points) / vec2(pixels);
+        SDL_Event e{};
+        e.type = SDL_MOUSEBUTTONDOWN;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = int(at.x);
+        e.button.y = int(at.y);
+        SDL_PushEvent(&e);
+        e.type = SDL_MOUSEBUTTONUP;
+        SDL_PushEvent(&e);
+    }
+
+    void Key(SDL_Keycode key) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = key;
+        e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+        SDL_PushEvent(&e);
+        e.type = SDL_KEYUP;
+        SDL_PushEvent(&e);
+    }
+
+    World world;
+    InputState input{world};
+    UiSystem ui{world, input};
+    DeviceProbe* probe = nullptr;
+    DesktopFrontend front;
+};
+
+TEST_F(FrontendTest, DrawsTheLitSceneAndTheHud) {
+    DeviceScene scene(world);
+    Picture p = Frames(3);
+    ASSERT_EQ(p.size, front.GetWindow().DrawableSize());
+    std::string path = OutDir() + "/scene_and_hud.png";
+    std::string error;
+    ASSERT_TRUE(front.Screenshot(path, &error)) << error;
+
+    // The file holds the same picture the window showed.
+    int w = 0, h = 0, n = 0;
+    unsigned char* png = stbi_load(path.c_str(), &w, &h, &n, 3);
+    ASSERT_NE(png, nullptr) << path;
+    EXPECT_EQ(glm::ivec2(w, h), p.size);
+    EXPECT_TRUE(std::equal(p.rgb.begin(), p.rgb.end(), png));
+    stbi_image_free(png);
+
+    // Not blank, not one colour.
+    std::set<int> colours;
+    for (size_t i = 0; i + 2 < p.rgb.size(); i += 3 * 97)
+        colours.insert(p.rgb[i] << 16 | p.rgb[i + 1] << 8 | p.rgb[i + 2]);
+    EXPECT_GT(colours.size(), 50u);
+
+    // The button in its own colour where the UI lays it out (away from its label).
+    ScreenRect b = *ui.RectOf(*scene.button);
+    EXPECT_TRUE(Near(p.At({b.min.x + 12, b.Center().y}), DeviceScene::kButton))
+        << "button pixel " << p.At({b.min.x + 12, b.Center().y}).r;
+    // Its label is dark on it.
+    int labelDark = 0;
+    for (float x = b.min.x; x < b.max.x; x += 1)
+        if (p.Brightness({x, b.Center().y}) < 200) ++labelDark;
+    EXPECT_GT(labelDark, 3);
+
+    // The crate faces the lamp: lit well above the dark background and the fogged distance.
+    Camera* cam = Camera::Main(world);
+    vec3 crate = cam->WorldToScreenPoint(vec3(0, 0.9f, -0.5f));
+    EXPECT_GT(p.Brightness(vec2(crate)), 3 * 40) << "crate too dark";
+    EXPECT_LT(p.Brightness({4, 4}), 3 * 40) << "the top corner should stay dark";
+
+    // Caption text: bright glyph pixels inside the caption's rectangle.
+    ScreenRect c = *ui.RectOf(scene.caption->Object());
+    int bright = 0;
+    for (float y = c.min.y; y < c.max.y; y += 2)
+        for (float x = c.min.x; x < c.max.x; x += 2)
+            if (p.Brightness({x, y}) > 600) ++bright;
+    EXPECT_GT(bright, 50) << "caption not drawn";
+}
+
+TEST_F(FrontendTest, ButtonTintsShowPressedAndDisabled) {
+    DeviceScene scene(world);
+    Button& button = *scene.button->GetComponent<Button>();
+    ScreenRect b = *ui.RectOf(*scene.button);
+    vec2 spot{b.min.x + 12, b.Center().y};
+
+    Rgb normal = Frames(1).At(spot);
+    button.interactable = false;
+    Rgb disabled = Frames(1).At(spot);
+    EXPECT_LT(disabled.r + disabled.g + disabled.b, normal.r + normal.g + normal.b - 30);
+
+    button.interactable = true;
+    input.PressPointer(b.Center()); // held down: the pressed tint
+    Rgb pressed = Frames(1).At(spot);
+    EXPECT_TRUE(button.IsPressed());
+    EXPECT_TRUE(Near(pressed, DeviceScene::kButton * button.pressedTint, 14));
+}
+
+TEST_F(FrontendTest, MouseClickReachesTheButton) {
+    DeviceScene scene(world);
+    scene.button->GetComponent<Button>()->onClick = Bind(*probe, "EventClick");
+    Frames(1);
+    Click(ui.RectOf(*scene.button)->Center());
+    Frames(2);
+    EXPECT_EQ(probe->clicks, 1);
+
+    // A click on the panel beside the button reaches nothing.
+    Click(ui.RectOf(*scene.panel)->min + vec2(10));
+    Frames(2);
+    EXPECT_EQ(probe->clicks, 1);
+}
+
+TEST_F(FrontendTest, EscapeClosesThePanelBeforeItPauses) {
+    DeviceScene scene(world);
+    SceneObject& pause = devicetest::Box(world, "Pause", *scene.canvas, {1780, 940}, {100, 100});
+    pause.AddComponent<Image>();
+    // Stands in for the game's pause button: bound as the key table names it.
+    OpBinding pauseCall = Bind(*probe, "ActivePause", true);
+    pauseCall.className = "SettingControler";
+    pause.AddComponent<Button>().onClick = pauseCall;
+    scene.button->GetComponent<Button>()->onClick = Bind(*probe, "ActivePanel", false);
+    Frames(1);
+
+    Key(SDLK_ESCAPE);
+    Frames(2);
+    EXPECT_EQ(probe->closes, 1);
+    EXPECT_EQ(probe->pauses, 0);
+
+    scene.panel->SetActive(false);
+    Key(SDLK_ESCAPE);
+    Frames(2);
+    EXPECT_EQ(probe->closes, 1);
+    EXPECT_EQ(probe->pauses, 1);
+}
+
+TEST_F(FrontendTest, KeysMoveTheJoystickAxesOnlyWhilePushed) {
+    DeviceScene scene(world);
+    Frames(1);
+    input.SetJoystick({0.5f, 0.5f}); // as the on-screen stick would
+    Frames(1);
+    EXPECT_EQ(input.Joystick(), vec2(0.5f, 0.5f)) << "an idle keyboard must not centre the on-screen stick";
+}
+
+TEST_F(FrontendTest, RadialFillCoversItsQuarter) {
+    DeviceScene scene(world);
+    scene.panel->SetActive(false);
+    SceneObject& ring = devicetest::Box(world, "Ring", *scene.canvas, {760, 340}, {400, 400});
+    auto& image = ring.AddComponent<Image>();
+    image.color = {1, 1, 1, 1};
+    image.fillMethod = FillMethod::Radial;
+    image.fillOrigin = 2; // top, clockwise: a quarter fills the upper-right quadrant
+    image.fillAmount = 0.25f;
+    Picture p = Frames(1);
+    ScreenRect r = *ui.RectOf(ring);
+    vec2 c = r.Center(), q = r.Size() * 0.25f;
+    EXPECT_GT(p.Brightness(c + vec2(q.x, -q.y)), 700) << "upper right";
+    EXPECT_LT(p.Brightness(c + vec2(-q.x, -q.y)), 700) << "upper left";
+    EXPECT_LT(p.Brightness(c + vec2(q.x, q.y)), 700) << "lower right";
+    EXPECT_LT(p.Brightness(c + vec2(-q.x, q.y)), 700) << "lower left";
+    front.Screenshot(OutDir() + "/radial_fill.png");
+}
+
+TEST_F(FrontendTest, InspectorOverlayDraws) {
+    DeviceScene scene(world);
+    Picture before = Frames(1);
+    front.GetInspector().SetVisible(true);
+    Picture after = Frames(2);
+    front.Screenshot(OutDir() + "/inspector.png");
+    // The overlay covers the top-left of the window with its own panel.
+    int changed = 0;
+    for (int y = 40; y < 300; y += 7)
+        for (int x = 20; x < 400; x += 7)
+            if (std::abs(before.Brightness({x, y}) - after.Brightness({x, y})) > 30) ++changed;
+    EXPECT_GT(changed, 100);
+    EXPECT_FALSE(front.Input().MouseCaptured());
+}
+
+TEST_F(FrontendTest, ScreenshotBeforeAnyFrameFails) {
+    std::string error;
+    EXPECT_FALSE(front.Screenshot(OutDir() + "/none.png", &error));
+    EXPECT_NE(error.find("none.png"), std::string::npos);
+}
+
+TEST_F(FrontendTest, ScreenshotToAnUnwritablePathNamesIt) {
+    DeviceScene scene(world);
+    Frames(1);
+    std::string error;
+    EXPECT_FALSE(front.Screenshot("/nonexistent-folder/shot.png", &error));
+    EXPECT_NE(error.find("/nonexistent-folder/shot.png"), std::string::npos);
+}
+
+} // namespace
