@@ -8,6 +8,7 @@
 
 #include "app/GameHost.h"
 #include "app/ScriptRunner.h"
+#include "platform/content/ClassCatalog.h"
 #include "platform/runtime/App.h"
 #include "platform/runtime/Log.h"
 #if defined(FACILITY_HAS_DEVICE) && __has_include("platform/device/DesktopFrontend.h")
@@ -33,7 +34,13 @@ int main(int argc, char** argv) {
     cli.add_option("--frames", frames, "Run this many frames, then quit (with --screenshot: then save it)");
     cli.add_option("--screenshot", screenshot, "Save a PNG of the window after --frames frames");
     cli.add_flag("--fullscreen", fullscreen, "Start in fullscreen (window mode)");
+    bool listComponents = false;
+    cli.add_flag("--list-components", listComponents, "Print every component class with its fields and operations");
     CLI11_PARSE(cli, argc, argv);
+    if (listComponents) {
+        std::fputs(eng::ClassCatalog::Text().c_str(), stdout);
+        return 0;
+    }
 
     if (options.contentDir.empty()) options.contentDir = GameHost::FindContent(argv[0]);
 

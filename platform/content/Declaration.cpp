@@ -1,5 +1,7 @@
 #include "platform/content/Declaration.h"
 
+#include "platform/runtime/World.h"
+
 #include <cmath>
 #include <cstdio>
 
@@ -115,7 +117,12 @@ bool Codec<Ref<SceneObject>>::Read(const Json& j, Ref<SceneObject>& v, LoadConte
     });
     return true;
 }
-Json Codec<Ref<SceneObject>>::Write(const Ref<SceneObject>& v) { return v ? Json(v->Path()) : Json(nullptr); }
+std::string ReferencePath(const SceneObject& o) {
+    bool kept = o.GetScene() && o.GetScene() == &o.GetWorld().KeptScene();
+    return kept ? "kept:" + o.Path() : o.Path();
+}
+
+Json Codec<Ref<SceneObject>>::Write(const Ref<SceneObject>& v) { return v ? Json(ReferencePath(*v)) : Json(nullptr); }
 
 // ------------------------------------------------------------------------------------------ operations
 
@@ -192,8 +199,12 @@ bool Codec<OpBinding>::Read(const Json& j, OpBinding& v, LoadContext& ctx, const
 
 Json Codec<OpBinding>::Write(const OpBinding& v) {
     if (!v.op) return nullptr;
-    Json o = {{"call", v.Text()}};
-    if (v.target) o["target"] = v.target->Object().Path();
+    // The same shape Read takes, so a dumped call loads back.
+    Json o = {{"call", v.className + "." + v.op->name}};
+    if (v.target) o["target"] = ReferencePath(v.target->Object());
+    if (std::holds_alternative<bool>(v.arg)) o["arg"] = std::get<bool>(v.arg);
+    if (std::holds_alternative<int>(v.arg)) o["arg"] = std::get<int>(v.arg);
+    if (std::holds_alternative<std::string>(v.arg)) o["arg"] = std::get<std::string>(v.arg);
     return o;
 }
 

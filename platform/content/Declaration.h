@@ -85,6 +85,9 @@ template <class T> const FieldCodec& CodecFor() {
     return codec;
 }
 
+// The path a reference field writes for an object: "kept:..." for kept objects, else from its root.
+std::string ReferencePath(const SceneObject& o);
+
 // Text of a JSON value for "found ..." in messages, shortened.
 std::string Describe(const Json& j);
 
@@ -369,7 +372,7 @@ struct Codec<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
         });
         return true;
     }
-    static Json Write(const Ref<T>& v) { return v ? Json(v->Object().Path()) : Json(nullptr); }
+    static Json Write(const Ref<T>& v) { return v ? Json(ReferencePath(v->Object())) : Json(nullptr); }
     static FieldKind Kind() { return FieldKind::Reference; }
     static std::string Expected() { return "a path to an object carrying " + TypeLabel(); }
     static std::string TypeLabel() {

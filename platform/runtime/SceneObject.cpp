@@ -46,7 +46,11 @@ void SceneObject::RemoveComponent(Component& c) {
     world_.DestroyComponent(c);
     // The hooks may have touched the list; find it again before erasing.
     it = std::find_if(components_.begin(), components_.end(), [&](auto& p) { return p.get() == &c; });
-    if (it != components_.end()) components_.erase(it);
+    if (it != components_.end()) {
+        // Freed at the end of the frame: a frame loop may still hold it.
+        world_.Bury(std::move(*it));
+        components_.erase(it);
+    }
 }
 
 SceneObject* SceneObject::Child(int index) const {

@@ -204,11 +204,19 @@ void World::DestroyComponent(Component& c) {
     StopAllSequences(c);
     c.destroyed_ = true;
     c.MarkDead();
-    if (c.inList_ || c.pendingInsert_) {
-        frameList_.erase(std::remove(frameList_.begin(), frameList_.end(), &c), frameList_.end());
-        pendingFrame_.erase(std::remove(pendingFrame_.begin(), pendingFrame_.end(), &c), pendingFrame_.end());
-        c.inList_ = c.pendingInsert_ = false;
+    // The frame lists drop it in one pass (PurgeDestroyed) before its memory goes.
+    if (c.inList_ || c.pendingInsert_) purgeFrameLists_ = true;
+}
+
+void World::PurgeDestroyed() {
+    if (purgeFrameLists_) {
+        auto dead = [](Component* c) { return c->destroyed_; };
+        frameList_.erase(std::remove_if(frameList_.begin(), frameList_.end(), dead), frameList_.end());
+        pendingFrame_.erase(std::remove_if(pendingFrame_.begin(), pendingFrame_.end(), dead), pendingFrame_.end());
+        purgeFrameLists_ = false;
     }
+    deadObjects_.clear();
+    deadComponents_.clear();
 }
 
 // ---------------------------------------------------------------------------------------------- scenes
@@ -258,15 +266,20 @@ void World::ActivateScene(std::unique_ptr<Scene> scene) {
 
 void World::UnloadCurrentScene() {
     if (!current_) return;
+    // The root list goes with the scene, so nothing is taken out of it one by one.
+    unloading_ = current_.get();
     auto roots = current_->roots_;
     for (auto* r : roots) DestroyNow(*r);
+    unloading_ = nullptr;
     current_.reset();
+    PurgeDestroyed();
 }
 
 void World::DestroyAll() {
     UnloadCurrentScene();
     auto roots = kept_->roots_;
     for (auto* r : roots) DestroyNow(*r);
+    PurgeDestroyed();
 }
 
 void World::KeepAcrossLoads(SceneObject& o) {
@@ -295,6 +308,7 @@ void World::DestroyMarked() {
         for (auto& r : batch)
             if (SceneObject* o = r.Get()) DestroyNow(*o);
     }
+    PurgeDestroyed();
 }
 
 void World::DestroyNow(SceneObject& o) {
@@ -322,12 +336,11 @@ void World::DestroyNow(SceneObject& o) {
     if (o.transform_.parent_) {
         o.transform_.parent_->DetachChild(&o.transform_);
         o.transform_.parent_ = nullptr;
-    } else if (o.scene_) {
+    } else if (o.scene_ && o.scene_ != unloading_) {
         RemoveRoot(*o.scene_, o);
     }
-    tweens_.KillAll(o);
     size_t idx = o.worldIndex_;
-    std::unique_ptr<SceneObject> doomed = std::move(objects_[idx]);
+    deadObjects_.push_back(std::move(objects_[idx]));
     if (idx + 1 != objects_.size()) {
         objects_[idx] = std::move(objects_.back());
         objects_[idx]->worldIndex_ = idx;

@@ -137,6 +137,10 @@ private:
     void CreateAndActivate(Component& c);
     void DeactivateComponent(Component& c);
     void DestroyComponent(Component& c);
+    // Drops destroyed components from the frame lists in one pass, then frees what was destroyed.
+    void PurgeDestroyed();
+    // A component removed from its object waits here until the purge.
+    void Bury(std::unique_ptr<Component> c) { deadComponents_.push_back(std::move(c)); }
     void Resume(SequenceEntry* e);
     void FinishSequence(SequenceEntry* e);
     void AddRoot(Scene& scene, SceneObject& o);
@@ -148,6 +152,10 @@ private:
     std::unique_ptr<Scene> current_;
     std::vector<std::unique_ptr<SceneObject>> objects_;  // owner of every object
     std::vector<Ref<SceneObject>> destroyQueue_;
+    std::vector<std::unique_ptr<SceneObject>> deadObjects_;
+    std::vector<std::unique_ptr<Component>> deadComponents_;
+    bool purgeFrameLists_ = false;
+    Scene* unloading_ = nullptr;
     std::vector<Component*> frameList_;                  // creation order
     std::vector<Component*> pendingFrame_;
     std::vector<Ref<Component>> pendingStarts_;
