@@ -376,6 +376,61 @@ TEST_F(CharacterTest, ReportsWhichSidesMetSomething) {
     EXPECT_TRUE(cc.Move(vec3(0, 0, 1)) & kCollidedSides);
 }
 
+TEST_F(CharacterTest, RandomWalksNeverLeaveTheRoomOrEnterTheFurniture) {
+    // A closed 10 m room with crates, steps and a low beam, walked through at sped-up speed with
+    // jumps; the capsule (its axis sampled) must stay clear of every box by nearly its radius.
+    struct Aabb {
+        vec3 lo, hi;
+    };
+    std::vector<Aabb> boxes;
+    auto solid = [&](const vec3& centre, const vec3& size) {
+        Box("Solid", centre, size);
+        boxes.push_back({centre - size * 0.5f, centre + size * 0.5f});
+    };
+    solid(vec3(0, -0.5f, 0), vec3(12, 1, 12));
+    solid(vec3(0, 1.5f, 5.1f), vec3(10.4f, 3, 0.2f));
+    solid(vec3(0, 1.5f, -5.1f), vec3(10.4f, 3, 0.2f));
+    solid(vec3(5.1f, 1.5f, 0), vec3(0.2f, 3, 10.4f));
+    solid(vec3(-5.1f, 1.5f, 0), vec3(0.2f, 3, 10.4f));
+    solid(vec3(0, 3.1f, 0), vec3(10.4f, 0.2f, 10.4f));
+    uint32_t seed = 99;
+    auto next = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return float(seed >> 8) / float(1 << 24);
+    };
+    for (int i = 0; i < 14; ++i) {
+        vec3 size(0.4f + next() * 1.2f, 0.15f + next() * 1.2f, 0.4f + next() * 1.2f);
+        vec3 at(next() * 8 - 4, size.y / 2, next() * 8 - 4);
+        if (glm::length(vec2(at.x, at.z)) < 1.5f) continue; // keep the start clear
+        solid(at, size);
+    }
+    solid(vec3(0, 1.9f, 2.5f), vec3(10, 0.2f, 0.4f)); // a beam to bump the head on
+    Frames(5);
+    auto clearance = [&](const vec3& feet) {
+        float least = 1e9f;
+        for (int k = 0; k <= 10; ++k) {
+            vec3 p = feet + vec3(0, cc.radius + (2 - 2 * cc.radius) * k / 10, 0);
+            for (const Aabb& b : boxes)
+                least = std::min(least, glm::length(p - glm::clamp(p, b.lo, b.hi)));
+        }
+        return least;
+    };
+    float worst = 1e9f;
+    for (int leg = 0; leg < 60; ++leg) {
+        float angle = next() * 2 * kPi;
+        walker.walk = vec3(std::cos(angle), 0, std::sin(angle)) * 7.5f;
+        walker.jump = next() < 0.3f;
+        for (int f = 0; f < 20; ++f) {
+            world.Tick();
+            worst = std::min(worst, clearance(Feet()));
+            ASSERT_LT(std::abs(Feet().x), 5) << "leg " << leg;
+            ASSERT_LT(std::abs(Feet().z), 5) << "leg " << leg;
+            ASSERT_GT(Feet().y, -0.01f) << "leg " << leg;
+        }
+    }
+    EXPECT_GT(worst, cc.radius) << "no box ever reached into the capsule";
+}
+
 TEST(CharacterWithoutPhysics, MovesFreely) {
     World world;
     SceneObject& o = world.CreateObject("Player");
