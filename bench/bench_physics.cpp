@@ -72,6 +72,8 @@ struct Room {
         }
         for (int i = 0; i < 8; ++i)
             AddBox(world, "Volume", vec3(-3.5f + i, 1, 0), vec3(1.5f, 2, 1.5f), 8, true);
+        // The item the look ray rests on, 1.5 m ahead at eye height.
+        AddBox(world, "Item", vec3(0, 1.6f, 1.5f), vec3(0.2f), 7);
         SceneObject& player = world.CreateObject("Player");
         player.SetLayer(kIgnoreRaycastLayer);
         player.AddComponent<CharacterController>().center = vec3(0, 1, 0);
@@ -92,6 +94,7 @@ void LookRay(benchmark::State& state) {
     }
     state.counters["hit_share"] = double(hits) / double(state.iterations());
 }
+// The game's one look ray a frame, resting on an item through the player's own volumes.
 BENCHMARK(LookRay)->Unit(benchmark::kNanosecond);
 
 // A thousand look rays per frame, spread over the whole view, each the game's 3 m reach or 15 m.
