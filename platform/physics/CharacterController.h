@@ -5,6 +5,7 @@
 // below it (a carried item, a drone parked on the player). Its capsule is also a collider of its
 // object: trigger volumes see it enter and leave, rays hit it (not from inside), rigid bodies rest
 // on it and are shoved when it walks into them. Setting the object's transform moves it there.
+// It is always solid (`isTrigger` does not apply) and never part of a Rigidbody.
 #include <cstdint>
 
 #include "platform/physics/Collider.h"

@@ -1,5 +1,6 @@
 #include "platform/physics/Collider.h"
 
+#include "platform/physics/CharacterController.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 
@@ -15,7 +16,8 @@ Collider::~Collider() {
 }
 
 Rigidbody* Collider::AttachedRigidbody() const {
-    if (isTrigger || !IsActive()) return nullptr;
+    // A character's capsule moves only by its own moves, never with a body.
+    if (isTrigger || !IsActive() || dynamic_cast<const CharacterController*>(this)) return nullptr;
     Rigidbody* rb = Object().GetComponent<Rigidbody>();
     return rb && rb->IsActive() ? rb : nullptr;
 }

@@ -31,6 +31,8 @@ struct PhysicsActor {
     std::unique_ptr<btCompoundShape> compound;
     bool open = true; // out of the world while its compound is rebuilt
     bool dynamic = false;
+    bool onCharacter = false; // its object is a character's: it follows as kinematic
+    bool warnedCharacter = false;
     float appliedMass = -1;
 
     btRigidBody* Body() const { return static_cast<btRigidBody*>(co.get()); }

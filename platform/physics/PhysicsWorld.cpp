@@ -344,9 +344,12 @@ void PhysicsWorld::Sync() {
         layersChanged_ = false;
     }
     if (structureDirty_) {
+        for (auto& b : bodies_)
+            b->onCharacter = false;
         for (auto& s : slots_) {
             auto it = bodyOf_.find(s->object);
             s->body = it == bodyOf_.end() ? nullptr : it->second;
+            if (s->body && s->character) s->body->onCharacter = true;
         }
         structureDirty_ = false;
     }
@@ -505,7 +508,13 @@ void PhysicsWorld::CloseBody(PhysicsActor& b) {
     b.layer = b.object->Layer();
     bool wasDynamic = b.dynamic;
     int flags = body->getCollisionFlags();
-    if (rb.isKinematic) {
+    if (b.onCharacter && !rb.isKinematic && !b.warnedCharacter) {
+        Log::WarningF(
+            "Rigidbody on ", b.object->Path(),
+            ": the object is moved by its CharacterController, so the body follows it as kinematic");
+        b.warnedCharacter = true;
+    }
+    if (rb.isKinematic || b.onCharacter) {
         body->setMassProps(0, btVector3(0, 0, 0));
         body->setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
         body->setLinearVelocity(btVector3(0, 0, 0));
@@ -570,7 +579,8 @@ void PhysicsWorld::ApplyGravity(PhysicsActor& b) {
 
 void PhysicsWorld::RefreshBody(PhysicsActor& b) {
     Rigidbody& rb = *b.rigidbody;
-    if (b.open || rb.isKinematic == b.dynamic || rb.mass != b.appliedMass || b.layer != b.object->Layer()) {
+    bool kinematic = rb.isKinematic || b.onCharacter;
+    if (b.open || kinematic == b.dynamic || rb.mass != b.appliedMass || b.layer != b.object->Layer()) {
         CloseBody(b);
         return;
     }

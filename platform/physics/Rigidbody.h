@@ -3,7 +3,8 @@
 // contacts, and the physics step writes the body's pose back to the object's transform. Kinematic,
 // it follows the transform instead and pushes dynamic bodies out of its way. Added at run time it
 // takes the object's colliders at the next physics step or query; removed, they stay behind as
-// static colliders. Colliders on child objects are not part of the body.
+// static colliders. Colliders on child objects are not part of the body. On an object with a
+// CharacterController the body follows the character as if kinematic (and says so in the log).
 #include "platform/content/Declaration.h"
 
 namespace eng {

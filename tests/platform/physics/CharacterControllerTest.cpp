@@ -352,6 +352,22 @@ TEST_F(CharacterTest, ABodyDroppedOnItRestsOnItsCapsule) {
     EXPECT_NE(std::find(playerLog->begin(), playerLog->end(), "hit Crate"), playerLog->end());
 }
 
+TEST_F(CharacterTest, ABodyOnItsObjectFollowsItAsKinematic) {
+    Log::SetEcho(false);
+    Log::ClearRecent();
+    auto& rb = player.AddComponent<Rigidbody>();
+    EXPECT_EQ(cc.AttachedRigidbody(), nullptr);
+    Ground();
+    Frames(30);
+    EXPECT_NEAR(Feet().y, skin, 0.01f) << "gravity on the body does not drag the character down";
+    EXPECT_EQ(Log::Count(LogLevel::Warning, "Rigidbody on Player"), 1);
+    rb.AddImpulse(vec3(0, 0, 100));
+    Walk(vec3(3, 0, 0), 0.5f);
+    EXPECT_NEAR(Feet().z, 0, 1e-3);
+    EXPECT_NEAR(Feet().x, 1.5f, 0.05f);
+    Log::SetEcho(true);
+}
+
 TEST_F(CharacterTest, DoesNothingWhileDisabledOrInactive) {
     world.Tick();
     player.RemoveComponent(walker);
