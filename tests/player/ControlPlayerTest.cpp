@@ -269,3 +269,91 @@ TEST_F(ControlPlayerTest, ASecondRequestWhileSpedUpShowsNoVideo) {
 
 }  // namespace
 }  // namespace playertest
+
+namespace playertest {
+namespace {
+
+// The greybox level as the walk meets it: walls stop and slide the player, steps and slopes within
+// the controller's limits are climbed at the game's speed and gravity.
+enum class Terrain { WallAhead, WallAtAnAngle, Step, TooHighStep, Slope, Ledge };
+
+struct TerrainCase {
+    const char* name;
+    Terrain terrain;
+    vec2 stick;
+    float seconds;
+};
+
+class TerrainTest : public ControlPlayerTest, public ::testing::WithParamInterface<TerrainCase> {
+protected:
+    void Build(Terrain t) {
+        switch (t) {
+            case Terrain::WallAhead:
+            case Terrain::WallAtAnAngle: Box("Wall", vec3(0, 1.5f, 3), vec3(20, 3, 0.2f)); break;
+            case Terrain::Step: Box("Step", vec3(0, 0.125f, 7), vec3(6, 0.25f, 10)); break;
+            case Terrain::TooHighStep: Box("Step", vec3(0, 0.3f, 4), vec3(6, 0.6f, 4)); break;
+            case Terrain::Slope: {
+                auto& ramp = Box("Ramp", vec3(0), vec3(6, 0.2f, 10));
+                eng::quat q = eng::EulerToQuat(vec3(-30, 0, 0));
+                ramp.GetTransform().SetRotation(q);
+                ramp.GetTransform().SetPosition(vec3(0, 0, 2) - q * vec3(0, 0.1f, -5));
+                break;
+            }
+            case Terrain::Ledge: Box("Ledge", vec3(0, 1, 2.5f), vec3(6, 2, 3)); break;
+        }
+        world->Tick();
+    }
+};
+
+TEST_P(TerrainTest, TheWalkMeetsTheLevelAsItShould) {
+    const TerrainCase& c = GetParam();
+    if (c.terrain == Terrain::Ledge) body->GetTransform().SetPosition(vec3(0, 3.1f, 1.5f));
+    Build(c.terrain);
+    vec3 start = BodyPosition();
+    Stick(c.stick.x, c.stick.y);
+    Frames(FramesFor(c.seconds));
+    vec3 end = BodyPosition();
+    switch (c.terrain) {
+        case Terrain::WallAhead:
+            // Stopped in front of the wall: radius and skin clear of its face.
+            EXPECT_NEAR(end.z, 3 - 0.1f - cc->radius - cc->skinWidth, 0.05f);
+            EXPECT_NEAR(end.x, start.x, 0.05f);
+            break;
+        case Terrain::WallAtAnAngle:
+            // Slid along it: the part of the stick along the wall carries on.
+            EXPECT_LT(end.z, 3 - 0.1f - cc->radius + 0.01f);
+            EXPECT_GT(end.x - start.x, 3);
+            break;
+        case Terrain::Step:
+            EXPECT_GT(end.z, 4);
+            EXPECT_NEAR(end.y, kStandY + 0.25f, cc->skinWidth + 0.02f);
+            break;
+        case Terrain::TooHighStep:
+            EXPECT_LT(end.z, 2 - cc->radius + 0.01f);
+            EXPECT_NEAR(end.y, start.y, 0.02f);
+            break;
+        case Terrain::Slope:
+            EXPECT_GT(end.z, start.z + 3);
+            EXPECT_GT(end.y, start.y + 1.5f);
+            EXPECT_TRUE(control->groundedPlayer);
+            break;
+        case Terrain::Ledge:
+            // Walked off the edge, fell, landed, and the footsteps came back on the floor.
+            EXPECT_GT(end.z, 4.5f);
+            EXPECT_NEAR(end.y, kStandY, cc->skinWidth + 0.02f);
+            EXPECT_TRUE(control->isFootStep);
+            break;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Level, TerrainTest,
+                         ::testing::Values(TerrainCase{"wall_ahead", Terrain::WallAhead, {0, 1}, 1},
+                                           TerrainCase{"wall_at_an_angle", Terrain::WallAtAnAngle, {0.7f, 0.7f}, 1.5f},
+                                           TerrainCase{"step_within_reach", Terrain::Step, {0, 1}, 1.5f},
+                                           TerrainCase{"step_too_high", Terrain::TooHighStep, {0, 1}, 1.5f},
+                                           TerrainCase{"slope_of_30_degrees", Terrain::Slope, {0, 1}, 1.5f},
+                                           TerrainCase{"off_a_ledge", Terrain::Ledge, {0, 1}, 1.5f}),
+                         [](const ::testing::TestParamInfo<TerrainCase>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace playertest
