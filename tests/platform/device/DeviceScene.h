@@ -7,11 +7,13 @@
 #include "platform/content/Material.h"
 #include "platform/content/MeshRenderer.h"
 #include "platform/content/RenderSettings.h"
+#include "platform/content/SpriteRenderer.h"
 #include "platform/media/Button.h"
 #include "platform/media/Canvas.h"
 #include "platform/media/Image.h"
 #include "platform/media/InputState.h"
 #include "platform/media/Text.h"
+#include "platform/media/Text3D.h"
 #include "platform/media/UiSystem.h"
 #include "platform/physics/Camera.h"
 #include "platform/runtime/World.h"
@@ -59,6 +61,8 @@ struct DeviceScene {
     SceneObject* panel = nullptr;
     SceneObject* button = nullptr;
     Text* caption = nullptr;
+    Text3D* label = nullptr;
+    SpriteRenderer* sign = nullptr;
 
     explicit DeviceScene(World& world) {
         SceneObject& cam = world.CreateObject("Camera");
@@ -86,6 +90,21 @@ struct DeviceScene {
         light.color = {1, 0.85f, 0.6f, 1};
         light.intensity = 2.5f;
         light.range = 9;
+
+        // A red countdown over the crate, read along the camera's view, and a green exit sign on the wall.
+        SceneObject& countdown = world.CreateObject("Countdown");
+        countdown.GetTransform().SetPosition({0, 1.65f, -0.2f});
+        countdown.GetTransform().LookAt({0, 1.65f, 5});
+        label = &countdown.AddComponent<Text3D>();
+        label->text = "1:00";
+        label->fontSize = 0.5f;
+        label->color = {1, 0.15f, 0.1f, 1};
+        SceneObject& exit = world.CreateObject("ExitSign");
+        exit.GetTransform().SetPosition({-3, 2.6f, 3.85f});
+        exit.GetTransform().LookAt({-3, 2.6f, 10});
+        sign = &exit.AddComponent<SpriteRenderer>();
+        sign->size = {1.2f, 0.5f};
+        sign->color = {0.2f, 0.9f, 0.35f, 1};
 
         SceneObject& c = world.CreateObject("HUD");
         c.AddComponent<Canvas>();

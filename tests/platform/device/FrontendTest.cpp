@@ -21,6 +21,12 @@
 using namespace eng;
 using devicetest::DeviceScene;
 
+// Under X11, SDL asks libdbus for a session bus that xvfb-run does not start; libdbus keeps one
+// buffer of that failed attempt until exit.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\n";
+}
+
 namespace {
 class DeviceProbe : public Component {
     FACILITY_DECLARE(DeviceProbe)
@@ -174,6 +180,23 @@ TEST_F(FrontendTest, DrawsTheLitSceneAndTheHud) {
     vec3 crate = cam->WorldToScreenPoint(vec3(0, 0.9f, -0.5f));
     EXPECT_GT(p.Brightness(vec2(crate)), 3 * 40) << "crate too dark";
     EXPECT_LT(p.Brightness({4, 4}), 3 * 40) << "the top corner should stay dark";
+
+    // The countdown "1:00" reads left to right, not mirrored: the thin "1:" left of its centre holds
+    // less red than the "00" right of it.
+    vec3 labelAt = cam->WorldToScreenPoint(vec3(0, 1.65f, -0.2f));
+    int redLeft = 0, redRight = 0;
+    for (int dy = -20; dy <= 20; dy += 2)
+        for (int dx = -120; dx <= 120; dx += 2) {
+            Rgb px = p.At(vec2(labelAt) + vec2(dx, dy));
+            if (px.r > 150 && px.g < 90 && px.b < 90) (dx < 0 ? redLeft : redRight)++;
+        }
+    EXPECT_GT(redLeft, 10) << "3D label not drawn";
+    EXPECT_GT(redRight, redLeft * 3 / 2) << "3D label mirrored";
+    // The sprite's plain green quad.
+    vec3 signAt = cam->WorldToScreenPoint(vec3(-3, 2.6f, 3.85f));
+    Rgb sign = p.At(vec2(signAt));
+    EXPECT_TRUE(sign.g > 150 && sign.r < 120)
+        << "sprite not drawn: " << sign.r << "," << sign.g << "," << sign.b;
 
     // Caption text: bright glyph pixels inside the caption's rectangle.
     ScreenRect c = *ui.RectOf(scene.caption->Object());
