@@ -1,0 +1,90 @@
+#include "core/GameManagerGame1.h"
+
+#include "creatures/KanguroChpater1.h"
+#include "platform/runtime/Log.h"
+#include "platform/runtime/Tween.h"
+
+GameManagerGame1* GameManagerGame1::ins = nullptr;
+
+FACILITY_REGISTER(GameManagerGame1, GameManager) {
+    d.Field("controlTrain", &GameManagerGame1::controlTrain);
+    d.Field("fadeEndGame", &GameManagerGame1::fadeEndGame);
+    d.Field("uiMissionFlycam", &GameManagerGame1::uiMissionFlycam);
+    d.Field("uiMissonSortDisk", &GameManagerGame1::uiMissonSortDisk);
+    d.Field("uiMissionBoxWood", &GameManagerGame1::uiMissionBoxWood);
+    d.Field("txtMissionFlycam", &GameManagerGame1::txtMissionFlycam);
+    d.Field("txtMissonSortDisk", &GameManagerGame1::txtMissonSortDisk);
+    d.Field("txtMissionBoxWood", &GameManagerGame1::txtMissionBoxWood);
+    d.Field("kanguroChpater1", &GameManagerGame1::kanguroChpater1);
+    d.Field("isShowPopup", &GameManagerGame1::isShowPopup);
+    d.Op("EndGame1", &GameManagerGame1::EndGame1);
+}
+
+void GameManagerGame1::OnFirstActivate() {
+    ins = this;
+    actionEndGame.Add(this, [this] { EndGame1(); });
+}
+
+void GameManagerGame1::OnDestroy() {
+    if (ins == this) ins = nullptr;
+    GameManager::OnDestroy();
+}
+
+bool GameManagerGame1::CanDie() {
+    if (!GameManager::ins || !GameManager::ins->isGamePlay) return false;
+    return !(ins && ins->isEndGame1_);
+}
+
+void GameManagerGame1::EndGame1() {
+    if (isEndGame1_) return;
+    isEndGame1_ = true;
+    StartSequence(EndSequence());
+}
+
+eng::Sequence GameManagerGame1::EndSequence() {
+    actionEndSpeedUpPig.Invoke();
+    co_await eng::WaitSeconds(kEndWait);
+    eng::Image* fade = fadeEndGame.Get();
+    if (!fade) {
+        eng::Log::ErrorF("GameManagerGame1 on ", Object().Path(), ": no fade image (fadeEndGame); ending without it");
+        FinishEnd();
+        co_return;
+    }
+    fade->Object().SetActive(true);
+    eng::Ref<GameManagerGame1> self(this);
+    eng::Ref<eng::Image> image(fade);
+    eng::TweenFloat(
+        fade->Object(), [image] { return image ? image->Alpha() : 1.0f; },
+        [image](float a) {
+            if (image) image->SetAlpha(a);
+        },
+        1.0f, kEndFade)
+        .OnComplete([self] {
+            if (self) self->FinishEnd();
+        });
+}
+
+void GameManagerGame1::FinishEnd() {
+    actionEndStopCreatures.Invoke();
+    isGamePlay = false;
+    NextChaptter();
+}
+
+void GameManagerGame1::StartKangarooChase() {
+    // The kangaroo's switch starts its chase sequence on the kangaroo itself, so it stops with it.
+    if (auto* kangaroo = Kangaroo("chase not started")) kangaroo->EventChasePlayer(true);
+}
+
+void GameManagerGame1::SetKangarooChase(bool chase) {
+    if (auto* kangaroo = Kangaroo("chase not changed")) kangaroo->EventChasePlayer(chase);
+}
+
+KanguroChpater1* GameManagerGame1::Kangaroo(const char* why) {
+    eng::SceneObject* o = kanguroChpater1.Get();
+    KanguroChpater1* kangaroo = o ? o->GetComponentInParent<KanguroChpater1>() : nullptr;
+    if (!kangaroo)
+        eng::Log::ErrorF("GameManagerGame1 on ", Object().Path(), ": ",
+                         o ? o->Path() + " carries no KanguroChpater1" : std::string("no kangaroo (kanguroChpater1)"),
+                         "; ", why);
+    return kangaroo;
+}

@@ -1,0 +1,69 @@
+#pragma once
+// The chapter controller of "Game1": the three missions' HUD counters, the train and the first
+// kangaroo, and the chapter's end (after the train crash the pig speeds up, the screen fades to black
+// and chapter 2 loads).
+#include <string>
+
+#include "core/GameManager.h"
+#include "platform/media/Image.h"
+
+class KanguroChpater1;
+
+class GameManagerGame1 : public GameManager {
+    FACILITY_DECLARE(GameManagerGame1)
+  public:
+    // The chapter-1 controller (the same object as GameManager::ins); set at first activation.
+    static GameManagerGame1* ins;
+
+    // Pig agent speed while the screen is still clear after the crash (units per second).
+    static constexpr float kEndPigSpeed = 35;
+    // Seconds of game time between the crash and the start of the fade.
+    static constexpr float kEndWait = 2;
+    // Seconds the fade to black takes.
+    static constexpr float kEndFade = 1;
+
+    // The train's object (its ControlTrain), and through it the pig that chases it (content).
+    eng::Ref<eng::SceneObject> controlTrain;
+    eng::Ref<eng::SceneObject> uiMissionFlycam;
+    eng::Ref<eng::SceneObject> uiMissonSortDisk;
+    eng::Ref<eng::SceneObject> uiMissionBoxWood;
+    // The missions' counters, written as count "/" target by the missions.
+    eng::Ref<eng::Text> txtMissionFlycam;
+    eng::Ref<eng::Text> txtMissonSortDisk;
+    eng::Ref<eng::Text> txtMissionBoxWood;
+    // The kangaroo (its KanguroChpater1 on this object or a parent) whose chase starts when the
+    // drone mission ends (content).
+    eng::Ref<eng::SceneObject> kanguroChpater1;
+    bool isShowPopup = false;
+
+    // Train and pig steps of the chapter end, until the creatures are joined here: the first runs at
+    // the start of the end (pig to kEndPigSpeed), the second when the fade completes (train stopped,
+    // pig speed 0, their sounds stopped).
+    eng::ActionList actionEndSpeedUpPig;
+    eng::ActionList actionEndStopCreatures;
+
+    // Starts the chapter end once; later calls do nothing.
+    void EndGame1();
+    // True once the chapter end has started; deaths test it and do not start after it.
+    bool IsEndGameStarted() const { return isEndGame1_; }
+    // The test a death makes before it starts: in play and the chapter end not started.
+    static bool CanDie();
+
+    // Starts the kangaroo's chase sequence (drone mission finished in play).
+    void StartKangarooChase();
+    // Sets the kangaroo chasing at once, without its sequence (drone mission replayed).
+    void SetKangarooChase(bool chase);
+
+    void OnFirstActivate() override;
+    void OnDestroy() override;
+
+    // Full-screen black image faded in at the chapter's end (content).
+    eng::Ref<eng::Image> fadeEndGame;
+
+  private:
+    eng::Sequence EndSequence();
+    void FinishEnd();
+    KanguroChpater1* Kangaroo(const char* why);
+
+    bool isEndGame1_ = false;
+};
