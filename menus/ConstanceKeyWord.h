@@ -21,5 +21,6 @@ struct ConstanceKeyWord {
     static constexpr const char* Tut4 = "The Last One And Can Start Play. Where Are You, Little Battery?";
     static constexpr const char* Tut5 =
         "Okay! Let's control the drone to go to the door opening button and see what happens.";
-    static constexpr const char* TutSortDisk = "Do not return to the previous room. Let's complete its mission";
+    static constexpr const char* TutSortDisk =
+        "Do not return to the previous room. Let's complete its mission";
 };

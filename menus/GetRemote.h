@@ -5,13 +5,13 @@
 
 class GetRemote : public PopupManager {
     FACILITY_DECLARE(GetRemote)
-public:
+  public:
     // Shop entries per kind that the offer walks ("Drone1" ... "Drone5", "Remote1" ... "Remote5").
     static constexpr int kEntries = 5;
 
     // Video button: asks for a rewarded video; with the reward, counts the videos and closes.
     void EventGetVideo();
 
-private:
+  private:
     void GrantReward();
 };

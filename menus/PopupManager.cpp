@@ -56,7 +56,8 @@ void PopupManager::InitPopupAt(int index) {
     eng::SceneObject* child = list->Child(index);
     PopupManager* popup = child ? child->GetComponent<PopupManager>() : nullptr;
     if (!popup) {
-        eng::Log::ErrorF("popup ", index, ": ", list->Path(), child ? " child carries no PopupManager" : " has no such child");
+        eng::Log::ErrorF("popup ", index, ": ", list->Path(),
+                         child ? " child carries no PopupManager" : " has no such child");
         return;
     }
     popup->InitPopup();

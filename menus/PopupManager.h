@@ -6,7 +6,7 @@
 
 class PopupManager : public eng::Component {
     FACILITY_DECLARE(PopupManager)
-public:
+  public:
     // True once the popup has been shown; never cleared while the scene lives.
     bool isShow = false;
     // May be shown again every time it is asked for.

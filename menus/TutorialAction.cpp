@@ -60,7 +60,8 @@ void TutorialAction::ShowTutorialAction(bool isLoop, int index) {
     std::string key;
     if (!isLoop) {
         if (!InfoPlayer::ins) {
-            eng::Log::ErrorF("TutorialAction on ", Object().Path(), ": no profile; bubble ", index, " not shown");
+            eng::Log::ErrorF("TutorialAction on ", Object().Path(), ": no profile; bubble ", index,
+                             " not shown");
             return;
         }
         key = InfoPlayer::TutActionKey(InfoPlayer::ins->indexChapterNow, index);
@@ -92,7 +93,9 @@ void TutorialAction::SlideBubble() {
     t.SetLocalPosition(eng::vec3(t.LocalPosition().x, kBubbleRestY, 0));
     eng::Ref<eng::SceneObject> ref(panel);
     eng::TweenLocalMoveAxis(t, 1, kBubbleShownY, kBubbleSlideIn).OnComplete([ref] {
-        if (ref) eng::TweenLocalMoveAxis(ref->GetTransform(), 1, kBubbleRestY, kBubbleSlideOut).SetDelay(kBubbleStay);
+        if (ref)
+            eng::TweenLocalMoveAxis(ref->GetTransform(), 1, kBubbleRestY, kBubbleSlideOut)
+                .SetDelay(kBubbleStay);
     });
 }
 

@@ -12,7 +12,7 @@
 
 class TutorialAction : public eng::Component {
     FACILITY_DECLARE(TutorialAction)
-public:
+  public:
     // The scene's tutorials, set at first activation; cleared when destroyed.
     static TutorialAction* ins;
 
@@ -62,11 +62,11 @@ public:
     void OnFirstActivate() override;
     void OnDestroy() override;
 
-protected:
+  protected:
     // The drone tutorial's wait before its overlay.
     eng::Sequence RunTutControlFlycam();
 
-private:
+  private:
     // Sets both input gates of the player; false when there is no player.
     static bool SetPlayerControl(bool on);
     static bool PlayerHasControl();

@@ -5,7 +5,7 @@
 
 class DoorKeyCard : public ItemMissionManager {
     FACILITY_DECLARE(DoorKeyCard)
-public:
+  public:
     // The door this reader opens.
     eng::Ref<DoorManager> doorManager;
 

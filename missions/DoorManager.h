@@ -7,7 +7,7 @@
 
 class DoorManager : public eng::Component {
     FACILITY_DECLARE(DoorManager)
-public:
+  public:
     // Stored 1 once the drone has opened a door (read by chapter 1's door tutorial).
     static constexpr const char* kKeyFinishFlyCamOpenDoor = "FinishFlyCamOpenDoor";
     // Seconds between the "ready" cue and the door's opening.
@@ -27,7 +27,7 @@ public:
     // The drone ("Flycam") flying into a closed door opens it and records that it did.
     void OnCollisionEnter(eng::Collider& other) override;
 
-protected:
+  protected:
     // The opening: isOpen at once, the "ready" cue, a second, then the "open" cue and animation.
     eng::Sequence OpenDoor();
 };

@@ -22,8 +22,8 @@ void CameraShake::OnDestroy() {
 }
 
 int CameraShake::ShakingCount() const {
-    return static_cast<int>(std::count_if(rests_.begin(), rests_.end(),
-                                          [](auto& r) { return r->running > 0 && r->target; }));
+    return static_cast<int>(
+        std::count_if(rests_.begin(), rests_.end(), [](auto& r) { return r->running > 0 && r->target; }));
 }
 
 void CameraShake::EffectCamera(eng::SceneObject& target, float duration, float magnitude) {

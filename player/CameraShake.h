@@ -8,7 +8,7 @@
 
 class CameraShake : public eng::Component {
     FACILITY_DECLARE(CameraShake)
-public:
+  public:
     // The scene's instance; cleared when it is destroyed.
     static CameraShake* ins;
 
@@ -29,7 +29,7 @@ public:
     void OnCreate() override;
     void OnDestroy() override;
 
-protected:
+  protected:
     struct Rest {
         eng::Ref<eng::SceneObject> target;
         eng::vec3 position{0};
@@ -38,6 +38,6 @@ protected:
     // The shake sequence of one call.
     eng::Sequence Shake(std::shared_ptr<Rest> rest, float duration, float magnitude);
 
-private:
+  private:
     std::vector<std::shared_ptr<Rest>> rests_;
 };

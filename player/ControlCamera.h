@@ -5,7 +5,7 @@
 
 class ControlCamera : public eng::Component {
     FACILITY_DECLARE(ControlCamera)
-public:
+  public:
     // Share of the remaining turn the camera covers per drag event.
     static constexpr float kLookInterpolation = 0.8f;
 
@@ -34,7 +34,7 @@ public:
     // Turns the camera by the drag's pixels: right turns right, up looks up. Ignored without control.
     void OnDrag(const eng::DragEvent& drag) override;
 
-private:
+  private:
     // Takes the angles from the camera's local rotation, pitch mapped into (-180, 180].
     void ReadAngles();
 

@@ -36,8 +36,9 @@ void ControlFlycam::LoadFlyCam() {
         aniFlyCam = eng::AnimatorRef();
         return;
     }
-    for (int i = 0; i < models->ChildCount(); ++i) models->Child(i)->SetActive(i == chosen);
-    eng::SceneObject* model = models->Child(chosen);  // null when out of range
+    for (int i = 0; i < models->ChildCount(); ++i)
+        models->Child(i)->SetActive(i == chosen);
+    eng::SceneObject* model = models->Child(chosen); // null when out of range
     if (!model) {
         eng::Log::ErrorF("ControlFlycam on ", Object().Path(), ": drone id ", chosen, " is past the ",
                          models->ChildCount(), " drone models; none is shown");
@@ -101,7 +102,8 @@ void ControlFlycam::EventCallBack() {
     eng::SceneObject* volume = player ? player->posCallBackFlycam.Get() : nullptr;
     eng::SceneObject* point = volume ? volume->Child(0) : nullptr;
     if (!point) {
-        eng::Log::ErrorF("ControlFlycam on ", Object().Path(), ": no recall point (child 0 of the last recall volume)");
+        eng::Log::ErrorF("ControlFlycam on ", Object().Path(),
+                         ": no recall point (child 0 of the last recall volume)");
     } else {
         GetTransform().SetPosition(point->GetTransform().Position());
         // Recalled means parked: the flight's last velocity must not carry it off again.

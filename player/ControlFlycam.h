@@ -10,7 +10,7 @@
 
 class ControlFlycam : public eng::Component {
     FACILITY_DECLARE(ControlFlycam)
-public:
+  public:
     // Reach of the aiming ray in units.
     static constexpr float kAimDistance = 100.0f;
     // A flight ends this close to its target, in units.
@@ -46,7 +46,7 @@ public:
     void OnFirstActivate() override;
     void OnCollisionEnter(eng::Collider& other) override;
 
-protected:
+  protected:
     // The flight: straight at target each frame until arrival or the end of play.
     eng::Sequence MovetoTarget();
 };

@@ -43,9 +43,11 @@ void ControlPlayer::OnActivate() {
     // A repel cut short by a deactivation ended with its sequence; it must not hold the player.
     isRepel = false;
     if (characterController) characterController->Move(eng::vec3(0));
-    if (!characterController) eng::Log::ErrorF("ControlPlayer on ", Object().Path(), ": no characterController");
+    if (!characterController)
+        eng::Log::ErrorF("ControlPlayer on ", Object().Path(), ": no characterController");
     if (!joystick)
-        eng::Log::WarningF("ControlPlayer on ", Object().Path(), ": no joystick; reading the input axes directly");
+        eng::Log::WarningF("ControlPlayer on ", Object().Path(),
+                           ": no joystick; reading the input axes directly");
 }
 
 void ControlPlayer::OnFrame() {

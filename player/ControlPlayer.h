@@ -13,7 +13,7 @@
 
 class ControlPlayer : public eng::Component {
     FACILITY_DECLARE(ControlPlayer)
-public:
+  public:
     // Speed-up factor and how long it lasts, in seconds of game time.
     static constexpr float kSpeedUpFactor = 1.5f;
     static constexpr float kSpeedUpSeconds = 60.0f;
@@ -82,13 +82,13 @@ public:
     void OnActivate() override;
     void OnFrame() override;
 
-protected:
+  protected:
     // The 60-second speed-up.
     eng::Sequence CountDownSpeed();
     // The repel: one push per frame until a second of game time has passed.
     eng::Sequence RunEventRepel(eng::vec3 dir);
 
-private:
+  private:
     eng::vec2 StickAxes() const;
     // World yaw of the main camera in degrees (the body's when there is no camera).
     float CameraYaw() const;

@@ -36,7 +36,7 @@ void RunMissionOp(MissionManager& mission, const char* op) {
     call->call(mission, eng::OpArg{});
 }
 
-}  // namespace
+} // namespace
 
 void ItemControlFycam::EventPick() {
     auto* player = PlayerManager::ins;
@@ -52,10 +52,12 @@ void ItemControlFycam::EventPick() {
     }
 
     if (GameManager::ins) GameManager::ins->isFlycam = true;
-    if (MenuManager::ins && MenuManager::ins->btnControlFlyycam) MenuManager::ins->btnControlFlyycam->SetActive(true);
+    if (MenuManager::ins && MenuManager::ins->btnControlFlyycam)
+        MenuManager::ins->btnControlFlyycam->SetActive(true);
     ControlFlycam* drone = player ? player->eventControlFlycam.Get() : nullptr;
     if (!drone) {
-        eng::Log::ErrorF("ItemControlFycam on ", Object().Path(), ": the player has no drone (eventControlFlycam)");
+        eng::Log::ErrorF("ItemControlFycam on ", Object().Path(),
+                         ": the player has no drone (eventControlFlycam)");
         return;
     }
     drone->Object().SetActive(true);

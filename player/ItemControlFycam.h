@@ -6,7 +6,7 @@
 
 class ItemControlFycam : public ItemMissionManager {
     FACILITY_DECLARE(ItemControlFycam)
-public:
+  public:
     // The chapter-1 drone mission (its "PickControl" operation reveals the batteries); empty in chapter 2.
     eng::Ref<MissionManager> missionFlycam;
 

@@ -63,7 +63,8 @@ void PlayerManager::ShowPickButton(bool show) {
 void PlayerManager::CastLookRay() {
     auto* physics = eng::PhysicsWorld::Of(GetWorld());
     eng::RaycastHit hit;
-    if (physics && mainCamera) hit = physics->Raycast(mainCamera->ViewportPointToRay(eng::vec2(0.5f)), rayLength);
+    if (physics && mainCamera)
+        hit = physics->Raycast(mainCamera->ViewportPointToRay(eng::vec2(0.5f)), rayLength);
 
     if (hit && hit.object->Layer() == kActionLayer) {
         // Sliding from one item straight onto another keeps the first until the ray leaves items.
@@ -71,7 +72,8 @@ void PlayerManager::CastLookRay() {
         ShowPickButton(true);
         itemMissionManager = hit.object->GetComponent<ItemMissionManager>();
         if (!itemMissionManager)
-            eng::Log::ErrorF("PlayerManager: ", hit.object->Path(), " is on the action layer but carries no item");
+            eng::Log::ErrorF("PlayerManager: ", hit.object->Path(),
+                             " is on the action layer but carries no item");
         if (TutorialAction::ins) TutorialAction::ins->TutorialPick(true);
         isRay = true;
         return;
@@ -99,7 +101,8 @@ void PlayerManager::LoadRemote() {
     const int chosen = InfoPlayer::RemotePlayer;
     auto apply = [chosen](eng::SceneObject* set) {
         if (!set) return;
-        for (int i = 0; i < set->ChildCount(); ++i) set->Child(i)->SetActive(i == chosen);
+        for (int i = 0; i < set->ChildCount(); ++i)
+            set->Child(i)->SetActive(i == chosen);
     };
     apply(allRemoteFlycam.Get());
     apply(allRemoteFlycamExtra.Get());
@@ -129,7 +132,8 @@ void PlayerManager::OnTriggerEnter(eng::Collider& other) {
 }
 
 float PlayerManager::BodyHeight() const {
-    if (controlPlayer && controlPlayer->characterController) return controlPlayer->characterController->height;
+    if (controlPlayer && controlPlayer->characterController)
+        return controlPlayer->characterController->height;
     if (auto* cc = Object().GetComponent<eng::CharacterController>()) return cc->height;
     return 0;
 }

@@ -13,7 +13,7 @@ class ControlFlycam;
 
 class PlayerManager : public eng::Component, public PlayerHandle {
     FACILITY_DECLARE(PlayerManager)
-public:
+  public:
     // The scene's player; cleared when it is destroyed.
     static PlayerManager* ins;
 
@@ -65,7 +65,7 @@ public:
     void OnTriggerEnter(eng::Collider& other) override;
     void OnDestroy() override;
 
-private:
+  private:
     // One cast of the look ray (play on).
     void CastLookRay();
     void ShowPickButton(bool show);

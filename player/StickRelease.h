@@ -7,7 +7,7 @@
 
 class StickRelease : public eng::Component {
     FACILITY_DECLARE(StickRelease)
-public:
+  public:
     // The controls watched; empty (or gone): this object.
     eng::Ref<eng::SceneObject> controls;
 
@@ -18,7 +18,7 @@ public:
     void OnFrame() override;
     void OnDeactivate() override;
 
-private:
+  private:
     void Release();
     bool shown_ = true;
 };

@@ -7,7 +7,7 @@ namespace playertest {
 namespace {
 
 class PopupManagerTest : public PlayerFixture {
-protected:
+  protected:
     void SetUp() override {
         PlayerFixture::SetUp();
         BuildLevel();
@@ -28,7 +28,7 @@ protected:
 struct ShowCase {
     const char* name;
     bool isLoop;
-    int asks;  // InitPopup calls, each followed by continue
+    int asks; // InitPopup calls, each followed by continue
     int shows;
 };
 
@@ -53,7 +53,8 @@ TEST_P(PopupShowRuleTest, ShowsAsItsLoopFlagSaysAndPausesEveryTime) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rules, PopupShowRuleTest,
-                         ::testing::Values(ShowCase{"once", false, 1, 1}, ShowCase{"once_asked_thrice", false, 3, 1},
+                         ::testing::Values(ShowCase{"once", false, 1, 1},
+                                           ShowCase{"once_asked_thrice", false, 3, 1},
                                            ShowCase{"repeating_asked_thrice", true, 3, 3}),
                          [](const ::testing::TestParamInfo<ShowCase>& info) { return info.param.name; });
 
@@ -134,11 +135,11 @@ TEST_F(PopupManagerTest, TheSpeedBoostClosesThePopupOnlyWhenGranted) {
     auto& p = Popup("X2Speed", true);
     p.InitPopup();
     ads.rewardedReady = false;
-    p.EventX2SPeed();  // no video: stays open
+    p.EventX2SPeed(); // no video: stays open
     EXPECT_TRUE(Shown(p));
     ads.rewardedReady = true;
     p.EventX2SPeed();
-    ads.RewardedClosesEarly();  // no reward: stays open
+    ads.RewardedClosesEarly(); // no reward: stays open
     EXPECT_TRUE(Shown(p));
     EXPECT_TRUE(control->isCanSpeedUp);
     ads.rewardedReady = true;
@@ -162,7 +163,8 @@ TEST_F(PopupManagerTest, TheRemoteOfferCountsOneVideoForTheFirstDroneAndRemoteWi
     auto keys = [] {
         std::vector<int> v;
         for (const char* kind : {"Drone", "Remote"})
-            for (int i = 1; i <= 5; ++i) v.push_back(eng::PrefsStore::Main().GetInt(InfoPlayer::ShopVideoKey(kind, i), 0));
+            for (int i = 1; i <= 5; ++i)
+                v.push_back(eng::PrefsStore::Main().GetInt(InfoPlayer::ShopVideoKey(kind, i), 0));
         return v;
     };
     offer.InitPopup();
@@ -180,7 +182,8 @@ TEST_F(PopupManagerTest, TheRemoteOfferCountsOneVideoForTheFirstDroneAndRemoteWi
     EXPECT_EQ(keys(), (std::vector<int>{1, 1, 0, 0, 0, 1, 1, 0, 0, 0}));
 
     // Drones already all counted: only the remote moves on.
-    for (int i = 1; i <= 5; ++i) eng::PrefsStore::Main().SetInt(InfoPlayer::ShopVideoKey("Drone", i), 2);
+    for (int i = 1; i <= 5; ++i)
+        eng::PrefsStore::Main().SetInt(InfoPlayer::ShopVideoKey("Drone", i), 2);
     offer.InitPopup();
     ads.rewardedReady = true;
     offer.EventGetVideo();
@@ -201,5 +204,5 @@ TEST_F(PopupManagerTest, TheRemoteOfferWithoutARewardChangesNothing) {
     EXPECT_FALSE(eng::PrefsStore::Main().HasKey("Remote1"));
 }
 
-}  // namespace
-}  // namespace playertest
+} // namespace
+} // namespace playertest

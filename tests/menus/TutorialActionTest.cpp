@@ -6,7 +6,7 @@ namespace playertest {
 namespace {
 
 class TutorialActionTest : public PlayerFixture {
-protected:
+  protected:
     void SetUp() override {
         PlayerFixture::SetUp();
         BuildCore();
@@ -20,7 +20,8 @@ protected:
         tutCamera = &Object("CameraTutControlFlycam", nullptr, false);
         tutCamera->AddComponent<eng::Camera>().priority = 10;
         tut = &Make<TutorialAction>("Tutorials", [&](TutorialAction& t) {
-            for (int i = 1; i <= 6; ++i) t.dataTuts.push_back({"Tut_1_" + std::to_string(i), Clip("voice" + std::to_string(i))});
+            for (int i = 1; i <= 6; ++i)
+                t.dataTuts.push_back({"Tut_1_" + std::to_string(i), Clip("voice" + std::to_string(i))});
             t.bg = bubble;
             t.txt = &label;
             t.localizeStringEvent = &binding;
@@ -56,7 +57,7 @@ struct BubbleCase {
     int chapter;
     int bubble;
     bool isLoop;
-    const char* key;  // "" for none
+    const char* key; // "" for none
     int asks;
     int shows;
 };
@@ -140,16 +141,16 @@ TEST_F(TutorialActionTest, ANewBubbleRestartsTheSlideFromTheTop) {
     EXPECT_EQ(Voice(), "voice2");
     RunFor(0.51f);
     EXPECT_FLOAT_EQ(BubbleY(), -114);
-    RunFor(3.0f);  // the first bubble's return would have started by now
+    RunFor(3.0f); // the first bubble's return would have started by now
     EXPECT_FLOAT_EQ(BubbleY(), -114);
 }
 
 class PickTutorialTest : public TutorialActionTest {
-protected:
+  protected:
     void SetUp() override {
         TutorialActionTest::SetUp();
         item = &Item("Item", Ahead(2));
-        world->Tick();  // the ray comes to rest on it
+        world->Tick(); // the ray comes to rest on it
     }
     CountingItem* item = nullptr;
 };
@@ -222,7 +223,7 @@ TEST_F(PickTutorialTest, ClosingWhatItNeverOpenedGivesNoControlBack) {
     tut->TutorialPick(false);
     control->isControl = false;
     lookArea->isControl = false;
-    tut->TutorialPick(false);  // a second press, during a cut-scene
+    tut->TutorialPick(false); // a second press, during a cut-scene
     EXPECT_TRUE(Frozen());
 }
 
@@ -268,5 +269,5 @@ TEST_F(TutorialActionTest, ClosingTheDroneTutorialEarlyKeepsItsOverlayAway) {
     EXPECT_FALSE(flycamOverlay->ActiveSelf());
 }
 
-}  // namespace
-}  // namespace playertest
+} // namespace
+} // namespace playertest

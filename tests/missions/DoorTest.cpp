@@ -7,7 +7,7 @@ namespace playertest {
 namespace {
 
 class DoorTest : public PlayerFixture {
-protected:
+  protected:
     void SetUp() override {
         PlayerFixture::SetUp();
         BuildLevel();
@@ -35,7 +35,7 @@ protected:
 struct FirstPoseCase {
     bool isOpen;
     bool isNormal;
-    const char* state;  // after two frames (one transition a frame)
+    const char* state; // after two frames (one transition a frame)
 };
 
 class DoorFirstPoseTest : public DoorTest, public ::testing::WithParamInterface<FirstPoseCase> {};
@@ -47,8 +47,10 @@ TEST_P(DoorFirstPoseTest, TakesItsPoseAtFirstActivation) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Poses, DoorFirstPoseTest,
-                         ::testing::Values(FirstPoseCase{false, false, "Close"}, FirstPoseCase{false, true, "Normal"},
-                                           FirstPoseCase{true, false, "Idle"}, FirstPoseCase{true, true, "Normal"}));
+                         ::testing::Values(FirstPoseCase{false, false, "Close"},
+                                           FirstPoseCase{false, true, "Normal"},
+                                           FirstPoseCase{true, false, "Idle"},
+                                           FirstPoseCase{true, true, "Normal"}));
 
 TEST_F(DoorTest, OpeningSoundsReadyThenOpensASecondLater) {
     auto& door = Door("Door", vec3(0, 1.5f, 8));
@@ -83,17 +85,19 @@ TEST_F(DoorTest, TheDroneFlyingIntoAClosedDoorOpensItAndRecordsIt) {
     auto& door = Door("Door", vec3(0, 1.5f, 8));
     auto& drone = DroneBefore(door);
     FlyInto(drone, door);
-    for (int i = 0; i < 120 && !door.isOpen; ++i) world->Tick();
+    for (int i = 0; i < 120 && !door.isOpen; ++i)
+        world->Tick();
     EXPECT_TRUE(door.isOpen);
     EXPECT_EQ(Stored(DoorManager::kKeyFinishFlyCamOpenDoor), 1);
-    EXPECT_EQ(drone.FlightCount(), 0);  // the hit ended the drone's flight too
+    EXPECT_EQ(drone.FlightCount(), 0); // the hit ended the drone's flight too
     Frames(FramesFor(1.1f));
     EXPECT_EQ(State(door), "Open");
 }
 
 TEST_F(DoorTest, TheDroneHittingAnOpenOrOpeningDoorWritesNoKey) {
     for (bool alreadyOpen : {true, false}) {
-        auto& door = Door(alreadyOpen ? "OpenDoor" : "OpeningDoor", vec3(alreadyOpen ? 0 : 10, 1.5f, 8), alreadyOpen);
+        auto& door =
+            Door(alreadyOpen ? "OpenDoor" : "OpeningDoor", vec3(alreadyOpen ? 0 : 10, 1.5f, 8), alreadyOpen);
         world->Tick();
         if (!alreadyOpen) door.EventOpenDoor();
         auto& drone = DroneBefore(door);
@@ -110,7 +114,7 @@ TEST_F(DoorTest, TheDroneHittingAnOpenOrOpeningDoorWritesNoKey) {
 TEST_F(DoorTest, OtherCollisionsDoNothing) {
     auto& door = Door("Door", vec3(0, 1.5f, 3));
     world->Tick();
-    Stick(0, 1);  // the player walks into it
+    Stick(0, 1); // the player walks into it
     Frames(60);
     EXPECT_FALSE(door.isOpen);
     EXPECT_LT(BodyPosition().z, 3);
@@ -129,7 +133,7 @@ TEST_F(DoorTest, ACardReaderOpensItsDoorOnceAndOnlyWithTheKeyCard) {
     ClearCue();
     player->PickItem();
     EXPECT_FALSE(door.isOpen);
-    EXPECT_EQ(Cue(), "PickItem");  // the pick sound plays all the same
+    EXPECT_EQ(Cue(), "PickItem"); // the pick sound plays all the same
 
     game->isKeyCard = true;
     player->PickItem();
@@ -156,5 +160,5 @@ TEST_F(DoorTest, AnInactiveReaderHasNoAction) {
     EXPECT_FALSE(door.isOpen);
 }
 
-}  // namespace
-}  // namespace playertest
+} // namespace
+} // namespace playertest

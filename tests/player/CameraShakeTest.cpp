@@ -7,7 +7,7 @@ namespace playertest {
 namespace {
 
 class CameraShakeTest : public PlayerFixture {
-protected:
+  protected:
     void SetUp() override {
         PlayerFixture::SetUp();
         shake = &Make<CameraShake>("CameraShake");
@@ -73,7 +73,7 @@ TEST_F(CameraShakeTest, AShakeOnAnotherTransformDoesNotTakeOverTheFirst) {
     EXPECT_EQ(shake->cameraNow, other);
     Frames(3);
     vec3 p = At(*cam);
-    EXPECT_LE(std::abs(p.x - rest.x), 0.3f + 1e-5f);  // still shaken around its own rest
+    EXPECT_LE(std::abs(p.x - rest.x), 0.3f + 1e-5f); // still shaken around its own rest
     Frames(FramesFor(0.6f));
     EXPECT_EQ(At(*cam), rest);
     EXPECT_EQ(At(*other), otherRest);
@@ -86,5 +86,5 @@ TEST_F(CameraShakeTest, SwitchingTheServiceOffMidShakeStillRestores) {
     EXPECT_EQ(At(*cam), rest);
 }
 
-}  // namespace
-}  // namespace playertest
+} // namespace
+} // namespace playertest

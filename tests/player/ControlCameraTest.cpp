@@ -6,7 +6,7 @@ namespace playertest {
 namespace {
 
 class ControlCameraTest : public PlayerFixture {
-protected:
+  protected:
     void SetUp() override {
         PlayerFixture::SetUp();
         BuildLevel();
@@ -20,11 +20,11 @@ protected:
 
 struct LookCase {
     const char* name;
-    float sensitivity;  // the player's setting
-    vec2 drag;          // pixels per event, y down
+    float sensitivity; // the player's setting
+    vec2 drag;         // pixels per event, y down
     int events;
-    float pitch;  // xRotation expected
-    float yaw;    // yRotation expected
+    float pitch; // xRotation expected
+    float yaw;   // yRotation expected
 };
 
 class LookTableTest : public ControlCameraTest, public ::testing::WithParamInterface<LookCase> {};
@@ -32,7 +32,8 @@ class LookTableTest : public ControlCameraTest, public ::testing::WithParamInter
 TEST_P(LookTableTest, AnglesFollowFrameTimePixelsAndSensitivity) {
     const LookCase& c = GetParam();
     InfoPlayer::SettingSensitivity = c.sensitivity;
-    for (int i = 0; i < c.events; ++i) Drag(c.drag.x, c.drag.y);
+    for (int i = 0; i < c.events; ++i)
+        Drag(c.drag.x, c.drag.y);
     EXPECT_NEAR(lookArea->xRotation, c.pitch, 1e-3f);
     EXPECT_NEAR(lookArea->yRotation, c.yaw, 1e-3f);
     EXPECT_GE(lookArea->xRotation, lookArea->minLookX);
@@ -59,11 +60,11 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST_F(ControlCameraTest, TheCameraCoversEightyPercentOfTheTurnPerDrag) {
-    Drag(60, 0);  // target yaw 10
+    Drag(60, 0); // target yaw 10
     EXPECT_NEAR(Yaw(Cam().LocalRotation()), 8, 0.05f);
-    Drag(0, 0);  // the same target: 80 % of the 2 degrees left
+    Drag(0, 0); // the same target: 80 % of the 2 degrees left
     EXPECT_NEAR(Yaw(Cam().LocalRotation()), 9.6f, 0.05f);
-    Frames(30);  // no drags: the rest is not caught up
+    Frames(30); // no drags: the rest is not caught up
     EXPECT_NEAR(Yaw(Cam().LocalRotation()), 9.6f, 0.05f);
     // Only the camera turns, never the body.
     EXPECT_NEAR(body->GetTransform().EulerAngles().y, 0, 1e-3f);
@@ -92,7 +93,7 @@ TEST_F(ControlCameraTest, ACameraStartingPitchedUpDoesNotSnapOnTheFirstDrag) {
     lookArea->Object().SetActive(true);
     EXPECT_NEAR(lookArea->xRotation, -10, 1e-3f);
     EXPECT_NEAR(lookArea->yRotation, 30, 1e-3f);
-    Drag(6, 0);  // one degree of yaw
+    Drag(6, 0); // one degree of yaw
     EXPECT_NEAR(Pitch(Cam().LocalRotation()), -10, 0.05f);
     EXPECT_NEAR(Yaw(Cam().LocalRotation()), 30.8f, 0.05f);
 }
@@ -122,5 +123,5 @@ TEST_F(ControlCameraTest, TheLimitsInForceAreCopiedFromTheNormalOnes) {
     EXPECT_EQ(lookArea->maxLookX, 80);
 }
 
-}  // namespace
-}  // namespace playertest
+} // namespace
+} // namespace playertest

@@ -8,7 +8,7 @@ namespace playertest {
 // The chapter-1 drone mission as the remote sees it: an operation that reveals the batteries.
 struct FakeMissionFlycam : MissionManager {
     FACILITY_DECLARE(FakeMissionFlycam)
-public:
+  public:
     int picks = 0;
     void PickControl() { ++picks; }
 };
@@ -19,15 +19,15 @@ FACILITY_REGISTER(FakeMissionFlycam, MissionManager) {
 namespace {
 
 constexpr int kDroneLayer = 10;
-constexpr int kMarkLayer = 9;  // aim marks the drone flies through
+constexpr int kMarkLayer = 9; // aim marks the drone flies through
 
 class ControlFlycamTest : public PlayerFixture {
-protected:
+  protected:
     void SetUp() override {
         PlayerFixture::SetUp();
         BuildLevel();
         physics->IgnoreLayerCollision(kDroneLayer, kMarkLayer);
-        physics->IgnoreLayerCollision(kDroneLayer, 0);  // the floor and the player's body; walls opt back in
+        physics->IgnoreLayerCollision(kDroneLayer, 0); // the floor and the player's body; walls opt back in
     }
     ControlFlycam& Drone(float speed = 5) {
         auto& d = MakeDrone(vec3(2, 1.5f, 0), speed);
@@ -36,18 +36,21 @@ protected:
         return d;
     }
     // A mark the aim ray hits and the drone flies through, straight ahead at `distance`.
-    eng::SceneObject& Mark(float distance) { return Box("Mark", Ahead(distance), vec3(3, 3, 0.1f), kMarkLayer); }
+    eng::SceneObject& Mark(float distance) {
+        return Box("Mark", Ahead(distance), vec3(3, 3, 0.1f), kMarkLayer);
+    }
     vec3 DronePosition(ControlFlycam& d) const { return d.GetTransform().Position(); }
     // Runs frames until the drone's flights have ended, at most `seconds`.
     void FlyFor(ControlFlycam& d, float seconds) {
-        for (int i = 0; i < FramesFor(seconds) && d.FlightCount() > 0; ++i) world->Tick();
+        for (int i = 0; i < FramesFor(seconds) && d.FlightCount() > 0; ++i)
+            world->Tick();
     }
 };
 
 struct ArrivalCase {
     const char* name;
     float speed;
-    float step;  // seconds per frame
+    float step; // seconds per frame
 };
 
 class FlightArrivalTest : public ControlFlycamTest, public ::testing::WithParamInterface<ArrivalCase> {};
@@ -69,7 +72,8 @@ TEST_P(FlightArrivalTest, AFlightEndsWithinATenthOfItsTargetAndStaysThere) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Speeds, FlightArrivalTest,
-                         ::testing::Values(ArrivalCase{"slow", 2, 1.0f / 60}, ArrivalCase{"game speed", 5, 1.0f / 60},
+                         ::testing::Values(ArrivalCase{"slow", 2, 1.0f / 60},
+                                           ArrivalCase{"game speed", 5, 1.0f / 60},
                                            // 0.5 units a frame against a 0.1 arrival: must not rock across it
                                            ArrivalCase{"long frames", 5, 0.1f},
                                            ArrivalCase{"fast", 30, 1.0f / 60}),
@@ -95,7 +99,7 @@ TEST_F(ControlFlycamTest, FliesStraightAtConstantSpeed) {
 
 TEST_F(ControlFlycamTest, AimingAtTheSkySendsItAHundredUnitsAlongTheRay) {
     auto& d = Drone();
-    d.layerControl = eng::LayerMask::Only(kMarkLayer);  // nothing on it
+    d.layerControl = eng::LayerMask::Only(kMarkLayer); // nothing on it
     d.EventControl();
     eng::Ray ray = camera->ViewportPointToRay(vec2(0.5f));
     EXPECT_LT(glm::length(d.target - ray.GetPoint(100)), 1e-3f);
@@ -157,7 +161,7 @@ TEST_F(ControlFlycamTest, RecallLandsAtChildZeroOfTheLastRecallVolumeFlyingOrRes
     EXPECT_EQ(Cue(), "ClickUI");
     EXPECT_FALSE(flight->IsPlaying());
     Frames(30);
-    EXPECT_LT(glm::length(DronePosition(d) - point), 1e-3f);  // parked, not drifting on
+    EXPECT_LT(glm::length(DronePosition(d) - point), 1e-3f); // parked, not drifting on
 
     d.GetTransform().SetPosition(vec3(9, 9, 9));
     player->EventCallBackFlyCam();
@@ -174,7 +178,7 @@ TEST_F(ControlFlycamTest, RecallWithoutARecallPointLeavesTheDroneWhereItIs) {
 
 struct ModelCase {
     int id;
-    int shown;  // -1: none
+    int shown; // -1: none
 };
 
 class DroneModelTest : public ControlFlycamTest, public ::testing::WithParamInterface<ModelCase> {};
@@ -184,10 +188,11 @@ TEST_P(DroneModelTest, ShowsTheChosenDroneAndStartsItsFlyingAnimation) {
     auto& d = Drone();
     world->Tick();
     auto* models = d.allAniFlycam.Get();
-    for (int i = 0; i < models->ChildCount(); ++i) EXPECT_EQ(models->Child(i)->ActiveSelf(), i == GetParam().shown);
+    for (int i = 0; i < models->ChildCount(); ++i)
+        EXPECT_EQ(models->Child(i)->ActiveSelf(), i == GetParam().shown);
     if (GetParam().shown < 0) {
         EXPECT_FALSE(d.aniFlyCam);
-        d.aniFlyCam.SetTrigger("Fly");  // empty: does nothing
+        d.aniFlyCam.SetTrigger("Fly"); // empty: does nothing
     } else {
         ASSERT_TRUE(d.aniFlyCam);
         EXPECT_EQ(d.aniFlyCam.Get(), models->Child(GetParam().shown)->GetComponent<eng::Animator>());
@@ -196,10 +201,11 @@ TEST_P(DroneModelTest, ShowsTheChosenDroneAndStartsItsFlyingAnimation) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ids, DroneModelTest,
-                         ::testing::Values(ModelCase{0, 0}, ModelCase{2, 2}, ModelCase{3, -1}, ModelCase{-1, -1}));
+                         ::testing::Values(ModelCase{0, 0}, ModelCase{2, 2}, ModelCase{3, -1},
+                                           ModelCase{-1, -1}));
 
 class RemoteItemTest : public ControlFlycamTest {
-protected:
+  protected:
     ItemControlFycam& Remote(MissionManager* mission) {
         auto& o = Box("Remote", Ahead(2), vec3(0.3f), PlayerManager::kActionLayer);
         o.SetActive(false);
@@ -256,5 +262,5 @@ TEST_F(RemoteItemTest, AMissionWithoutTheRevealOperationIsReportedAndTheRestHapp
     EXPECT_EQ(hint->CurrentKey(), "Miss_1-2");
 }
 
-}  // namespace
-}  // namespace playertest
+} // namespace
+} // namespace playertest

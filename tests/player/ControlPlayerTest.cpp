@@ -8,11 +8,11 @@ namespace playertest {
 namespace {
 
 class ControlPlayerTest : public PlayerFixture {
-protected:
+  protected:
     void SetUp() override {
         PlayerFixture::SetUp();
         BuildLevel();
-        Frames(5);  // settled on the floor
+        Frames(5); // settled on the floor
     }
     bool Footsteps() const { return footsteps->IsPlaying(); }
     std::string FootstepClip() const { return footsteps->clip ? footsteps->clip->Name() : ""; }
@@ -31,36 +31,50 @@ struct MoveCase {
     Before before;
     vec2 stick;
     float seconds;
-    vec3 moved;  // horizontal displacement expected (y ignored)
-    bool falls;  // false: the height must not change
+    vec3 moved; // horizontal displacement expected (y ignored)
+    bool falls; // false: the height must not change
     bool footstepsAfter;
 };
 
 class MovementFrameTest : public ControlPlayerTest, public ::testing::WithParamInterface<MoveCase> {
-protected:
+  protected:
     // Up in the air as after a jump (a jump clears canJump).
     void Lift() {
         body->GetTransform().SetPosition(BodyPosition() + vec3(0, 3, 0));
-        world->Tick();  // this frame still reads the grounded flag of the move before the lift
+        world->Tick(); // this frame still reads the grounded flag of the move before the lift
         control->canJump = false;
     }
     void Prepare(Before before) {
         switch (before) {
-            case Before::Nothing: break;
-            case Before::YawCamera90: camera->GetTransform().SetLocalEulerAngles(vec3(0, 90, 0)); break;
-            case Before::Airborne: Lift(); break;
-            case Before::NotInPlay: Lift(); game->isGamePlay = false; break;
-            case Before::CanMoveOff: Lift(); control->canMove = false; break;
-            case Before::ControlOff: Lift(); control->isControl = false; break;
-            case Before::Paused:
-                Lift();
-                world->SetTimeScale(0);
-                world->Tick();
-                break;
-            case Before::Repel:
-                Lift();
-                control->EventRepel(vec3(1, 0, 0));
-                break;
+        case Before::Nothing:
+            break;
+        case Before::YawCamera90:
+            camera->GetTransform().SetLocalEulerAngles(vec3(0, 90, 0));
+            break;
+        case Before::Airborne:
+            Lift();
+            break;
+        case Before::NotInPlay:
+            Lift();
+            game->isGamePlay = false;
+            break;
+        case Before::CanMoveOff:
+            Lift();
+            control->canMove = false;
+            break;
+        case Before::ControlOff:
+            Lift();
+            control->isControl = false;
+            break;
+        case Before::Paused:
+            Lift();
+            world->SetTimeScale(0);
+            world->Tick();
+            break;
+        case Before::Repel:
+            Lift();
+            control->EventRepel(vec3(1, 0, 0));
+            break;
         }
     }
 };
@@ -92,14 +106,27 @@ INSTANTIATE_TEST_SUITE_P(
         MoveCase{"the camera's yaw turns the stick", Before::YawCamera90, {0, 1}, 2, {10, 0, 0}, false, true},
         MoveCase{"the camera's yaw, backwards", Before::YawCamera90, {0, -1}, 1, {-5, 0, 0}, false, true},
         MoveCase{"no stick: standing, footsteps off", Before::Nothing, {0, 0}, 1, {0, 0, 0}, false, false},
-        MoveCase{"airborne: walks and falls, footsteps untouched", Before::Airborne, {0, 1}, 0.2f, {0, 0, 1}, true,
+        MoveCase{"airborne: walks and falls, footsteps untouched",
+                 Before::Airborne,
+                 {0, 1},
+                 0.2f,
+                 {0, 0, 1},
+                 true,
                  false},
-        MoveCase{"not in play: neither walks nor falls", Before::NotInPlay, {0, 1}, 1, {0, 0, 0}, false, false},
-        MoveCase{"canMove off: neither walks nor falls", Before::CanMoveOff, {0, 1}, 1, {0, 0, 0}, false, false},
-        MoveCase{"isControl off: neither walks nor falls", Before::ControlOff, {0, 1}, 1, {0, 0, 0}, false, false},
+        MoveCase{
+            "not in play: neither walks nor falls", Before::NotInPlay, {0, 1}, 1, {0, 0, 0}, false, false},
+        MoveCase{
+            "canMove off: neither walks nor falls", Before::CanMoveOff, {0, 1}, 1, {0, 0, 0}, false, false},
+        MoveCase{
+            "isControl off: neither walks nor falls", Before::ControlOff, {0, 1}, 1, {0, 0, 0}, false, false},
         MoveCase{"a popup's time scale 0: no movement", Before::Paused, {0, 1}, 1, {0, 0, 0}, false, false},
-        MoveCase{"repel: one second along its direction, stick and gravity ignored", Before::Repel, {0, 1}, 0.98f,
-                 {8, 0, 0}, false, false}),
+        MoveCase{"repel: one second along its direction, stick and gravity ignored",
+                 Before::Repel,
+                 {0, 1},
+                 0.98f,
+                 {8, 0, 0},
+                 false,
+                 false}),
     [](const ::testing::TestParamInfo<MoveCase>& info) {
         std::string n = info.param.name;
         for (auto& ch : n)
@@ -141,7 +168,7 @@ TEST_F(ControlPlayerTest, AJumpPressedInTheAirIsDroppedNotQueued) {
     control->EventJump();
     world->Tick();
     EXPECT_FALSE(control->canJump);
-    control->EventJump();  // airborne: dropped
+    control->EventJump(); // airborne: dropped
     EXPECT_FALSE(control->clickJump);
     Frames(60);
     float landed = BodyPosition().y;
@@ -170,9 +197,9 @@ TEST_F(ControlPlayerTest, AJumpWhileWalkingStopsTheFootstepsUntilLanding) {
     control->EventJump();
     world->Tick();
     EXPECT_FALSE(control->isFootStep);
-    Frames(5);  // in the air: not restarted
+    Frames(5); // in the air: not restarted
     EXPECT_FALSE(control->isFootStep);
-    Frames(40);  // landed and still walking
+    Frames(40); // landed and still walking
     EXPECT_TRUE(control->isFootStep);
     EXPECT_EQ(FootstepClip(), "footStep");
 }
@@ -202,7 +229,7 @@ TEST_F(ControlPlayerTest, TheRepelRestartsItsFullSecondAndActivationClearsIt) {
 
 TEST_F(ControlPlayerTest, AJumpRequestedDuringARepelIsPerformedAfterIt) {
     control->EventRepel(vec3(1, 0, 0));
-    control->EventJump();  // canJump is still true on the ground
+    control->EventJump(); // canJump is still true on the ground
     float y0 = BodyPosition().y;
     Frames(FramesFor(0.9f));
     EXPECT_NEAR(BodyPosition().y, y0, 0.01f);
@@ -241,7 +268,7 @@ TEST_F(ControlPlayerTest, AGrantedSpeedUpRunsSixtySecondsOfGameTime) {
     EXPECT_FLOAT_EQ(control->speedMove, 5);
     EXPECT_FALSE(fxSpeedUp->ActiveSelf());
     EXPECT_EQ(FootstepClip(), "footStep");
-    EXPECT_TRUE(Footsteps());  // still walking: the normal loop goes on
+    EXPECT_TRUE(Footsteps()); // still walking: the normal loop goes on
 }
 
 TEST_F(ControlPlayerTest, ADeclinedOrFailedVideoChangesNothing) {
@@ -249,7 +276,7 @@ TEST_F(ControlPlayerTest, ADeclinedOrFailedVideoChangesNothing) {
     RequestSpeedUp([&] { ++called; });
     ads.RewardedClosesEarly();
     ads.rewardedReady = false;
-    control->EventSpeedUp([&] { ++called; });  // nothing to show
+    control->EventSpeedUp([&] { ++called; }); // nothing to show
     EXPECT_EQ(called, 0);
     EXPECT_TRUE(control->isCanSpeedUp);
     EXPECT_FLOAT_EQ(control->speedMove, 5);
@@ -267,8 +294,8 @@ TEST_F(ControlPlayerTest, ASecondRequestWhileSpedUpShowsNoVideo) {
     EXPECT_FLOAT_EQ(control->speedMove, 7.5f);
 }
 
-}  // namespace
-}  // namespace playertest
+} // namespace
+} // namespace playertest
 
 namespace playertest {
 namespace {
@@ -285,21 +312,29 @@ struct TerrainCase {
 };
 
 class TerrainTest : public ControlPlayerTest, public ::testing::WithParamInterface<TerrainCase> {
-protected:
+  protected:
     void Build(Terrain t) {
         switch (t) {
-            case Terrain::WallAhead:
-            case Terrain::WallAtAnAngle: Box("Wall", vec3(0, 1.5f, 3), vec3(20, 3, 0.2f)); break;
-            case Terrain::Step: Box("Step", vec3(0, 0.125f, 7), vec3(6, 0.25f, 10)); break;
-            case Terrain::TooHighStep: Box("Step", vec3(0, 0.3f, 4), vec3(6, 0.6f, 4)); break;
-            case Terrain::Slope: {
-                auto& ramp = Box("Ramp", vec3(0), vec3(6, 0.2f, 10));
-                eng::quat q = eng::EulerToQuat(vec3(-30, 0, 0));
-                ramp.GetTransform().SetRotation(q);
-                ramp.GetTransform().SetPosition(vec3(0, 0, 2) - q * vec3(0, 0.1f, -5));
-                break;
-            }
-            case Terrain::Ledge: Box("Ledge", vec3(0, 1, 2.5f), vec3(6, 2, 3)); break;
+        case Terrain::WallAhead:
+        case Terrain::WallAtAnAngle:
+            Box("Wall", vec3(0, 1.5f, 3), vec3(20, 3, 0.2f));
+            break;
+        case Terrain::Step:
+            Box("Step", vec3(0, 0.125f, 7), vec3(6, 0.25f, 10));
+            break;
+        case Terrain::TooHighStep:
+            Box("Step", vec3(0, 0.3f, 4), vec3(6, 0.6f, 4));
+            break;
+        case Terrain::Slope: {
+            auto& ramp = Box("Ramp", vec3(0), vec3(6, 0.2f, 10));
+            eng::quat q = eng::EulerToQuat(vec3(-30, 0, 0));
+            ramp.GetTransform().SetRotation(q);
+            ramp.GetTransform().SetPosition(vec3(0, 0, 2) - q * vec3(0, 0.1f, -5));
+            break;
+        }
+        case Terrain::Ledge:
+            Box("Ledge", vec3(0, 1, 2.5f), vec3(6, 2, 3));
+            break;
         }
         world->Tick();
     }
@@ -314,46 +349,47 @@ TEST_P(TerrainTest, TheWalkMeetsTheLevelAsItShould) {
     Frames(FramesFor(c.seconds));
     vec3 end = BodyPosition();
     switch (c.terrain) {
-        case Terrain::WallAhead:
-            // Stopped in front of the wall: radius and skin clear of its face.
-            EXPECT_NEAR(end.z, 3 - 0.1f - cc->radius - cc->skinWidth, 0.05f);
-            EXPECT_NEAR(end.x, start.x, 0.05f);
-            break;
-        case Terrain::WallAtAnAngle:
-            // Slid along it: the part of the stick along the wall carries on.
-            EXPECT_LT(end.z, 3 - 0.1f - cc->radius + 0.01f);
-            EXPECT_GT(end.x - start.x, 3);
-            break;
-        case Terrain::Step:
-            EXPECT_GT(end.z, 4);
-            EXPECT_NEAR(end.y, kStandY + 0.25f, cc->skinWidth + 0.02f);
-            break;
-        case Terrain::TooHighStep:
-            EXPECT_LT(end.z, 2 - cc->radius + 0.01f);
-            EXPECT_NEAR(end.y, start.y, 0.02f);
-            break;
-        case Terrain::Slope:
-            EXPECT_GT(end.z, start.z + 3);
-            EXPECT_GT(end.y, start.y + 1.5f);
-            EXPECT_TRUE(control->groundedPlayer);
-            break;
-        case Terrain::Ledge:
-            // Walked off the edge, fell, landed, and the footsteps came back on the floor.
-            EXPECT_GT(end.z, 4.5f);
-            EXPECT_NEAR(end.y, kStandY, cc->skinWidth + 0.02f);
-            EXPECT_TRUE(control->isFootStep);
-            break;
+    case Terrain::WallAhead:
+        // Stopped in front of the wall: radius and skin clear of its face.
+        EXPECT_NEAR(end.z, 3 - 0.1f - cc->radius - cc->skinWidth, 0.05f);
+        EXPECT_NEAR(end.x, start.x, 0.05f);
+        break;
+    case Terrain::WallAtAnAngle:
+        // Slid along it: the part of the stick along the wall carries on.
+        EXPECT_LT(end.z, 3 - 0.1f - cc->radius + 0.01f);
+        EXPECT_GT(end.x - start.x, 3);
+        break;
+    case Terrain::Step:
+        EXPECT_GT(end.z, 4);
+        EXPECT_NEAR(end.y, kStandY + 0.25f, cc->skinWidth + 0.02f);
+        break;
+    case Terrain::TooHighStep:
+        EXPECT_LT(end.z, 2 - cc->radius + 0.01f);
+        EXPECT_NEAR(end.y, start.y, 0.02f);
+        break;
+    case Terrain::Slope:
+        EXPECT_GT(end.z, start.z + 3);
+        EXPECT_GT(end.y, start.y + 1.5f);
+        EXPECT_TRUE(control->groundedPlayer);
+        break;
+    case Terrain::Ledge:
+        // Walked off the edge, fell, landed, and the footsteps came back on the floor.
+        EXPECT_GT(end.z, 4.5f);
+        EXPECT_NEAR(end.y, kStandY, cc->skinWidth + 0.02f);
+        EXPECT_TRUE(control->isFootStep);
+        break;
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Level, TerrainTest,
-                         ::testing::Values(TerrainCase{"wall_ahead", Terrain::WallAhead, {0, 1}, 1},
-                                           TerrainCase{"wall_at_an_angle", Terrain::WallAtAnAngle, {0.7f, 0.7f}, 1.5f},
-                                           TerrainCase{"step_within_reach", Terrain::Step, {0, 1}, 1.5f},
-                                           TerrainCase{"step_too_high", Terrain::TooHighStep, {0, 1}, 1.5f},
-                                           TerrainCase{"slope_of_30_degrees", Terrain::Slope, {0, 1}, 1.5f},
-                                           TerrainCase{"off_a_ledge", Terrain::Ledge, {0, 1}, 1.5f}),
-                         [](const ::testing::TestParamInfo<TerrainCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Level, TerrainTest,
+    ::testing::Values(TerrainCase{"wall_ahead", Terrain::WallAhead, {0, 1}, 1},
+                      TerrainCase{"wall_at_an_angle", Terrain::WallAtAnAngle, {0.7f, 0.7f}, 1.5f},
+                      TerrainCase{"step_within_reach", Terrain::Step, {0, 1}, 1.5f},
+                      TerrainCase{"step_too_high", Terrain::TooHighStep, {0, 1}, 1.5f},
+                      TerrainCase{"slope_of_30_degrees", Terrain::Slope, {0, 1}, 1.5f},
+                      TerrainCase{"off_a_ledge", Terrain::Ledge, {0, 1}, 1.5f}),
+    [](const ::testing::TestParamInfo<TerrainCase>& info) { return info.param.name; });
 
-}  // namespace
-}  // namespace playertest
+} // namespace
+} // namespace playertest

@@ -28,7 +28,7 @@ struct Outcome {
 };
 
 class PlayerEndToEndTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::random_device rd;
         data = fs::temp_directory_path() / ("facility-player-e2e-" + std::to_string(rd()));
@@ -43,8 +43,9 @@ protected:
         Outcome run;
         std::string path = std::string(FACILITY_SOURCE_DIR) + "/tests/player/scripts/" + script;
         fs::path err = data / "stderr.txt";
-        std::string cmd = std::string(FACILITY_BINARY) + " --headless --data-dir " + data.string() + " --content " +
-                          FACILITY_SOURCE_DIR + "/content --script " + path + " 2>" + err.string();
+        std::string cmd = std::string(FACILITY_BINARY) + " --headless --data-dir " + data.string() +
+                          " --content " + FACILITY_SOURCE_DIR + "/content --script " + path + " 2>" +
+                          err.string();
         FILE* out = popen(cmd.c_str(), "r");
         if (!out) return run;
         std::string line;
@@ -86,7 +87,9 @@ protected:
             if (b["op"] == op) return true;
         return false;
     }
-    static bool Panel(const Json& dump, const std::string& path) { return Has(dump["visible"]["panels"], path); }
+    static bool Panel(const Json& dump, const std::string& path) {
+        return Has(dump["visible"]["panels"], path);
+    }
     static const Json& First(const Json& dump, const std::string& cls) { return dump["components"][cls][0]; }
 
     fs::path data;
@@ -188,4 +191,4 @@ TEST_F(PlayerEndToEndTest, ThePitEndsPlayAndTheLosePanelRevivesOrRetries) {
     EXPECT_LT(glm::length(Position(run.dumps[4]) - start), 0.05f);
 }
 
-}  // namespace
+} // namespace

@@ -62,7 +62,7 @@ inline eng::AnimatorControllerPtr RecordingController() {
 }
 
 class PlayerFixture : public coretest::CoreFixture {
-protected:
+  protected:
     // Ground top at y = 0; the body's origin is its capsule's centre, so it stands at y = 1.
     static constexpr float kStandY = 1.0f;
 
@@ -117,7 +117,8 @@ protected:
         audio = &Make<AudioManager>("Audio", [&](AudioManager& a) {
             a.audioSoundFx = &fx;
             a.audioMission = &mission;
-            for (TypeSound t : {TypeSound::ClickUI, TypeSound::PickItem, TypeSound::DoorReady, TypeSound::DoorOpen})
+            for (TypeSound t :
+                 {TypeSound::ClickUI, TypeSound::PickItem, TypeSound::DoorReady, TypeSound::DoorOpen})
                 a.allSounds.push_back({t, Clip(eng::EnumNames<TypeSound>::Names()[int(t)])});
         });
         auto& hud = Object("HUD");
@@ -216,7 +217,8 @@ protected:
         }
         void OnDeactivate() override { ActionPick.Remove(this); }
     };
-    CountingItem& Item(const std::string& name, const vec3& position, int layer = PlayerManager::kActionLayer) {
+    CountingItem& Item(const std::string& name, const vec3& position,
+                       int layer = PlayerManager::kActionLayer) {
         auto& o = Box(name, position, vec3(0.4f));
         o.SetLayer(layer);
         return o.AddComponent<CountingItem>();
@@ -245,7 +247,8 @@ protected:
         o.AddComponent<eng::SphereCollider>().radius = 0.2f;
         flight = &o.AddComponent<eng::AudioSource>();
         auto& models = world->CreateObject("Models", &o);
-        for (int i = 0; i < 3; ++i) AddAnimator(world->CreateObject("Drone" + std::to_string(i), &models));
+        for (int i = 0; i < 3; ++i)
+            AddAnimator(world->CreateObject("Drone" + std::to_string(i), &models));
         auto& d = o.AddComponent<ControlFlycam>();
         d.rb = &body;
         d.moveSpeed = speed;
@@ -259,7 +262,8 @@ protected:
     }
 
     // A recall volume with its recall point (child 0) `pointOffset` above it.
-    eng::SceneObject& RecallVolume(const std::string& name, const vec3& at, const vec3& pointOffset = vec3(0, 1, 0)) {
+    eng::SceneObject& RecallVolume(const std::string& name, const vec3& at,
+                                   const vec3& pointOffset = vec3(0, 1, 0)) {
         auto& v = Box(name, at, vec3(2, 3, 2), 0, true);
         v.SetTag("CallBackFlycam");
         auto& point = world->CreateObject(name + "Point", &v);
@@ -321,4 +325,4 @@ protected:
     eng::AudioSource* flight = nullptr;
 };
 
-}  // namespace playertest
+} // namespace playertest

@@ -6,7 +6,7 @@ namespace playertest {
 namespace {
 
 class PlayerManagerTest : public PlayerFixture {
-protected:
+  protected:
     void SetUp() override {
         PlayerFixture::SetUp();
         BuildLevel();
@@ -16,7 +16,7 @@ protected:
 
 struct RayCase {
     const char* name;
-    float distance;  // ahead of the camera
+    float distance; // ahead of the camera
     int layer;
     bool wallInFront;
     bool shown;
@@ -34,19 +34,18 @@ TEST_P(LookRayTableTest, ThePickButtonShowsOnlyOnAnActionLayerObjectWithinReach)
     EXPECT_EQ(player->itemMissionManager.Get(), c.shown ? &item : nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rays, LookRayTableTest,
-    ::testing::Values(RayCase{"in reach on layer 7", 2, 7, false, true},
-                      RayCase{"just inside the ray's length", 2.9f, 7, false, true},
-                      RayCase{"beyond the ray's length", 3.6f, 7, false, false},
-                      RayCase{"another layer", 2, 0, false, false},
-                      RayCase{"a wall in front blocks the ray", 2, 7, true, false}),
-    [](const ::testing::TestParamInfo<RayCase>& info) {
-        std::string n = info.param.name;
-        for (auto& ch : n)
-            if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-        return n;
-    });
+INSTANTIATE_TEST_SUITE_P(Rays, LookRayTableTest,
+                         ::testing::Values(RayCase{"in reach on layer 7", 2, 7, false, true},
+                                           RayCase{"just inside the ray's length", 2.9f, 7, false, true},
+                                           RayCase{"beyond the ray's length", 3.6f, 7, false, false},
+                                           RayCase{"another layer", 2, 0, false, false},
+                                           RayCase{"a wall in front blocks the ray", 2, 7, true, false}),
+                         [](const ::testing::TestParamInfo<RayCase>& info) {
+                             std::string n = info.param.name;
+                             for (auto& ch : n)
+                                 if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                             return n;
+                         });
 
 TEST_F(PlayerManagerTest, LookingAwayHidesTheButtonInTheFirstFrame) {
     auto& item = Item("Item", Ahead(2));
@@ -56,7 +55,7 @@ TEST_F(PlayerManagerTest, LookingAwayHidesTheButtonInTheFirstFrame) {
     world->Tick();
     EXPECT_FALSE(ButtonShown());
     EXPECT_FALSE(player->isRay);
-    EXPECT_EQ(player->itemMissionManager.Get(), &item);  // remembered, but no longer usable
+    EXPECT_EQ(player->itemMissionManager.Get(), &item); // remembered, but no longer usable
 }
 
 TEST_F(PlayerManagerTest, SlidingStraightOntoAnotherItemKeepsTheFirst) {
@@ -141,7 +140,7 @@ TEST_F(PlayerManagerTest, ADeactivatedItemHasNoAction) {
     world->Tick();
     item.Object().SetActive(false);
     ClearCue();
-    player->PickItem();  // same frame: the ray has not moved on yet
+    player->PickItem(); // same frame: the ray has not moved on yet
     EXPECT_EQ(item.picks, 0);
     EXPECT_EQ(Cue(), "");
 }
@@ -163,7 +162,8 @@ TEST_F(PlayerManagerTest, ADeathZoneEndsPlayAtOnceAndShowsTheLosePanel) {
     Stick(0, 1);
     Frames(10);
     ASSERT_TRUE(footsteps->IsPlaying());
-    for (int i = 0; i < 60 && game->isGamePlay; ++i) world->Tick();
+    for (int i = 0; i < 60 && game->isGamePlay; ++i)
+        world->Tick();
     EXPECT_FALSE(game->isGamePlay);
     EXPECT_TRUE(panelLose->ActiveSelf());
     EXPECT_FALSE(footsteps->IsPlaying());
@@ -175,7 +175,7 @@ TEST_F(PlayerManagerTest, ADeathZoneEndsPlayAtOnceAndShowsTheLosePanel) {
 
 struct RemoteCase {
     int id;
-    int shown;  // child index shown, -1 for none
+    int shown; // child index shown, -1 for none
 };
 
 class RemoteModelsTest : public PlayerManagerTest, public ::testing::WithParamInterface<RemoteCase> {};
@@ -186,14 +186,15 @@ TEST_P(RemoteModelsTest, ShowsTheChosenRemoteInBothSets) {
     world->Tick();
     InfoPlayer::RemotePlayer = GetParam().id;
     player->LoadRemote();
-    for (int i = 0; i < remotes->ChildCount(); ++i) EXPECT_EQ(remotes->Child(i)->ActiveSelf(), i == GetParam().shown);
+    for (int i = 0; i < remotes->ChildCount(); ++i)
+        EXPECT_EQ(remotes->Child(i)->ActiveSelf(), i == GetParam().shown);
     for (int i = 0; i < remotesExtra->ChildCount(); ++i)
         EXPECT_EQ(remotesExtra->Child(i)->ActiveSelf(), i == GetParam().shown);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ids, RemoteModelsTest,
-                         ::testing::Values(RemoteCase{0, 0}, RemoteCase{1, 1}, RemoteCase{2, 2}, RemoteCase{3, -1},
-                                           RemoteCase{-1, -1}));
+                         ::testing::Values(RemoteCase{0, 0}, RemoteCase{1, 1}, RemoteCase{2, 2},
+                                           RemoteCase{3, -1}, RemoteCase{-1, -1}));
 
 TEST_F(PlayerManagerTest, TheChapterStartReachesThePlayerThroughItsHandle) {
     EXPECT_EQ(PlayerHandle::Current(), player);
@@ -203,9 +204,9 @@ TEST_F(PlayerManagerTest, TheChapterStartReachesThePlayerThroughItsHandle) {
     EXPECT_EQ(BodyPosition(), vec3(5, 3, 5));
     Frames(30);
     EXPECT_NEAR(BodyPosition().x, 5, 1e-3f);
-    EXPECT_NEAR(BodyPosition().y, kStandY, cc->skinWidth + 0.01f);  // fell onto the floor
+    EXPECT_NEAR(BodyPosition().y, kStandY, cc->skinWidth + 0.01f); // fell onto the floor
     EXPECT_TRUE(player->canPick);
 }
 
-}  // namespace
-}  // namespace playertest
+} // namespace
+} // namespace playertest

@@ -7,7 +7,7 @@ namespace playertest {
 namespace {
 
 class StickReleaseTest : public PlayerFixture {
-protected:
+  protected:
     void SetUp() override {
         PlayerFixture::SetUp();
         BuildLevel();
@@ -61,5 +61,5 @@ TEST_F(StickReleaseTest, TheWatcherGoingAwayLetsTheStickGo) {
     EXPECT_EQ(Axes(), vec2(0));
 }
 
-}  // namespace
-}  // namespace playertest
+} // namespace
+} // namespace playertest
