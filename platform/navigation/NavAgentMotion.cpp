@@ -35,15 +35,15 @@ void NavAgentMotion::ClearDestination() {
     next_ = 0;
     pathStatus_ = NavPathStatus::None;
     needPath_ = false;
-    Stop();
+    Halt();
 }
 
 void NavAgentMotion::SetEnabled(bool enabled) {
     enabled_ = enabled;
-    if (!enabled) Stop();
+    if (!enabled) Halt();
 }
 
-void NavAgentMotion::Stop() {
+void NavAgentMotion::Halt() {
     currentSpeed_ = 0;
     velocity_ = glm::vec3(0);
 }
@@ -88,8 +88,9 @@ void NavAgentMotion::Turn(const glm::vec3& move, float dt) {
 
 glm::vec3 NavAgentMotion::Step(const glm::vec3& position, float dt) {
     if (!(dt > 0)) return position;
-    if (!enabled_ || !destination_ || !mesh_ || !mesh_->IsReady()) {
-        Stop();
+    // Held still, it leaves its object alone (not even snapped); a move meanwhile re-paths when it walks.
+    if (!enabled_ || !destination_ || !mesh_ || !mesh_->IsReady() || speed <= 0) {
+        Halt();
         return position;
     }
     const bool moved = !lastPosition_ || glm::distance(position, *lastPosition_) > kMovedTolerance;
@@ -108,14 +109,14 @@ glm::vec3 NavAgentMotion::Step(const glm::vec3& position, float dt) {
     }
     ++stepsSincePath_;
     if (corners_.empty()) {
-        Stop();
+        Halt();
         lastPosition_ = position;
         return position;
     }
 
     const float left = PathLeft(at) - stoppingDistance;
-    if (speed <= 0 || left <= kArrived) {
-        Stop();
+    if (left <= kArrived) {
+        Halt();
         lastPosition_ = at;
         return at;
     }

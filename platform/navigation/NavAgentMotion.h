@@ -52,9 +52,12 @@ class NavAgentMotion {
     // walks on from wherever it then stands towards the last destination.
     void SetEnabled(bool enabled);
     bool IsEnabled() const { return enabled_; }
+    // Stops dead now (velocity zero, speeding up again from rest), keeping the destination and the path.
+    void Halt();
 
     // Advances the agent standing at `position` by `dt` seconds; returns where it stands now, on the mesh
-    // surface. Without a destination, while disabled, or for a step of no time: returns `position` as is.
+    // surface. Without a destination, while disabled, at speed 0 or for a step of no time: returns
+    // `position` as is.
     glm::vec3 Step(const glm::vec3& position, float dt);
 
     // World metres per second the agent moved in the last step (zero when it did not walk).
@@ -76,7 +79,6 @@ class NavAgentMotion {
 
   private:
     void Repath(const glm::vec3& from);
-    void Stop();
     // Walks `distance` metres along the corners from `at`, never past the last.
     glm::vec3 Walk(glm::vec3 at, float distance);
     float PathLeft(const glm::vec3& at) const;

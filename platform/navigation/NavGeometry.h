@@ -33,6 +33,15 @@ class NavGeometry {
     // A walkable box is walked on along its top (and any face the rotation tilts up far enough).
     void AddBox(const glm::vec3& centre, const glm::vec3& size, NavSurface surface,
                 const glm::quat& rotation = glm::quat(1, 0, 0, 0));
+    // Appends a cylinder `height` metres long along the rotated +Y axis and `radius` round, centred on
+    // `centre`, as a prism of `sides` faces drawn just outside the circle, faces wound outwards.
+    void AddCylinder(const glm::vec3& centre, float radius, float height, NavSurface surface,
+                     const glm::quat& rotation = glm::quat(1, 0, 0, 0), int sides = 12);
+    // Appends a capsule: a straight part `straight` metres long along the rotated +Y axis with half
+    // spheres of `radius` on its ends (0 straight: a sphere), drawn just outside the true surface, faces
+    // wound outwards.
+    void AddCapsule(const glm::vec3& centre, float radius, float straight, NavSurface surface,
+                    const glm::quat& rotation = glm::quat(1, 0, 0, 0), int sides = 12);
     // Number of triangles held.
     size_t TriangleCount() const { return indices.size() / 3; }
     void Clear();

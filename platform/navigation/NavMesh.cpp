@@ -385,6 +385,15 @@ bool NavMesh::Adopt(MeshPtr mesh, const NavBuildSettings& settings, uint64_t has
     return true;
 }
 
+void NavMesh::Clear() {
+    if (!mesh_) return;
+    query_.reset();
+    mesh_.reset();
+    hash_ = 0;
+    fromCache_ = false;
+    ++revision_;
+}
+
 int NavMesh::PolygonCount() const {
     if (!mesh_) return 0;
     int n = 0;
@@ -441,14 +450,14 @@ bool NavMesh::SaveCache(const fs::path& path) const {
         file.close();
         if (!file) {
             fs::remove(temp, ec);
-            Log::Error("navigation: cannot write " + path.string());
+            Log::Warning("navigation: cannot write " + path.string());
             return false;
         }
     }
     fs::rename(temp, path, ec);
     if (ec) {
         fs::remove(temp, ec);
-        Log::Error("navigation: cannot write " + path.string() + ": " + ec.message());
+        Log::Warning("navigation: cannot write " + path.string() + ": " + ec.message());
         return false;
     }
     return true;

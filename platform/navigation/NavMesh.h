@@ -74,20 +74,22 @@ class NavMesh {
     // Builds the mesh from `geometry`. On failure returns false, logs the reason, keeps LastError() and
     // leaves any mesh built before in place. Takes tens of milliseconds for a chapter-sized level.
     bool Build(const NavGeometry& geometry, const NavBuildSettings& settings = {});
-    // Writes the built mesh with its geometry hash to `path` (folders created). False and logged if there
-    // is no mesh or the file cannot be written.
+    // Writes the built mesh with its geometry hash to `path` (folders created). False if there is no mesh
+    // (an error) or the file cannot be written (a warning: the mesh in memory is all the game needs).
     bool SaveCache(const std::filesystem::path& path) const;
     // Loads a mesh saved by SaveCache if its hash equals `geometryHash`. A missing or stale file returns
     // false with an information line; a corrupt one returns false with an error naming the file and
     // where it is wrong. On false any mesh held before stays in place.
     bool LoadCache(const std::filesystem::path& path, uint64_t geometryHash);
     // Loads the cache at `cachePath` when it matches the geometry and settings, else builds and rewrites
-    // it. True when a mesh is ready (a cache that cannot be written only logs).
+    // it. True when a mesh is ready (a cache that cannot be written only warns).
     bool BuildCached(const NavGeometry& geometry, const NavBuildSettings& settings,
                      const std::filesystem::path& cachePath);
     // Hash of everything a build depends on: the geometry, the settings and the cache format.
     static uint64_t GeometryHash(const NavGeometry& geometry, const NavBuildSettings& settings);
 
+    // Drops the mesh held (a level without navigation); Revision() goes up when there was one.
+    void Clear();
     // A mesh has been built or loaded.
     bool IsReady() const { return mesh_ != nullptr; }
     // The reason the last Build or LoadCache failed; empty after a success.

@@ -197,7 +197,9 @@ TEST_F(NavMeshCacheTest, SaveFailuresAreLogged) {
     WriteAll(dir_ / "blocked", "x");
     const fs::path inside = dir_ / "blocked" / "Game1.navcache";
     EXPECT_FALSE(mesh.SaveCache(inside));
-    EXPECT_EQ(eng::Log::Count(LogLevel::Error, "cannot write " + inside.string()), 1);
+    EXPECT_EQ(eng::Log::Count(LogLevel::Warning, "cannot write " + inside.string()), 1);
+    EXPECT_EQ(eng::Log::Count(LogLevel::Error, "cannot write"), 0)
+        << "the mesh in memory is all the game needs";
     // Building still succeeds when its cache cannot be written.
     NavMesh cached;
     EXPECT_TRUE(cached.BuildCached(geometry_, settings_, inside));

@@ -1,0 +1,116 @@
+#include "platform/navigation/NavigationSystem.h"
+
+#include <algorithm>
+#include <system_error>
+#include <utility>
+
+#include "platform/content/AssetCache.h"
+#include "platform/navigation/NavMeshAgent.h"
+#include "platform/navigation/NavSceneGeometry.h"
+#include "platform/runtime/Log.h"
+
+namespace eng {
+namespace fs = std::filesystem;
+
+namespace {
+std::vector<std::pair<const World*, NavigationSystem*>>& Systems() {
+    static std::vector<std::pair<const World*, NavigationSystem*>> r;
+    return r;
+}
+
+// Scene names become file names; anything that could climb out of the folder is not cached.
+bool CacheableName(const std::string& name) {
+    if (name.empty() || name.front() == '.') return false;
+    return std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+               c == '-' || c == '.' || c == ' ';
+    });
+}
+} // namespace
+
+NavigationSystem::NavigationSystem(World& world) : world_(world) {
+    Systems().emplace_back(&world, this);
+    world.AddSystem(Phase::Navigation, this);
+    // Agents already active join now; later ones join as they activate.
+    for (NavMeshAgent* a : world.FindObjectsOfType<NavMeshAgent>())
+        if (!a->system_ && a->IsActive()) Add(*a);
+}
+
+NavigationSystem::~NavigationSystem() {
+    world_.RemoveSystem(this);
+    for (NavMeshAgent* a : agents_) {
+        a->system_ = nullptr;
+        a->motion_.SetMesh(nullptr);
+    }
+    auto& r = Systems();
+    r.erase(std::remove(r.begin(), r.end(), std::make_pair(static_cast<const World*>(&world_), this)),
+            r.end());
+}
+
+NavigationSystem* NavigationSystem::Of(const World& world) {
+    auto& r = Systems();
+    for (auto it = r.rbegin(); it != r.rend(); ++it)
+        if (it->first == &world) return it->second;
+    return nullptr;
+}
+
+void NavigationSystem::Add(NavMeshAgent& agent) {
+    agents_.push_back(&agent);
+    agent.system_ = this;
+    if (agent.motion_.Mesh() != &mesh_) agent.motion_.SetMesh(&mesh_);
+}
+
+void NavigationSystem::Remove(NavMeshAgent& agent) {
+    agents_.erase(std::remove(agents_.begin(), agents_.end(), &agent), agents_.end());
+    agent.system_ = nullptr;
+}
+
+fs::path NavigationSystem::CacheFile() const {
+    const Scene* scene = world_.CurrentScene();
+    if (!scene || !CacheableName(scene->Name())) return {};
+    const fs::path folder = cacheFolder_ ? *cacheFolder_ : fs::path(AssetCache::Main().Root()) / "scenes";
+    if (folder.empty()) return {};
+    std::error_code ec;
+    if (!fs::is_regular_file(folder / (scene->Name() + ".json"), ec)) return {};
+    return folder / (scene->Name() + ".navcache");
+}
+
+bool NavigationSystem::Rebuild() {
+    dirty_ = false;
+    scene_ = world_.CurrentScene();
+    const NavSceneGeometry level = NavSceneGeometry::Gather(world_);
+    const std::string sceneName = scene_ ? scene_->Name() : std::string("(none)");
+    if (level.surfaceCount == 0) {
+        // A menu or a cut-scene: nothing walks, and nothing is wrong.
+        mesh_.Clear();
+        return false;
+    }
+    if (level.colliderCount == 0) {
+        Log::Error("navigation: scene " + sceneName + " has a NavMeshSurface at " + level.firstSurface +
+                   " but no static solid collider below it, so it has no navigation mesh");
+        mesh_.Clear();
+        return false;
+    }
+    const fs::path cache = CacheFile();
+    if (!cache.empty() && mesh_.LoadCache(cache, NavMesh::GeometryHash(level.geometry, level.settings)))
+        return true;
+    if (!mesh_.Build(level.geometry, level.settings)) {
+        // The mesh of the level before must not stay: its agents would walk on a level that is gone.
+        Log::Error("navigation: scene " + sceneName + " (NavMeshSurface at " + level.firstSurface +
+                   ") has no navigation mesh; its agents stand still");
+        mesh_.Clear();
+        return false;
+    }
+    if (!cache.empty()) mesh_.SaveCache(cache);
+    return true;
+}
+
+void NavigationSystem::Step(World& world) {
+    if (dirty_ || world.CurrentScene() != scene_) Rebuild();
+    const float dt = world.Time().deltaTime;
+    // Moving objects runs no hooks, so the list cannot change under this loop.
+    for (NavMeshAgent* a : agents_)
+        a->Advance(dt);
+}
+
+} // namespace eng
