@@ -10,6 +10,7 @@
 #include "platform/media/Localisation.h"
 #include "platform/media/LocalisationSystem.h"
 #include "platform/media/UiSystem.h"
+#include "platform/navigation/NavigationSystem.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/runtime/App.h"
 #include "platform/runtime/Log.h"
@@ -30,6 +31,7 @@ GameHost::~GameHost() {
     localisation_.reset();
     audio_.reset();
     animators_.reset();
+    navigation_.reset();
     physics_.reset();
     services_.reset();
     ui_.reset();
@@ -82,6 +84,7 @@ bool GameHost::Boot() {
     ui_ = std::make_unique<UiSystem>(*world_, *input_);
     services_ = std::make_unique<LocalServices>(*world_, settings, options_.headless);
     physics_ = std::make_unique<PhysicsWorld>(*world_);
+    navigation_ = std::make_unique<NavigationSystem>(*world_);
     animators_ = std::make_unique<AnimatorSystem>(*world_);
     audio_ = options_.audioOutput ? std::make_unique<AudioSystem>(*world_, *options_.audioOutput)
                                   : std::make_unique<AudioSystem>(*world_);

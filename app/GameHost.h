@@ -17,6 +17,7 @@ class AnimatorSystem;
 class LocalisationSystem;
 class LocalServices;
 class PhysicsWorld;
+class NavigationSystem;
 class SceneLoader;
 }  // namespace eng
 
@@ -64,6 +65,7 @@ private:
     std::unique_ptr<eng::UiSystem> ui_;
     std::unique_ptr<eng::LocalServices> services_;
     std::unique_ptr<eng::PhysicsWorld> physics_;
+    std::unique_ptr<eng::NavigationSystem> navigation_;
     std::unique_ptr<eng::AnimatorSystem> animators_;
     std::unique_ptr<eng::AudioSystem> audio_;
     std::unique_ptr<eng::LocalisationSystem> localisation_;
