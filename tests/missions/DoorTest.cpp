@@ -46,11 +46,13 @@ TEST_P(DoorFirstPoseTest, TakesItsPoseAtFirstActivation) {
     EXPECT_EQ(State(door), GetParam().state);
 }
 
-INSTANTIATE_TEST_SUITE_P(Poses, DoorFirstPoseTest,
-                         ::testing::Values(FirstPoseCase{false, false, "Close"},
-                                           FirstPoseCase{false, true, "Normal"},
-                                           FirstPoseCase{true, false, "Idle"},
-                                           FirstPoseCase{true, true, "Normal"}));
+INSTANTIATE_TEST_SUITE_P(
+    Poses, DoorFirstPoseTest,
+    ::testing::Values(FirstPoseCase{false, false, "Close"}, FirstPoseCase{false, true, "Normal"},
+                      FirstPoseCase{true, false, "Idle"}, FirstPoseCase{true, true, "Normal"}),
+    [](const ::testing::TestParamInfo<FirstPoseCase>& info) {
+        return std::string(info.param.isOpen ? "open" : "closed") + (info.param.isNormal ? "_normal" : "");
+    });
 
 TEST_F(DoorTest, OpeningSoundsReadyThenOpensASecondLater) {
     auto& door = Door("Door", vec3(0, 1.5f, 8));

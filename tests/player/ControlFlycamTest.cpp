@@ -202,7 +202,11 @@ TEST_P(DroneModelTest, ShowsTheChosenDroneAndStartsItsFlyingAnimation) {
 
 INSTANTIATE_TEST_SUITE_P(Ids, DroneModelTest,
                          ::testing::Values(ModelCase{0, 0}, ModelCase{2, 2}, ModelCase{3, -1},
-                                           ModelCase{-1, -1}));
+                                           ModelCase{-1, -1}),
+                         [](const auto& info) {
+                             int id = info.param.id;
+                             return id < 0 ? std::string("minus_one") : "id_" + std::to_string(id);
+                         });
 
 class RemoteItemTest : public ControlFlycamTest {
   protected:

@@ -194,7 +194,11 @@ TEST_P(RemoteModelsTest, ShowsTheChosenRemoteInBothSets) {
 
 INSTANTIATE_TEST_SUITE_P(Ids, RemoteModelsTest,
                          ::testing::Values(RemoteCase{0, 0}, RemoteCase{1, 1}, RemoteCase{2, 2},
-                                           RemoteCase{3, -1}, RemoteCase{-1, -1}));
+                                           RemoteCase{3, -1}, RemoteCase{-1, -1}),
+                         [](const auto& info) {
+                             int id = info.param.id;
+                             return id < 0 ? std::string("minus_one") : "id_" + std::to_string(id);
+                         });
 
 TEST_F(PlayerManagerTest, TheChapterStartReachesThePlayerThroughItsHandle) {
     EXPECT_EQ(PlayerHandle::Current(), player);
