@@ -1,5 +1,7 @@
 #include "menus/PopupManager.h"
 
+#include "core/SceneChange.h"
+
 #include "core/GameManager.h"
 #include "core/PauseCounter.h"
 #include "platform/runtime/Log.h"
@@ -23,6 +25,8 @@ void PopupManager::OnDeactivate() {
 }
 
 void PopupManager::InitPopup() {
+    // Under the loading screen a popup would freeze the bar at time scale 0.
+    if (SceneChange::IsUnderWay()) return;
     if (!isLoop && isShow) return;
     Object().SetActive(true);
     isShow = true;

@@ -1,5 +1,6 @@
 // The loading screen: the boot's menu load, the bar's timing, one scene change at a time, and what
 // pauses are refused while a change is under way.
+#include "menus/PopupManager.h"
 #include "platform/media/UiGroup.h"
 #include "tests/core/ChapterFixture.h"
 
@@ -64,6 +65,10 @@ TEST_F(LoadingScreenTest, OneSceneChangeAtATimeUntilTheNewSceneHidesThePanel) {
     BootToMenu();
     EXPECT_TRUE(SceneChange::Start("Game1").IsValid());
     EXPECT_FALSE(SceneChange::Start("Game1").IsValid());
+    auto& popup = Make<PopupManager>("Popup");
+    popup.Object().SetActive(false);
+    popup.InitPopup();
+    EXPECT_FALSE(popup.Object().ActiveSelf()) << "no popup opens under the loading bar";
     EXPECT_FALSE(SceneChange::Start("MenuGame").IsValid());
     RunFor(LoadingGame::kFillSeconds + 0.05f); // released; the chapter has not hidden the panel yet
     EXPECT_TRUE(SceneChange::IsUnderWay());
