@@ -1,6 +1,6 @@
 #include "bench/peer/Chaser.h"
 
-#include "platform/navigation/NavMesh.h"
+#include "platform/navigation/NavigationSystem.h"
 #include "platform/runtime/World.h"
 
 namespace peer {
@@ -11,13 +11,17 @@ FACILITY_REGISTER(Chaser, eng::Component) {
     d.Field("stopDistance", &Chaser::stopDistance);
 }
 
+void Chaser::OnFirstActivate() {
+    navigation_ = eng::NavigationSystem::Of(GetWorld());
+}
+
 void Chaser::OnFrame() {
     eng::SceneObject* chased = target.Get();
-    if (!mesh_ || !chased) return;
+    if (!navigation_ || !chased) return;
     eng::Transform& t = GetTransform();
     const eng::vec3 at = t.Position();
     const eng::vec3 goal = chased->GetTransform().Position();
-    const std::vector<eng::vec3> path = mesh_->FindPath(at, eng::vec3(goal.x, 0, goal.z));
+    const std::vector<eng::vec3> path = navigation_->Mesh().FindPath(at, eng::vec3(goal.x, 0, goal.z));
     ++queries_;
     pathPoints_ += static_cast<long long>(path.size());
     if (path.size() < 2 || eng::FlatDistance(at, goal) <= stopDistance) return;

@@ -1,13 +1,14 @@
 #pragma once
-// A navigation agent that chases a target: every frame it asks the navigation mesh for a fresh path
-// to the point on the floor under the target and walks along it, stopping once it is close.
+// A navigation agent that chases a target: every frame it asks the world's navigation mesh for a
+// fresh path to the point on the floor under the target and walks along it, stopping once it is
+// close. (NavMeshAgent keeps a path while the target moves little; this one re-paths every frame.)
 #include <cstdint>
 #include <vector>
 
 #include "platform/content/Declaration.h"
 
 namespace eng {
-class NavMesh;
+class NavigationSystem;
 }
 
 namespace peer {
@@ -20,16 +21,15 @@ class Chaser : public eng::Component {
     float speed = 2;
     float stopDistance = 1;
 
-    // The mesh paths come from (which must outlive this component); no mesh, no walking.
-    void SetMesh(const eng::NavMesh* mesh) { mesh_ = mesh; }
     long long Queries() const { return queries_; }
     // Corners of every path so far, summed.
     long long PathPoints() const { return pathPoints_; }
 
+    void OnFirstActivate() override;
     void OnFrame() override;
 
   private:
-    const eng::NavMesh* mesh_ = nullptr;
+    eng::NavigationSystem* navigation_ = nullptr;
     long long queries_ = 0;
     long long pathPoints_ = 0;
 };

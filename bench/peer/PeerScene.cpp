@@ -8,7 +8,7 @@
 #include "bench/peer/Patroller.h"
 #include "bench/peer/Ticker.h"
 #include "bench/peer/TriggerCounter.h"
-#include "platform/navigation/NavGeometry.h"
+#include "platform/navigation/NavMeshSurface.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/Rigidbody.h"
@@ -18,18 +18,6 @@ namespace peer {
 namespace {
 
 using eng::vec3;
-
-// The peer's navigation settings: its agent, otherwise the engine's defaults, which are the peer's.
-eng::NavBuildSettings NavSettings() {
-    eng::NavBuildSettings s;
-    s.cellSize = 0.2f;
-    s.cellHeight = 0.1f;
-    s.agentRadius = 0.4f;
-    s.agentHeight = 1.8f;
-    s.maxClimb = 0.4f;
-    s.maxSlope = 45;
-    return s;
-}
 
 eng::SceneObject& Group(eng::World& world, const char* name) {
     return world.CreateObject(name);
@@ -134,7 +122,6 @@ PeerScene::PeerScene(const PeerParams& params) : params_(params), layout_(PeerLa
         o.GetTransform().SetPosition(s.position);
         auto c = std::make_unique<Chaser>();
         c->target = &player;
-        c->SetMesh(&nav_);
         o.AddComponent(std::move(c));
     }
 }
@@ -152,23 +139,19 @@ void PeerScene::BuildLevel() {
         o.GetTransform().SetPosition(b.centre);
         o.AddComponent<eng::BoxCollider>().size = b.size;
     }
+    // The mesh is baked from the level's static colliders, for the peer's agent: 0.4 m round, 1.8 m
+    // tall, 0.4 m steps, 45° slopes; cells and the rest at the engine's defaults, which are the peer's.
+    auto surface = std::make_unique<eng::NavMeshSurface>();
+    surface->agentRadius = 0.4f;
+    surface->agentHeight = 1.8f;
+    surface->maxClimb = 0.4f;
+    surface->maxSlope = 45;
+    level_->AddComponent(std::move(surface));
 }
 
 void PeerScene::BuildNavMesh() {
     const auto start = std::chrono::steady_clock::now();
-    // The level's solid boxes, as the physics world sees them, are what the mesh is baked from.
-    eng::NavGeometry geometry;
-    std::vector<eng::BoxCollider*> boxes;
-    level_->GetComponentsInChildren(boxes);
-    for (eng::BoxCollider* box : boxes) {
-        if (box->isTrigger || box->AttachedRigidbody()) continue;
-        const eng::Transform& t = box->GetTransform();
-        const vec3 scale = t.LossyScale();
-        geometry.AddBox(t.TransformPoint(box->center), box->size * scale, eng::NavSurface::Walkable,
-                        t.Rotation());
-    }
-    if (!nav_.Build(geometry, NavSettings()))
-        eng::Log::ErrorF("peer scene: the navigation mesh did not build: ", nav_.LastError());
+    if (!navigation_.Rebuild()) eng::Log::Error("peer scene: the level has no navigation mesh");
     navBuildMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 

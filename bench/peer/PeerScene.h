@@ -7,7 +7,7 @@
 
 #include "bench/peer/PeerLayout.h"
 #include "bench/peer/PeerParams.h"
-#include "platform/navigation/NavMesh.h"
+#include "platform/navigation/NavigationSystem.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/runtime/World.h"
 
@@ -53,9 +53,9 @@ class PeerScene {
     PeerStats Stats();
 
     const PeerLayout& Layout() const { return layout_; }
-    // Milliseconds the navigation mesh took to build (geometry gathered from the level included).
+    // Milliseconds the navigation mesh took to build, the level's colliders gathered included.
     double NavBuildMs() const { return navBuildMs_; }
-    const eng::NavMesh& Nav() const { return nav_; }
+    const eng::NavMesh& Nav() const { return navigation_.Mesh(); }
     eng::World& GetWorld() { return world_; }
     eng::PhysicsWorld& Physics() { return physics_; }
 
@@ -67,7 +67,7 @@ class PeerScene {
     PeerLayout layout_;
     eng::World world_;
     eng::PhysicsWorld physics_{world_};
-    eng::NavMesh nav_;
+    eng::NavigationSystem navigation_{world_};
     eng::SceneObject* level_ = nullptr;
     double navBuildMs_ = 0;
 };
