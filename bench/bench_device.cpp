@@ -14,12 +14,13 @@
 #include <vector>
 
 #include "app/GameHost.h"
+#include "app/ScriptRunner.h"
+#include "app/StateDump.h"
 #include "platform/content/AssetCache.h"
 #include "platform/content/Light.h"
 #include "platform/content/Material.h"
 #include "platform/content/MeshRenderer.h"
 #include "platform/content/RenderSettings.h"
-#include "platform/content/SceneLoader.h"
 #include "platform/device/DesktopFrontend.h"
 #include "platform/media/Canvas.h"
 #include "platform/media/Image.h"
@@ -49,12 +50,20 @@ bool OpenWindow(DesktopFrontend& front, benchmark::State& state) {
     if (!std::getenv("SDL_AUDIODRIVER")) setenv("SDL_AUDIODRIVER", "dummy", 0);
     WindowOptions options; // 1280 x 720
     options.vsync = false;
+    if (const char* scale = std::getenv("FACILITY_RENDER_SCALE")) options.renderScale = std::strtof(scale, nullptr);
     std::string error;
     if (!front.Open(options, &error)) {
         state.SkipWithError(("no window: " + error).c_str());
         return false;
     }
     return true;
+}
+
+// The first error logged, for a skipped run's message.
+std::string FirstError() {
+    for (const LogLine& l : Log::Recent())
+        if (l.level == LogLevel::Error) return l.text;
+    return "no error logged";
 }
 
 double Percentile(std::vector<double> v, double q) {
@@ -86,10 +95,16 @@ void Measure(benchmark::State& state, DesktopFrontend& front, World& world) {
     state.counters["p99_ms"] = Percentile(frames, 0.99);
     state.counters["fps"] = median > 0 ? 1000 / median : 0;
     state.counters["game_ms"] = Percentile(ticks, 0.5);
+    state.counters["meshes"] = front.Times().meshes;
+    state.counters["scale"] = front.Times().scale;
+    state.counters["lights"] = front.Times().lights;
+    state.counters["ui_screens"] = front.Times().uiPixels / (1280.0 * 720.0);
 }
 
-// The game as it starts: boot, the menu behind its loading bar, then `scene` loaded directly.
-void GameScene(benchmark::State& state, const char* scene) {
+// The game as a player reaches `scene`: boot, the menu behind its loading bar, and for a chapter
+// the new-game button and its loading bar, all run on the fixed step (fast, nothing drawn) by the
+// scripted runner; then frames in the window.
+void GameScene(benchmark::State& state, const char* scene, const std::vector<std::string>& script) {
     Log::SetEcho(false);
     DesktopFrontend front;
     if (!OpenWindow(front, state)) return;
@@ -102,25 +117,31 @@ void GameScene(benchmark::State& state, const char* scene) {
     options.audioOutput = &front.Sound();
     GameHost host(options);
     if (!host.Boot()) {
-        state.SkipWithError("the game does not boot");
+        state.SkipWithError(("the game does not boot: " + FirstError()).c_str());
         return;
     }
-    // Through the boot's loading bar on the fixed step, fast and without drawing.
-    for (int i = 0; i < 1200 && host.Loader().CurrentName() != "MenuGame"; ++i)
-        host.Frame();
-    if (std::string(scene) != host.Loader().CurrentName() && !host.Loader().LoadNow(scene)) {
-        state.SkipWithError("the scene does not load");
+    ScriptRunner runner(host);
+    host.World().Time().fixedStep = true; // until the window's first frame
+    for (const std::string& line : script)
+        if (std::string why = runner.Execute(line); !why.empty()) {
+            state.SkipWithError((line + ": " + why).c_str());
+            return;
+        }
+    // The dump names the scene reached (and, by naming the game's classes, keeps the game library
+    // linked in, so its components are registered).
+    std::string reached = StateDump(host).value("scene", std::string("?"));
+    if (reached != scene) {
+        state.SkipWithError(("reached " + reached + ", not " + scene + ": " + FirstError()).c_str());
         return;
     }
+    state.SetLabel(reached);
     Measure(state, front, host.World());
     std::filesystem::remove_all(data);
 }
 
-void BM_MenuGame(benchmark::State& state) {
-    GameScene(state, "MenuGame");
-}
+void BM_MenuGame(benchmark::State& state) { GameScene(state, "MenuGame", {"wait 7"}); }
 void BM_Game1(benchmark::State& state) {
-    GameScene(state, "Game1");
+    GameScene(state, "Game1", {"wait 7", "press LoadGameManager.EventNewGame", "wait 8"});
 }
 
 // 200 boxes in a dark room under 12 lamps, with a HUD: the renderer alone.
@@ -180,3 +201,15 @@ void BM_LitBoxes(benchmark::State& state) {
 BENCHMARK(BM_MenuGame)->Iterations(600)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Game1)->Iterations(600)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LitBoxes)->Iterations(600)->UseManualTime()->Unit(benchmark::kMillisecond);
+namespace {
+void BM_Empty(benchmark::State& state) {
+    Log::SetEcho(false);
+    DesktopFrontend front;
+    if (!OpenWindow(front, state)) return;
+    World world;
+    InputState input(world);
+    UiSystem ui(world, input);
+    Measure(state, front, world);
+}
+}
+BENCHMARK(BM_Empty)->Iterations(600)->UseManualTime()->Unit(benchmark::kMillisecond);

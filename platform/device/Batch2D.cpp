@@ -9,41 +9,52 @@ const char* kVertex = R"(#version 330 core
 layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
-layout(location = 3) in float aMode;
 uniform vec2 uScreen;
 out vec2 vUv;
 out vec4 vColor;
-flat out int vMode;
 void main() {
     vUv = aUv;
     vColor = aColor;
-    vMode = int(aMode + 0.5);
     gl_Position = vec4(aPos.x / uScreen.x * 2.0 - 1.0, 1.0 - aPos.y / uScreen.y * 2.0, 0.0, 1.0);
 }
 )";
-const char* kFragment = R"(#version 330 core
+const char* kPlain = R"(#version 330 core
 in vec2 vUv;
 in vec4 vColor;
-flat in int vMode;
+out vec4 outColor;
+void main() {
+    outColor = vColor;
+}
+)";
+const char* kImage = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
 uniform sampler2D uTexture;
 out vec4 outColor;
 void main() {
-    if (vMode == 1) {
-        // Distance field: 0.5 is the outline; smooth over about one screen pixel.
-        float d = texture(uTexture, vUv).r;
-        float w = max(fwidth(d) * 0.75, 1e-4);
-        float a = smoothstep(0.5 - w, 0.5 + w, d);
-        outColor = vec4(vColor.rgb, vColor.a * a);
-    } else {
-        outColor = texture(uTexture, vUv) * vColor;
-    }
-    if (outColor.a <= 0.0) discard;
+    outColor = texture(uTexture, vUv) * vColor;
+}
+)";
+const char* kField = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+out vec4 outColor;
+void main() {
+    // Distance field: 0.5 is the outline; smooth over about one screen pixel.
+    float d = texture(uTexture, vUv).r;
+    float w = max(fwidth(d) * 0.75, 1e-4);
+    outColor = vec4(vColor.rgb, vColor.a * smoothstep(0.5 - w, 0.5 + w, d));
 }
 )";
 } // namespace
 
 Batch2D::Batch2D() {
-    if (!program_.Build("ui", kVertex, kFragment)) return;
+    // A program per kind rather than a branch per pixel: software GL pays for both sides of a branch,
+    // and most panels are plain colour that needs no texture read at all.
+    if (!plain_.Build("ui plain", kVertex, kPlain) || !image_.Build("ui image", kVertex, kImage) ||
+        !field_.Build("ui text", kVertex, kField))
+        return;
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
     glBindVertexArray(vao_);
@@ -54,8 +65,6 @@ Batch2D::Batch2D() {
     glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), (void*)offsetof(Vertex, uv));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), (void*)offsetof(Vertex, color));
-    glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sizeof(Vertex), (void*)offsetof(Vertex, mode));
     glBindVertexArray(0);
 }
 
@@ -71,35 +80,35 @@ void Batch2D::Begin(const glm::ivec2& pixels) {
     draws_ = 0;
 }
 
-void Batch2D::Use(GLuint texture) {
-    if (texture != texture_ && !vertices_.empty()) Flush();
+void Batch2D::Use(GLuint texture, Mode mode) {
+    if (mode == Mode::Plain) texture = 0;
+    if ((texture != texture_ || mode != mode_) && !vertices_.empty()) Flush();
     texture_ = texture;
+    mode_ = mode;
 }
 
-void Batch2D::Push(const vec2& p, const vec2& uv, const vec4& c, Mode m) {
-    vertices_.push_back({p, uv, c, float(m)});
-}
+void Batch2D::Push(const vec2& p, const vec2& uv, const vec4& c) { vertices_.push_back({p, uv, c}); }
 
 void Batch2D::Quad(GLuint texture, Mode mode, const vec2& a, const vec2& b, const vec2& ua, const vec2& ub,
                    const vec4& color) {
     if (color.a <= 0 || b.x <= a.x || b.y <= a.y) return;
-    Use(texture);
-    Push(a, ua, color, mode);
-    Push({b.x, a.y}, {ub.x, ua.y}, color, mode);
-    Push(b, ub, color, mode);
-    Push(a, ua, color, mode);
-    Push(b, ub, color, mode);
-    Push({a.x, b.y}, {ua.x, ub.y}, color, mode);
+    Use(texture, mode);
+    Push(a, ua, color);
+    Push({b.x, a.y}, {ub.x, ua.y}, color);
+    Push(b, ub, color);
+    Push(a, ua, color);
+    Push(b, ub, color);
+    Push({a.x, b.y}, {ua.x, ub.y}, color);
 }
 
 void Batch2D::Fan(GLuint texture, Mode mode, const std::vector<vec2>& points, const std::vector<vec2>& uvs,
                   const vec4& color) {
     if (color.a <= 0 || points.size() < 3) return;
-    Use(texture);
+    Use(texture, mode);
     for (size_t i = 1; i + 1 < points.size(); ++i) {
-        Push(points[0], uvs[0], color, mode);
-        Push(points[i], uvs[i], color, mode);
-        Push(points[i + 1], uvs[i + 1], color, mode);
+        Push(points[0], uvs[0], color);
+        Push(points[i], uvs[i], color);
+        Push(points[i + 1], uvs[i + 1], color);
     }
 }
 
@@ -108,11 +117,12 @@ void Batch2D::Flush() {
         vertices_.clear();
         return;
     }
-    program_.Use();
-    program_.Set("uScreen", vec2(screen_));
-    program_.Set("uTexture", 0);
+    GlProgram& p = mode_ == Mode::Field ? field_ : mode_ == Mode::Image ? image_ : plain_;
+    p.Use();
+    p.Set("uScreen", vec2(screen_));
+    p.Set("uTexture", 0);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, texture_);
+    if (mode_ != Mode::Plain) glBindTexture(GL_TEXTURE_2D, texture_);
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices_.size() * sizeof(Vertex)), vertices_.data(),

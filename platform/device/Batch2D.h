@@ -12,14 +12,15 @@ namespace eng {
 
 class Batch2D {
   public:
-    enum class Mode { Image = 0, Field = 1 };
+    // Plain: colour only (no texture is read); Image: texture x colour; Field: distance-field text.
+    enum class Mode { Plain, Image, Field };
 
     Batch2D();
     ~Batch2D();
     Batch2D(const Batch2D&) = delete;
     Batch2D& operator=(const Batch2D&) = delete;
 
-    bool Ready() const { return program_.Id() != 0; }
+    bool Ready() const { return plain_.Id() && image_.Id() && field_.Id(); }
     // Starts a frame on a screen of `pixels`.
     void Begin(const glm::ivec2& pixels);
     // A rectangle with corners and texture coordinates (uv at min = top-left corner).
@@ -38,12 +39,14 @@ class Batch2D {
         vec2 position;
         vec2 uv;
         vec4 color;
-        float mode;
     };
-    void Use(GLuint texture);
-    void Push(const vec2& p, const vec2& uv, const vec4& c, Mode m);
+    void Use(GLuint texture, Mode mode);
+    void Push(const vec2& p, const vec2& uv, const vec4& c);
 
-    GlProgram program_;
+    GlProgram plain_;
+    GlProgram image_;
+    GlProgram field_;
+    Mode mode_ = Mode::Plain;
     GLuint vao_ = 0, vbo_ = 0;
     std::vector<Vertex> vertices_;
     GLuint texture_ = 0;

@@ -4,6 +4,7 @@
 #include <malloc.h>
 #include <stb_image_write.h>
 
+#include <algorithm>
 #include <chrono>
 
 #include "platform/content/AssetCache.h"
@@ -71,6 +72,13 @@ bool DesktopFrontend::Open(const WindowOptions& options, std::string* error) {
     lastCounter_ = 0;
     closeAsked_ = false;
     drawn_ = false;
+    const std::string& gl = window_.RendererName();
+    software_ = gl.find("llvmpipe") != std::string::npos || gl.find("softpipe") != std::string::npos ||
+                gl.find("SwiftShader") != std::string::npos;
+    fixedScale_ = std::clamp(options.renderScale, 0.0f, 1.0f);
+    scale_ = fixedScale_ > 0 ? std::max(fixedScale_, 0.1f) : 1.0f;
+    drawAverage_ = 0;
+    settle_ = 30;
     return true;
 }
 
@@ -146,28 +154,62 @@ bool DesktopFrontend::RunFrame(World& world) {
     sound_->Update();
 
     Draw(world, true);
+    bool adapt = software_ && fixedScale_ == 0;
+    // Software GL draws while it is waited for: finish here so the draw time is the real cost.
+    if (adapt) glFinish();
     auto drawEnd = WallClock::now();
+    if (adapt) AdaptScale(Ms(tickEnd, drawEnd));
     window_.Swap();
     times_.tickMs = Ms(tickStart, tickEnd);
     times_.drawMs = Ms(tickEnd, drawEnd);
     times_.frameMs = Ms(start, WallClock::now());
+    times_.meshes = scene_->Stats().meshes;
+    times_.lights = scene_->Stats().lights;
+    times_.uiPixels = ui_->ImagePixels();
+    times_.scale = scale_;
     return true;
 }
 
 void DesktopFrontend::Draw(World& world, bool newOverlay) {
     glm::ivec2 pixels = window_.DrawableSize();
-    scene_->Draw(world, pixels);
-    if (UiSystem* ui = UiSystem::Of(world)) {
+    UiSystem* ui = UiSystem::Of(world);
+    bool covered = ui && ui_->Prepare(*ui, pixels);
+    if (covered) {
+        glViewport(0, 0, pixels.x, pixels.y);
+        glClear(GL_DEPTH_BUFFER_BIT);
+    } else {
+        scene_->Draw(world, pixels, scale_);
+    }
+    if (ui) {
         glDisable(GL_DEPTH_TEST);
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        ui_->Draw(*ui, pixels);
+        ui_->Draw();
     }
     if (newOverlay)
         inspector_->Draw(world, times_.frameMs);
     else
         inspector_->Redraw();
     drawn_ = true;
+}
+
+void DesktopFrontend::AdaptScale(float drawMs) {
+    // Drawing should leave room in a 60 Hz frame for the game and the swap. The view shrinks in steps
+    // while it takes longer and grows back when it is well within; each change settles before the next.
+    constexpr float kSlow = 11, kFast = 6, kStep = 0.85f, kMin = 0.5f;
+    drawAverage_ = drawAverage_ == 0 ? drawMs : drawAverage_ * 0.9f + drawMs * 0.1f;
+    if (settle_ > 0) {
+        --settle_;
+        return;
+    }
+    float next = scale_;
+    if (drawAverage_ > kSlow && scale_ > kMin) next = std::max(kMin, scale_ * kStep);
+    if (drawAverage_ < kFast && scale_ < 1) next = std::min(1.0f, scale_ / kStep);
+    if (next != scale_) {
+        settle_ = next < scale_ ? 20 : 60;
+        scale_ = next;
+        drawAverage_ = 0;
+    }
 }
 
 bool DesktopFrontend::ReadPixels(std::vector<unsigned char>& rgb, glm::ivec2& size) {

@@ -31,6 +31,10 @@ struct FrameTimes {
     float frameMs = 0; // whole RunFrame, swap included
     float tickMs = 0;  // the world's frame
     float drawMs = 0;  // building and submitting the picture
+    int meshes = 0;    // meshes drawn (after culling)
+    float scale = 1;   // the 3D view's size as a fraction of the window's
+    int lights = 0;    // lights considered
+    double uiPixels = 0; // pixels covered by UI images, overlaps counted again
 };
 
 class DesktopFrontend {
@@ -70,6 +74,7 @@ class DesktopFrontend {
 
   private:
     void Draw(World& world, bool newOverlay);
+    void AdaptScale(float drawMs);
     bool PollEvents();
 
     Window window_;
@@ -85,6 +90,11 @@ class DesktopFrontend {
     bool focused_ = true;
     bool closeAsked_ = false;
     bool drawn_ = false;
+    bool software_ = false;  // software GL: the 3D view's size adapts
+    float fixedScale_ = 0;   // the window options' render scale, 0 to adapt
+    float scale_ = 1;        // the 3D view's size now
+    float drawAverage_ = 0;  // ms, smoothed
+    int settle_ = 0;         // frames before the next change of scale
     FrameTimes times_;
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <string>
 
 #include <glm/gtc/matrix_inverse.hpp>
 
@@ -39,7 +40,7 @@ void main() {
 }
 )";
 
-// Shared by both programs: fog and the way back to sRGB.
+// Shared by both programs: fog and the way from linear light back to the screen.
 #define FACILITY_FOG_GLSL                                                                                    \
     "uniform vec3 uEye;\n"                                                                                   \
     "uniform int uFogMode;\n"                                                                                \
@@ -53,65 +54,71 @@ void main() {
     "    else if (uFogMode == 2) f = exp(-uFogParams.x * d);\n"                                              \
     "    return mix(uFogColor, c, f);\n"                                                                     \
     "}\n"                                                                                                    \
-    "vec3 ToLinear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }\n"                                  \
-    "vec3 ToScreen(vec3 c) { return pow(max(c, vec3(0.0)), vec3(1.0 / 2.2)); }\n"
+    "vec3 ToLinear(vec3 c) { return c * c; }\n"                                                            \
+    "vec3 ToScreen(vec3 c) { return sqrt(max(c, vec3(0.0))); }\n"
 
-const char* kLitFragment = "#version 330 core\n"
-                           "in vec3 vWorld;\n"
-                           "in vec3 vNormal;\n"
-                           "in vec2 vUv;\n"
-                           "uniform vec4 uColor;\n"
-                           "uniform vec3 uEmissive;\n"
-                           "uniform sampler2D uTexture;\n"
-                           "uniform int uTextured;\n"
-                           "uniform vec3 uAmbient;\n"
-                           "uniform int uLightCount;\n"
-                           "uniform vec4 uLightPos[8];\n"
-                           "uniform vec4 uLightColor[8];\n"
-                           "uniform vec4 uLightDir[8];\n"
-                           "out vec4 outColor;\n" FACILITY_FOG_GLSL R"(
+// The lit fragment program for exactly `lights` lights. Software GL runs both sides of every branch,
+// so a light count chosen at run time would cost the most lights everywhere; a program per count
+// costs only what a mesh uses.
+std::string LitFragment(bool textured, int lights) {
+    std::string n = std::to_string(std::max(lights, 1));
+    std::string s = "#version 330 core\n#define LIGHTS " + std::to_string(lights) + "\n";
+    if (textured) s += "#define TEXTURED\n";
+    s += "in vec3 vWorld;\n"
+         "in vec3 vNormal;\n"
+         "in vec2 vUv;\n"
+         "uniform vec4 uColor;\n"
+         "uniform vec3 uEmissive;\n"
+         "uniform sampler2D uTexture;\n"
+         "uniform vec3 uAmbient;\n"
+         "uniform vec4 uLightPos[" + n + "];\n"
+         "uniform vec4 uLightColor[" + n + "];\n"
+         "uniform vec4 uLightDir[" + n + "];\n"
+         "out vec4 outColor;\n" FACILITY_FOG_GLSL R"(
+void AddLight(vec4 pos, vec4 col, vec4 dir, vec3 n, vec3 v, inout vec3 diffuse, inout vec3 specular) {
+    vec3 l;
+    float att = 1.0;
+    if (pos.w > 1.5) {
+        l = -dir.xyz;
+    } else {
+        vec3 d = pos.xyz - vWorld;
+        float dist2 = max(dot(d, d), 1e-8);
+        l = d * inversesqrt(dist2);
+        // A pool of light: bright near the lamp, gone at its range.
+        float x2 = dist2 / (col.w * col.w);
+        float w = clamp(1.0 - x2 * x2, 0.0, 1.0);
+        att = w * w / (1.0 + 9.0 * x2);
+        if (pos.w > 0.5) att *= smoothstep(dir.w, mix(dir.w, 1.0, 0.3), dot(-l, dir.xyz));
+    }
+    float ndl = max(dot(n, l), 0.0);
+    diffuse += col.rgb * (ndl * att);
+#ifdef SPECULAR
+    // x^32 by squaring: pow() costs an exp and a log per pixel in software GL.
+    float s = max(dot(n, normalize(l + v)), 0.0) * step(1e-5, ndl);
+    s *= s; s *= s; s *= s; s *= s; s *= s;
+    specular += col.rgb * (s * 0.15 * att);
+#endif
+}
 void main() {
     vec4 base = uColor;
-    if (uTextured == 1) {
-        vec4 t = texture(uTexture, vUv);
-        base *= vec4(ToLinear(t.rgb), t.a);
-    }
+#ifdef TEXTURED
+    vec4 t = texture(uTexture, vUv);
+    base *= vec4(ToLinear(t.rgb), t.a);
+#endif
+    vec3 diffuse = uAmbient;
+    vec3 specular = vec3(0.0);
+#if LIGHTS > 0
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
     vec3 v = normalize(uEye - vWorld);
-    vec3 diffuse = uAmbient;
-    vec3 specular = vec3(0.0);
-    for (int i = 0; i < uLightCount; ++i) {
-        int type = int(uLightPos[i].w + 0.5);
-        vec3 l;
-        float att = 1.0;
-        if (type == 2) {
-            l = -uLightDir[i].xyz;
-        } else {
-            vec3 d = uLightPos[i].xyz - vWorld;
-            float dist = length(d);
-            l = d / max(dist, 1e-4);
-            // A pool of light: bright near the lamp, gone at its range.
-            float x = dist / max(uLightColor[i].w, 1e-3);
-            float w = clamp(1.0 - x * x * x * x, 0.0, 1.0);
-            att = w * w / (1.0 + 9.0 * x * x);
-            if (type == 1) {
-                float c = dot(-l, uLightDir[i].xyz);
-                float outer = uLightDir[i].w;
-                att *= smoothstep(outer, mix(outer, 1.0, 0.3), c);
-            }
-        }
-        float ndl = max(dot(n, l), 0.0);
-        diffuse += uLightColor[i].rgb * ndl * att;
-        if (ndl > 0.0) {
-            vec3 h = normalize(l + v);
-            specular += uLightColor[i].rgb * pow(max(dot(n, h), 0.0), 32.0) * 0.15 * att;
-        }
-    }
+    for (int i = 0; i < LIGHTS; ++i) AddLight(uLightPos[i], uLightColor[i], uLightDir[i], n, v, diffuse, specular);
+#endif
     vec3 c = base.rgb * diffuse + specular + uEmissive;
     outColor = vec4(ToScreen(Fog(c, vWorld)), base.a);
 }
 )";
+    return s;
+}
 
 const char* kFlatVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
@@ -148,8 +155,11 @@ void main() {
 }
 )";
 
+// Gamma 2 rather than the exact sRGB curve: a square and a square root are what software GL can
+// afford per pixel, and the shaders use the same pair.
 vec3 Linear(const vec4& c) {
-    return glm::pow(glm::max(vec3(c), vec3(0)), vec3(2.2f));
+    vec3 v = glm::max(vec3(c), vec3(0));
+    return v * v;
 }
 
 struct FlatVertex {
@@ -193,7 +203,10 @@ void FogUniforms(GlProgram& p, const RenderSettings* s, const vec3& eye) {
 
 SceneRenderer::SceneRenderer(TextureCache& textures, FontAtlases& fonts)
     : textures_(textures), fonts_(fonts) {
-    lit_.Build("lit", kLitVertex, kLitFragment);
+    for (int t = 0; t < 2; ++t)
+        for (size_t b = 0; b < kLightSteps.size(); ++b)
+            lit_[size_t(t)][b].Build("lit " + std::to_string(kLightSteps[b]) + (t ? " textured" : ""), kLitVertex,
+                                     LitFragment(t == 1, kLightSteps[b]).c_str());
     flat_.Build("flat", kFlatVertex, kFlatFragment);
     Upload();
 }
@@ -206,6 +219,11 @@ SceneRenderer::~SceneRenderer() {
     }
     glDeleteBuffers(1, &quadVbo_);
     glDeleteVertexArrays(1, &quadVao_);
+    if (fbo_) {
+        glDeleteFramebuffers(1, &fbo_);
+        glDeleteRenderbuffers(1, &colour_);
+        glDeleteRenderbuffers(1, &depth_);
+    }
 }
 
 void SceneRenderer::Upload() {
@@ -245,7 +263,7 @@ void SceneRenderer::Upload() {
     glBindVertexArray(0);
 }
 
-void SceneRenderer::SetLights(GlProgram& p, const vec3& centre, float radius) {
+int SceneRenderer::PickLights(const vec3& centre, float radius) {
     struct Pick {
         const LightData* light;
         float score;
@@ -267,32 +285,69 @@ void SceneRenderer::SetLights(GlProgram& p, const vec3& centre, float radius) {
     int count = std::min(n, kMaxLights);
     std::partial_sort(picks, picks + count, picks + n,
                       [](const Pick& a, const Pick& b) { return a.score > b.score; });
-    vec4 pos[kMaxLights], col[kMaxLights], dir[kMaxLights];
-    for (int i = 0; i < count; ++i) {
-        pos[i] = picks[i].light->position;
-        col[i] = picks[i].light->color;
-        dir[i] = picks[i].light->direction;
+    int step = 0;
+    while (kLightSteps[size_t(step)] < count) ++step;
+    // The slots past the lights found stay dark: no colour, far away, range 1.
+    for (int i = 0; i < kLightSteps[size_t(step)]; ++i) {
+        picked_[0][i] = i < count ? picks[i].light->position : vec4(0, -1e6f, 0, 0);
+        picked_[1][i] = i < count ? picks[i].light->color : vec4(0, 0, 0, 1);
+        picked_[2][i] = i < count ? picks[i].light->direction : vec4(0, 0, 1, 0);
     }
-    p.Set("uLightCount", count);
-    if (count) {
-        glUniform4fv(p.Uniform("uLightPos"), count, &pos[0].x);
-        glUniform4fv(p.Uniform("uLightColor"), count, &col[0].x);
-        glUniform4fv(p.Uniform("uLightDir"), count, &dir[0].x);
-    }
+    return step;
 }
 
-void SceneRenderer::Draw(World& world, const glm::ivec2& pixels) {
+void SceneRenderer::EnsureTarget(const glm::ivec2& size) {
+    if (fbo_ && size == targetSize_) return;
+    if (!fbo_) {
+        glGenFramebuffers(1, &fbo_);
+        glGenRenderbuffers(1, &colour_);
+        glGenRenderbuffers(1, &depth_);
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, colour_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size.x, size.y);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size.x, size.y);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    targetSize_ = size;
+}
+
+void SceneRenderer::Draw(World& world, const glm::ivec2& pixels, float scale) {
     stats_ = SceneStats{};
     const RenderSettings* settings = RenderSettings::Find(world);
     vec3 background = settings ? vec3(settings->backgroundColor) : vec3(0);
     glViewport(0, 0, pixels.x, pixels.y);
+    Camera* camera = Camera::Main(world);
+    bool ready = camera && lit_[1][kLightSteps.size() - 1].Id() && flat_.Id();
+    if (!ready || scale >= 0.999f) {
+        glDepthMask(GL_TRUE);
+        glClearColor(background.r, background.g, background.b, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        if (ready) DrawView(world, *camera, pixels);
+        return;
+    }
+    glm::ivec2 size = glm::max(glm::ivec2(glm::round(vec2(pixels) * std::max(scale, 0.1f))), glm::ivec2(1));
+    EnsureTarget(size);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    glViewport(0, 0, size.x, size.y);
     glDepthMask(GL_TRUE);
     glClearColor(background.r, background.g, background.b, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    DrawView(world, *camera, size);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, pixels.x, pixels.y, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, pixels.x, pixels.y);
+}
 
-    Camera* camera = Camera::Main(world);
-    if (!camera || !lit_.Id() || !flat_.Id()) return;
+void SceneRenderer::DrawView(World& world, Camera& view, const glm::ivec2& pixels) {
+    const RenderSettings* settings = RenderSettings::Find(world);
+    Camera* camera = &view;
     stats_.camera = true;
+    stats_.size = pixels;
     float aspect = float(pixels.x) / float(std::max(pixels.y, 1));
     glm::mat4 viewProj = camera->ProjectionMatrix(aspect) * camera->ViewMatrix();
     vec3 eye = camera->GetTransform().Position();
@@ -337,6 +392,7 @@ void SceneRenderer::Draw(World& world, const glm::ivec2& pixels) {
         const Material& m = r->GetMaterial();
         if (m.color.a <= 0) continue;
         Item item{r, model, centre, radius, glm::length(centre - eye)};
+        item.distance = std::max(0.0f, item.distance - radius);
         bool seeThrough = m.color.a < 1 || (!m.texture.empty() && !textures_.Get(m.texture).opaque);
         (seeThrough ? transparent : opaque).push_back(item);
     }
@@ -351,11 +407,11 @@ void SceneRenderer::Draw(World& world, const glm::ivec2& pixels) {
     // wound counter-clockwise about their outward normal arrive clockwise.
     glFrontFace(GL_CW);
     glCullFace(GL_BACK);
-    lit_.Use();
-    lit_.Set("uViewProj", viewProj);
-    lit_.Set("uAmbient", settings ? Linear(settings->ambientColor) : Linear(vec4(0.06f, 0.06f, 0.08f, 1)));
-    FogUniforms(lit_, settings, eye);
+    vec3 ambient = settings ? Linear(settings->ambientColor) : Linear(vec4(0.06f, 0.06f, 0.08f, 1));
+    // Each program gets the frame's uniforms the first time a mesh of this frame uses it.
+    bool prepared[2][kLightSteps.size()] = {};
     glActiveTexture(GL_TEXTURE0);
+    GlProgram* current = nullptr;
     auto drawMesh = [&](const Item& it) {
         const Material& m = it.renderer->GetMaterial();
         const GpuMesh& mesh = meshes_[size_t(it.renderer->mesh)];
@@ -364,15 +420,30 @@ void SceneRenderer::Draw(World& world, const glm::ivec2& pixels) {
             glDisable(GL_CULL_FACE);
         else
             glEnable(GL_CULL_FACE);
-        lit_.Set("uModel", it.model);
-        glUniformMatrix3fv(lit_.Uniform("uNormalMatrix"), 1, GL_FALSE,
+        int textured = m.texture.empty() ? 0 : 1;
+        int step = PickLights(it.centre, it.radius);
+        GlProgram& p = lit_[size_t(textured)][size_t(step)];
+        if (&p != current) {
+            p.Use();
+            current = &p;
+        }
+        if (!prepared[textured][step]) {
+            prepared[textured][step] = true;
+            p.Set("uViewProj", viewProj);
+            p.Set("uAmbient", ambient);
+            FogUniforms(p, settings, eye);
+        }
+        p.Set("uModel", it.model);
+        glUniformMatrix3fv(p.Uniform("uNormalMatrix"), 1, GL_FALSE,
                            &glm::inverseTranspose(glm::mat3(it.model))[0][0]);
-        lit_.Set("uColor", vec4(Linear(m.color), m.color.a));
-        lit_.Set("uEmissive", Linear(m.emissive) * std::max(m.emissiveStrength, 0.0f));
-        bool textured = !m.texture.empty();
-        lit_.Set("uTextured", textured ? 1 : 0);
-        glBindTexture(GL_TEXTURE_2D, textured ? textures_.Get(m.texture).id : textures_.White().id);
-        SetLights(lit_, it.centre, it.radius);
+        p.Set("uColor", vec4(Linear(m.color), m.color.a));
+        p.Set("uEmissive", Linear(m.emissive) * std::max(m.emissiveStrength, 0.0f));
+        if (textured) glBindTexture(GL_TEXTURE_2D, textures_.Get(m.texture).id);
+        if (int count = kLightSteps[size_t(step)]) {
+            glUniform4fv(p.Uniform("uLightPos"), count, &picked_[0][0].x);
+            glUniform4fv(p.Uniform("uLightColor"), count, &picked_[1][0].x);
+            glUniform4fv(p.Uniform("uLightDir"), count, &picked_[2][0].x);
+        }
         glBindVertexArray(mesh.vao);
         glDrawElements(GL_TRIANGLES, mesh.count, GL_UNSIGNED_INT, nullptr);
         ++stats_.meshes;

@@ -35,7 +35,7 @@ void Circle(Batch2D& batch, GLuint white, const vec2& centre, float radius, cons
         p.push_back(centre + radius * vec2(std::cos(a), std::sin(a)));
     }
     uv.assign(p.size(), vec2(0.5f));
-    batch.Fan(white, Batch2D::Mode::Image, p, uv, color);
+    batch.Fan(white, Batch2D::Mode::Plain, p, uv, color);
 }
 } // namespace
 
@@ -52,17 +52,35 @@ vec4 UiRenderer::ImageColor(const Image& image, const UiNode& node) {
     return c;
 }
 
-void UiRenderer::Draw(UiSystem& ui, const glm::ivec2& pixels) {
+bool UiRenderer::Prepare(UiSystem& ui, const glm::ivec2& pixels) {
     ui.SetScreenSize(vec2(pixels));
-    const std::vector<UiNode>& nodes = ui.Nodes();
-    batch_.Begin(pixels);
-    for (const UiNode& n : nodes) {
+    nodes_ = ui.Nodes();
+    pixels_ = pixels;
+    first_ = 0;
+    for (size_t i = nodes_.size(); i-- > 0;) {
+        const UiNode& n = nodes_[i];
+        const Image* image = n.object->GetComponent<Image>();
+        if (!image || image->Fill() < 1 || n.rect.min.x > 0 || n.rect.min.y > 0 || n.rect.max.x < float(pixels.x) ||
+            n.rect.max.y < float(pixels.y))
+            continue;
+        if (ImageColor(*image, n).a * n.group.alpha < 0.999f || !textures_.Get(image->sprite).opaque) continue;
+        first_ = i;
+        return true;
+    }
+    return false;
+}
+
+void UiRenderer::Draw() {
+    batch_.Begin(pixels_);
+    filled_ = 0;
+    for (size_t i = first_; i < nodes_.size(); ++i) {
+        const UiNode& n = nodes_[i];
         if (n.group.alpha <= 0) continue;
         const Image* image = nullptr;
         for (auto& c : n.object->Components()) {
-            if (auto* i = dynamic_cast<const Image*>(c.get()); i && !image) {
-                image = i;
-                DrawImage(*i, n);
+            if (auto* im = dynamic_cast<const Image*>(c.get()); im && !image) {
+                image = im;
+                DrawImage(*im, n);
             }
         }
         for (auto& c : n.object->Components()) {
@@ -79,7 +97,9 @@ void UiRenderer::DrawImage(const Image& image, const UiNode& n) {
     color.a *= n.group.alpha;
     if (color.a <= 0) return;
     GLuint tex = textures_.Get(image.sprite).id;
+    Batch2D::Mode mode = tex == textures_.White().id ? Batch2D::Mode::Plain : Batch2D::Mode::Image;
     const ScreenRect& r = n.rect;
+    filled_ += double(r.Size().x) * r.Size().y * image.Fill();
     float fill = image.Fill();
     if (fill <= 0) return;
     if (fill >= 1 || image.fillMethod != FillMethod::Radial) {
@@ -97,7 +117,7 @@ void UiRenderer::DrawImage(const Image& image, const UiNode& n) {
             else
                 part.max.y = r.min.y + h;
         }
-        batch_.Quad(tex, Batch2D::Mode::Image, part.min, part.max, Uv(r, part.min), Uv(r, part.max), color);
+        batch_.Quad(tex, mode, part.min, part.max, Uv(r, part.min), Uv(r, part.max), color);
         return;
     }
     // Radial: a fan from the centre sweeping from the origin side, corners included so the edge stays
@@ -116,7 +136,7 @@ void UiRenderer::DrawImage(const Image& image, const UiNode& n) {
         points.push_back({centre.x + q.x * half.x, centre.y - q.y * half.y});
         uvs.push_back((q + vec2(1)) * 0.5f);
     }
-    batch_.Fan(tex, Batch2D::Mode::Image, points, uvs, color);
+    batch_.Fan(tex, mode, points, uvs, color);
 }
 
 void UiRenderer::DrawSlider(const Slider& slider, const UiNode& n, bool hasImage) {
@@ -134,7 +154,7 @@ void UiRenderer::DrawSlider(const Slider& slider, const UiNode& n, bool hasImage
                                 : ScreenRect{{r.min.x, c.y - thick / 2}, {r.max.x, c.y + thick / 2}};
     GLuint white = textures_.White().id;
     if (!hasImage)
-        batch_.Quad(white, Batch2D::Mode::Image, track.min, track.max, vec2(0), vec2(1),
+        batch_.Quad(white, Batch2D::Mode::Plain, track.min, track.max, vec2(0), vec2(1),
                     kTrack * vec4(1, 1, 1, alpha));
     ScreenRect filled = track;
     vec2 knob;
@@ -147,7 +167,7 @@ void UiRenderer::DrawSlider(const Slider& slider, const UiNode& n, bool hasImage
         (reversed ? filled.max.y : filled.min.y) = y;
         knob = {c.x, y};
     }
-    batch_.Quad(white, Batch2D::Mode::Image, filled.min, filled.max, vec2(0), vec2(1),
+    batch_.Quad(white, Batch2D::Mode::Plain, filled.min, filled.max, vec2(0), vec2(1),
                 kFill * vec4(1, 1, 1, alpha));
     float radius = (vertical ? size.x : size.y) * 0.5f;
     vec4 k = kKnob;

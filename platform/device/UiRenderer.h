@@ -19,10 +19,16 @@ class UiRenderer {
   public:
     UiRenderer(TextureCache& textures, FontAtlases& fonts) : textures_(textures), fonts_(fonts) {}
 
-    // Lays out and draws `ui` on a framebuffer of `pixels` (the UI system's screen size is set to it).
-    void Draw(UiSystem& ui, const glm::ivec2& pixels);
+    // Lays out `ui` on a framebuffer of `pixels` (the UI system's screen size is set to it) for the
+    // next Draw. True when an opaque image covers the whole screen: nothing beneath it (the scene
+    // included) needs drawing.
+    bool Prepare(UiSystem& ui, const glm::ivec2& pixels);
+    // Draws what Prepare laid out, from the topmost opaque full-screen image up.
+    void Draw();
     // Draw calls of the last Draw.
     int DrawCalls() const { return draws_; }
+    // Pixels covered by the images of the last Draw, overlaps counted again (the fill cost).
+    double ImagePixels() const { return filled_; }
 
     // The colour an image is drawn with, before the groups' alpha: its own colour, times the tint of
     // a button on the same object (pressed, disabled), or lifted towards white while hovered.
@@ -37,7 +43,11 @@ class UiRenderer {
     FontAtlases& fonts_;
     Batch2D batch_;
     std::vector<GlyphQuad> glyphs_;
+    std::vector<UiNode> nodes_;
+    size_t first_ = 0; // the first node drawn
+    glm::ivec2 pixels_{0};
     int draws_ = 0;
+    double filled_ = 0;
 };
 
 } // namespace eng

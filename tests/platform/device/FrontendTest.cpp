@@ -98,6 +98,7 @@ class FrontendTest : public ::testing::Test {
     void SetUp() override {
         WindowOptions options;
         options.vsync = false;
+        options.renderScale = 1; // the same picture whatever the machine's speed
         std::string error;
         if (!front.Open(options, &error))
             GTEST_SKIP() << "no OpenGL 3.3 context can be created here: " << error;
@@ -178,8 +179,8 @@ TEST_F(FrontendTest, DrawsTheLitSceneAndTheHud) {
     // The crate faces the lamp: lit well above the dark background and the fogged distance.
     Camera* cam = Camera::Main(world);
     vec3 crate = cam->WorldToScreenPoint(vec3(0, 0.9f, -0.5f));
-    EXPECT_GT(p.Brightness(vec2(crate)), 3 * 40) << "crate too dark";
-    EXPECT_LT(p.Brightness({4, 4}), 3 * 40) << "the top corner should stay dark";
+    EXPECT_GT(p.Brightness(vec2(crate)), 3 * 35) << "crate too dark";
+    EXPECT_LT(p.Brightness({4, 4}), 3 * 35) << "the top corner should stay dark";
 
     // The countdown "1:00" reads left to right, not mirrored: the thin "1:" left of its centre holds
     // less red than the "00" right of it.

@@ -101,8 +101,11 @@ TEST_F(Mixer, LoopStartedPartWayComesBackFromTheStart) {
 }
 
 TEST_F(Mixer, ConvertsEveryClipFormatOnce) {
+    // All four alive at once: a freed clip's address may be reused by the next one.
+    std::vector<std::shared_ptr<AudioClip>> clips;
     for (int bits : {8, 16, 24, 32}) {
-        auto clip = bits == 8 ? std::make_shared<AudioClip>("u8", AudioFormat{8000, 2, 8, false},
+        auto& clip = clips.emplace_back();
+        clip = bits == 8 ? std::make_shared<AudioClip>("u8", AudioFormat{8000, 2, 8, false},
                                                             std::vector<uint8_t>(1600, 128))
                               : Tone(0.2f, bits, 2, 44100);
         out.Play(uint64_t(bits), *clip, false, 1, 0);
