@@ -1,0 +1,28 @@
+#include "menus/OnboardNow.h"
+
+#include "creatures/ControlTrain.h"
+#include "monetisation/ManagerAds.h"
+#include "platform/runtime/Log.h"
+
+FACILITY_REGISTER(OnboardNow, PopupManager) {
+    d.Field("controlTrain", &OnboardNow::controlTrain);
+    d.Op("EventGetVideo", &OnboardNow::EventGetVideo);
+}
+
+void OnboardNow::EventGetVideo() {
+    if (!ManagerAds::ins) {
+        eng::Log::ErrorF("OnboardNow on ", Object().Path(), ": no ad manager; no video");
+        return;
+    }
+    ManagerAds::ins->ShowRewarded(this, [this](bool granted) {
+        if (granted) GrantReward();
+    });
+}
+
+void OnboardNow::GrantReward() {
+    if (controlTrain)
+        controlTrain->PlayerOnTrain();
+    else
+        eng::Log::ErrorF("OnboardNow on ", Object().Path(), ": no train (controlTrain); the reward is lost");
+    Object().SetActive(false);
+}
