@@ -29,7 +29,10 @@ Json StateDump(GameHost& host, const std::string& className) {
     Json panels = Json::array(), buttons = Json::array();
     for (auto& p : host.Ui().ListPanels()) panels.push_back(p.path);
     for (auto& b : host.Ui().ListButtons())
-        buttons.push_back({{"name", b.path}, {"op", b.call}, {"clickable", b.clickable}});
+        buttons.push_back({{"name", b.path},
+                           {"op", b.call},
+                           {"clickable", b.clickable},
+                           {"rect", {b.rect.min.x, b.rect.min.y, b.rect.max.x, b.rect.max.y}}});
     d["visible"] = {{"panels", panels}, {"buttons", buttons}};
 
     if (auto* hint = world.FindObjectOfType<HintManager>()) d["hint"] = hint->CurrentKey();

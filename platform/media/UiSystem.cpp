@@ -310,7 +310,7 @@ std::vector<UiButtonInfo> UiSystem::ListButtons() {
             UiHit hit = HitInNodes(n.rect.Center());
             out.push_back({n.object->Path(), b->onClick.op ? b->onClick.Text() : "",
                            b->interactable && n.group.interactable, hit.control == b && hit.reachable,
-                           n.group.alpha});
+                           n.group.alpha, n.rect});
         }
     return out;
 }

@@ -52,6 +52,7 @@ struct UiButtonInfo {
     bool interactable; // its own flag and every group above it
     bool clickable;    // a tap at its centre would click it now
     float alpha;       // combined alpha of the groups above it
+    ScreenRect rect;   // where it is on the screen, pixels from the top left
 };
 
 // A panel as the state dump shows it: a direct child of a canvas, or any object with a UiGroup.

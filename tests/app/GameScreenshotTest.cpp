@@ -1,0 +1,212 @@
+// The game in a window as a player sees it: the executable runs under a virtual X display with
+// software GL, goes from the menu into "Game1" and saves screenshots; the pictures must show the
+// scene and the controls where the state dump says they are, in the colours the content gives them.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb_image.h>
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+
+namespace {
+
+struct Rgb {
+    int r = 0, g = 0, b = 0;
+    int Brightness() const { return (r + g + b) / 3; }
+    bool Near(const Rgb& o, int tolerance) const {
+        return std::abs(r - o.r) <= tolerance && std::abs(g - o.g) <= tolerance && std::abs(b - o.b) <= tolerance;
+    }
+};
+
+Rgb ParseColour(const std::string& hex) {
+    auto byte = [&](size_t i) { return std::stoi(hex.substr(i, 2), nullptr, 16); };
+    return {byte(1), byte(3), byte(5)};
+}
+
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgb;
+    Rgb At(int x, int y) const {
+        size_t i = (size_t(y) * size_t(width) + size_t(x)) * 3;
+        return {rgb[i], rgb[i + 1], rgb[i + 2]};
+    }
+    // The most common colour of a rectangle.
+    Rgb Dominant(int x0, int y0, int x1, int y1) const {
+        std::map<int, int> counts;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                Rgb c = At(x, y);
+                ++counts[c.r << 16 | c.g << 8 | c.b];
+            }
+        int best = 0, seen = -1;
+        for (auto [c, n] : counts)
+            if (n > seen) best = c, seen = n;
+        return {best >> 16 & 255, best >> 8 & 255, best & 255};
+    }
+};
+
+Picture Load(const fs::path& file) {
+    Picture p;
+    int channels = 0;
+    unsigned char* data = stbi_load(file.c_str(), &p.width, &p.height, &channels, 3);
+    if (data) {
+        p.rgb.assign(data, data + size_t(p.width) * size_t(p.height) * 3);
+        stbi_image_free(data);
+    }
+    return p;
+}
+
+// The colour of the button template's plate, as the content writes it.
+Rgb ButtonColour() {
+    std::ifstream in(std::string(FACILITY_SOURCE_DIR) + "/content/templates/ui/button.json");
+    Json t = Json::parse(in);
+    for (const Json& c : t["components"])
+        if (c["type"] == "Image") return ParseColour(c["fields"]["color"]);
+    ADD_FAILURE() << "the button template has no image";
+    return {};
+}
+
+class GameScreenshotTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) {
+            skip_ = "xvfb-run is not installed (scripts/setup installs it)";
+            return;
+        }
+        dir_ = fs::temp_directory_path() / ("facility-shots-" + std::to_string(::getpid()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        {
+            std::ofstream s(dir_ / "play.txt");
+            s << "wait 7\n"
+              << "screenshot " << (dir_ / "menu.png").string() << "\n"
+              << "dump\n"
+              << "press LoadGameManager.EventNewGame\n"
+              << "wait 8\n"
+              << "screenshot " << (dir_ / "game1.png").string() << "\n"
+              << "dump\n"
+              << "quit\n";
+        }
+        // Leak checks stay off in the child: the software GL driver keeps allocations for the life of
+        // the process, which the sanitizer would report as the game's.
+        std::string command = "ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1280x720x24' '" +
+                              std::string(FACILITY_BINARY) + "' --data-dir '" + (dir_ / "data").string() +
+                              "' --script '" + (dir_ / "play.txt").string() + "' 2>'" +
+                              (dir_ / "stderr.txt").string() + "'";
+        FILE* pipe = popen(command.c_str(), "r");
+        ASSERT_NE(pipe, nullptr);
+        std::string out;
+        char buffer[4096];
+        while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
+        status_ = pclose(pipe);
+        std::istringstream lines(out);
+        for (std::string line; std::getline(lines, line);)
+            if (!line.empty() && line[0] == '{') dumps_.push_back(Json::parse(line));
+    }
+    static void TearDownTestSuite() {
+        if (!dir_.empty() && !::testing::Test::HasFailure()) fs::remove_all(dir_);
+    }
+    void SetUp() override {
+        if (!skip_.empty()) GTEST_SKIP() << skip_;
+        std::ifstream err(dir_ / "stderr.txt");
+        std::stringstream text;
+        text << err.rdbuf();
+        ASSERT_EQ(status_, 0) << "the game failed under xvfb-run:\n" << text.str();
+        ASSERT_EQ(dumps_.size(), 2u) << text.str();
+    }
+
+    // Checks that every clickable button in `dump` is drawn where the dump puts it: its plate in the
+    // button colour, unlike the picture around it.
+    void ExpectButtonsDrawn(const Picture& p, const Json& dump, const std::set<std::string>& mustShow) {
+        const Rgb plate = ButtonColour();
+        std::set<std::string> seen;
+        for (const Json& b : dump["visible"]["buttons"]) {
+            if (!b["clickable"].get<bool>()) continue;
+            std::string name = b["name"];
+            int x0 = int(b["rect"][0]), y0 = int(b["rect"][1]), x1 = int(b["rect"][2]), y1 = int(b["rect"][3]);
+            ASSERT_TRUE(x0 >= 0 && y0 >= 0 && x1 <= p.width && y1 <= p.height) << name << " is off the screen";
+            for (const std::string& want : mustShow)
+                if (name.find(want) != std::string::npos) seen.insert(want);
+            if (!mustShow.empty() && !std::any_of(mustShow.begin(), mustShow.end(), [&](const std::string& w) {
+                    return name.find(w) != std::string::npos;
+                }))
+                continue;
+            // A strip inside the left edge, clear of the centred label.
+            Rgb inside = p.Dominant(x0 + 2, y0 + 4, x0 + 10, y1 - 4);
+            EXPECT_TRUE(inside.Near(plate, 14))
+                << name << " plate is " << inside.r << "," << inside.g << "," << inside.b;
+        }
+        for (const std::string& want : mustShow) EXPECT_TRUE(seen.count(want)) << want << " is not on the screen";
+    }
+
+    static inline std::string skip_;
+    static inline fs::path dir_;
+    static inline int status_ = -1;
+    static inline std::vector<Json> dumps_;
+};
+
+TEST_F(GameScreenshotTest, TheMenuShowsItsTitleAndButtons) {
+    Picture p = Load(dir_ / "menu.png");
+    ASSERT_EQ(p.width, 1280);
+    ASSERT_EQ(p.height, 720);
+    EXPECT_EQ(dumps_[0]["scene"], "MenuGame");
+    ExpectButtonsDrawn(p, dumps_[0], {"NewGame", "Settings"});
+    // The red title above the buttons.
+    int red = 0;
+    for (int y = 0; y < p.height / 4; ++y)
+        for (int x = p.width / 3; x < p.width * 2 / 3; ++x) {
+            Rgb c = p.At(x, y);
+            red += c.r > 150 && c.g < 90 && c.b < 90;
+        }
+    EXPECT_GT(red, 500) << "no title";
+}
+
+TEST_F(GameScreenshotTest, Game1ShowsTheLitRoomUnderTheHud) {
+    Picture p = Load(dir_ / "game1.png");
+    ASSERT_EQ(p.width, 1280);
+    ASSERT_EQ(p.height, 720);
+    EXPECT_EQ(dumps_[1]["scene"], "Game1");
+    ExpectButtonsDrawn(p, dumps_[1], {"BtnPause", "BtnJump"});
+
+    // The view between the HUD's controls is a room, not a flat fill: many colours, dark corners
+    // and enough lit surface to find the way.
+    std::set<int> colours;
+    long lit = 0, n = 0;
+    int darkest = 255, brightest = 0;
+    for (int y = p.height / 3; y < p.height * 2 / 3; y += 3)
+        for (int x = p.width / 4; x < p.width * 3 / 4; x += 3) {
+            Rgb c = p.At(x, y);
+            colours.insert(c.r << 16 | c.g << 8 | c.b);
+            lit += c.Brightness() > 24;
+            ++n;
+            darkest = std::min(darkest, c.Brightness());
+            brightest = std::max(brightest, c.Brightness());
+        }
+    EXPECT_GT(colours.size(), 200u);
+    EXPECT_GT(brightest - darkest, 60);
+    EXPECT_GT(double(lit) / double(n), 0.15) << "too dark to find the way";
+
+    // The hint line's warm text near the top.
+    int hint = 0;
+    for (int y = 0; y < p.height / 3; ++y)
+        for (int x = 0; x < p.width; ++x) {
+            Rgb c = p.At(x, y);
+            hint += c.r > 180 && c.g > 140 && c.b < 120;
+        }
+    EXPECT_GT(hint, 200) << "no hint line";
+}
+
+} // namespace
