@@ -1,5 +1,6 @@
 #include "core/GameManagerGame1.h"
 
+#include "creatures/ControlTrain.h"
 #include "creatures/KanguroChpater1.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Tween.h"
@@ -30,19 +31,29 @@ void GameManagerGame1::OnDestroy() {
     GameManager::OnDestroy();
 }
 
+ControlTrain* GameManagerGame1::Train() const {
+    return controlTrain ? controlTrain->GetComponent<ControlTrain>() : nullptr;
+}
+
 bool GameManagerGame1::CanDie() {
-    if (!GameManager::ins || !GameManager::ins->isGamePlay) return false;
+    if (!GameManager::ins || !GameManager::ins->isGamePlay || GameManager::ins->isEndGame) return false;
     return !(ins && ins->isEndGame1_);
 }
 
 void GameManagerGame1::EndGame1() {
     if (isEndGame1_) return;
     isEndGame1_ = true;
+    // The creatures read the base flag: the wait and the fade leave isGamePlay set, and no death may
+    // start over the fade.
+    isEndGame = true;
     StartSequence(EndSequence());
 }
 
 eng::Sequence GameManagerGame1::EndSequence() {
-    actionEndSpeedUpPig.Invoke();
+    if (ControlTrain* train = Train())
+        train->SetPigSpeed(kEndPigSpeed);
+    else
+        eng::Log::ErrorF("GameManagerGame1 on ", Object().Path(), ": no train (controlTrain); the pig is not sped up");
     co_await eng::WaitSeconds(kEndWait);
     eng::Image* fade = fadeEndGame.Get();
     if (!fade) {
@@ -65,7 +76,7 @@ eng::Sequence GameManagerGame1::EndSequence() {
 }
 
 void GameManagerGame1::FinishEnd() {
-    actionEndStopCreatures.Invoke();
+    if (ControlTrain* train = Train()) train->StopForEnd();
     isGamePlay = false;
     NextChaptter();
 }

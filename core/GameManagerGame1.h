@@ -7,6 +7,7 @@
 #include "core/GameManager.h"
 #include "platform/media/Image.h"
 
+class ControlTrain;
 class KanguroChpater1;
 
 class GameManagerGame1 : public GameManager {
@@ -36,17 +37,15 @@ class GameManagerGame1 : public GameManager {
     eng::Ref<eng::SceneObject> kanguroChpater1;
     bool isShowPopup = false;
 
-    // Train and pig steps of the chapter end, until the creatures are joined here: the first runs at
-    // the start of the end (pig to kEndPigSpeed), the second when the fade completes (train stopped,
-    // pig speed 0, their sounds stopped).
-    eng::ActionList actionEndSpeedUpPig;
-    eng::ActionList actionEndStopCreatures;
+    // The ControlTrain on controlTrain, or null.
+    ControlTrain* Train() const;
 
     // Starts the chapter end once; later calls do nothing.
     void EndGame1();
     // True once the chapter end has started; deaths test it and do not start after it.
     bool IsEndGameStarted() const { return isEndGame1_; }
-    // The test a death makes before it starts: in play and the chapter end not started.
+    // The test a death makes before it starts: in play and no chapter end started (this chapter's or
+    // the base flag).
     static bool CanDie();
 
     // Starts the kangaroo's chase sequence (drone mission finished in play).
