@@ -43,6 +43,13 @@ struct Picture {
         size_t i = (size_t(y) * size_t(width) + size_t(x)) * 3;
         return {rgb[i], rgb[i + 1], rgb[i + 2]};
     }
+    // Pixels of a rectangle that `match`.
+    template <class Match> int Count(int x0, int y0, int x1, int y1, Match match) const {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) n += match(At(x, y));
+        return n;
+    }
     // The most common colour of a rectangle.
     Rgb Dominant(int x0, int y0, int x1, int y1) const {
         std::map<int, int> counts;
@@ -128,6 +135,18 @@ class GameScreenshotTest : public ::testing::Test {
         ASSERT_EQ(dumps_.size(), 2u) << text.str();
     }
 
+    // A screenshot at the window's size, taken when the dump numbered `dump` shows `scene`, with the
+    // buttons named in `buttons` drawn; empty when it cannot be read.
+    Picture Shot(const char* file, size_t dump, const char* scene, const std::set<std::string>& buttons) {
+        Picture p = Load(dir_ / file);
+        EXPECT_EQ(p.width, 1280) << file;
+        EXPECT_EQ(p.height, 720) << file;
+        EXPECT_EQ(dumps_[dump]["scene"], scene);
+        if (p.width != 1280 || p.height != 720) return {};
+        ExpectButtonsDrawn(p, dumps_[dump], buttons);
+        return p;
+    }
+
     // Checks that every clickable button in `dump` is drawn where the dump puts it: its plate in the
     // button colour, unlike the picture around it.
     void ExpectButtonsDrawn(const Picture& p, const Json& dump, const std::set<std::string>& mustShow) {
@@ -159,27 +178,17 @@ class GameScreenshotTest : public ::testing::Test {
 };
 
 TEST_F(GameScreenshotTest, TheMenuShowsItsTitleAndButtons) {
-    Picture p = Load(dir_ / "menu.png");
-    ASSERT_EQ(p.width, 1280);
-    ASSERT_EQ(p.height, 720);
-    EXPECT_EQ(dumps_[0]["scene"], "MenuGame");
-    ExpectButtonsDrawn(p, dumps_[0], {"NewGame", "Settings"});
+    Picture p = Shot("menu.png", 0, "MenuGame", {"NewGame", "Settings"});
+    ASSERT_FALSE(p.rgb.empty());
     // The red title above the buttons.
-    int red = 0;
-    for (int y = 0; y < p.height / 4; ++y)
-        for (int x = p.width / 3; x < p.width * 2 / 3; ++x) {
-            Rgb c = p.At(x, y);
-            red += c.r > 150 && c.g < 90 && c.b < 90;
-        }
+    int red = p.Count(p.width / 3, 0, p.width * 2 / 3, p.height / 4,
+                      [](Rgb c) { return c.r > 150 && c.g < 90 && c.b < 90; });
     EXPECT_GT(red, 500) << "no title";
 }
 
 TEST_F(GameScreenshotTest, Game1ShowsTheLitRoomUnderTheHud) {
-    Picture p = Load(dir_ / "game1.png");
-    ASSERT_EQ(p.width, 1280);
-    ASSERT_EQ(p.height, 720);
-    EXPECT_EQ(dumps_[1]["scene"], "Game1");
-    ExpectButtonsDrawn(p, dumps_[1], {"BtnPause", "BtnJump"});
+    Picture p = Shot("game1.png", 1, "Game1", {"BtnPause", "BtnJump"});
+    ASSERT_FALSE(p.rgb.empty());
 
     // The view between the HUD's controls is a room, not a flat fill: many colours, dark corners
     // and enough lit surface to find the way.
@@ -200,12 +209,7 @@ TEST_F(GameScreenshotTest, Game1ShowsTheLitRoomUnderTheHud) {
     EXPECT_GT(double(lit) / double(n), 0.15) << "too dark to find the way";
 
     // The hint line's warm text near the top.
-    int hint = 0;
-    for (int y = 0; y < p.height / 3; ++y)
-        for (int x = 0; x < p.width; ++x) {
-            Rgb c = p.At(x, y);
-            hint += c.r > 180 && c.g > 140 && c.b < 120;
-        }
+    int hint = p.Count(0, 0, p.width, p.height / 3, [](Rgb c) { return c.r > 180 && c.g > 140 && c.b < 120; });
     EXPECT_GT(hint, 200) << "no hint line";
 }
 
