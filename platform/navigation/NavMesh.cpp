@@ -14,6 +14,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "platform/navigation/NavNearestPoly.h"
 #include "platform/runtime/Log.h"
 
 namespace eng {
@@ -200,18 +201,6 @@ const float* F(const glm::vec3& v) {
     return &v.x;
 }
 
-// The nearest polygon to `p` within `extent`. Detour clamps the search box to the mesh's bounds, so a
-// point far outside them still finds polygons; those are turned away here.
-dtPolyRef Snap(const dtNavMeshQuery& query, const glm::vec3& p, const glm::vec3& extent, glm::vec3& out) {
-    dtQueryFilter filter;
-    dtPolyRef ref = 0;
-    if (dtStatusFailed(query.findNearestPoly(F(p), F(extent), &filter, &ref, &out.x)) || !ref) return 0;
-    const glm::vec3 off = glm::abs(out - p);
-    const float slack = 1e-3f;
-    if (off.x > extent.x + slack || off.y > extent.y + slack || off.z > extent.z + slack) return 0;
-    return ref;
-}
-
 } // namespace
 
 void NavMesh::DetourDeleter::operator()(dtNavMesh* p) const {
@@ -223,6 +212,18 @@ void NavMesh::DetourDeleter::operator()(dtNavMeshQuery* p) const {
 
 NavMesh::NavMesh() = default;
 NavMesh::~NavMesh() = default;
+
+// Detour clamps the search box to the mesh's bounds, so a point far outside them still finds
+// polygons; those are turned away here.
+unsigned int NavMesh::Snap(const glm::vec3& p, const glm::vec3& extent, glm::vec3& out) const {
+    if (!nearest_) return 0;
+    const dtPolyRef ref = nearest_->Find(p, extent, out);
+    if (!ref) return 0;
+    const glm::vec3 off = glm::abs(out - p);
+    const float slack = 1e-3f;
+    if (off.x > extent.x + slack || off.y > extent.y + slack || off.z > extent.z + slack) return 0;
+    return ref;
+}
 
 bool NavMesh::Fail(std::string message) {
     error_ = std::move(message);
@@ -375,8 +376,10 @@ bool NavMesh::Adopt(MeshPtr mesh, const NavBuildSettings& settings, uint64_t has
     QueryPtr query(dtAllocNavMeshQuery());
     if (!query || dtStatusFailed(query->init(mesh.get(), kMaxQueryNodes)))
         return Fail("cannot make the path query (out of memory)");
+    nearest_.reset();
     query_ = std::move(query);
     mesh_ = std::move(mesh);
+    nearest_ = std::make_unique<NavNearestPoly>(*mesh_, *query_);
     settings_ = settings;
     hash_ = hash;
     fromCache_ = fromCache;
@@ -387,6 +390,7 @@ bool NavMesh::Adopt(MeshPtr mesh, const NavBuildSettings& settings, uint64_t has
 
 void NavMesh::Clear() {
     if (!mesh_) return;
+    nearest_.reset();
     query_.reset();
     mesh_.reset();
     hash_ = 0;
@@ -573,8 +577,8 @@ std::vector<glm::vec3> NavMesh::FindPath(const glm::vec3& start, const glm::vec3
     if (!query_) return corners;
     dtQueryFilter filter;
     glm::vec3 from, to;
-    const dtPolyRef startRef = Snap(*query_, start, extent_, from);
-    const dtPolyRef endRef = Snap(*query_, end, extent_, to);
+    const dtPolyRef startRef = Snap(start, extent_, from);
+    const dtPolyRef endRef = Snap(end, extent_, to);
     if (!startRef || !endRef) return corners;
 
     dtPolyRef polys[kMaxPathPolys];
@@ -602,7 +606,7 @@ std::optional<glm::vec3> NavMesh::ClosestPoint(const glm::vec3& p) const {
 
 std::optional<glm::vec3> NavMesh::ClosestPoint(const glm::vec3& p, const glm::vec3& halfExtent) const {
     glm::vec3 out;
-    if (!query_ || !Snap(*query_, p, halfExtent, out)) return std::nullopt;
+    if (!query_ || !Snap(p, halfExtent, out)) return std::nullopt;
     return out;
 }
 
@@ -612,7 +616,7 @@ std::optional<NavRayHit> NavMesh::Raycast(const glm::vec3& start, const glm::vec
     if (!query_) return hit;
     dtQueryFilter filter;
     glm::vec3 from;
-    const dtPolyRef ref = Snap(*query_, start, extent_, from);
+    const dtPolyRef ref = Snap(start, extent_, from);
     if (!ref) return hit;
     float t = 0;
     glm::vec3 normal(0);

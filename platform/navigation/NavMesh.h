@@ -18,6 +18,8 @@ class dtNavMeshQuery;
 
 namespace eng {
 
+class NavNearestPoly;
+
 // How the walkable area is found; lengths in metres, angles in degrees. Part of the cache's hash.
 struct NavBuildSettings {
     // Horizontal voxel size: smaller follows walls more closely and builds slower.
@@ -130,11 +132,14 @@ class NavMesh {
     using QueryPtr = std::unique_ptr<dtNavMeshQuery, DetourDeleter>;
 
     bool Fail(std::string message);
+    // The nearest polygon to `p` within `extent` and its closest point in `out`; 0 when none is.
+    unsigned int Snap(const glm::vec3& p, const glm::vec3& extent, glm::vec3& out) const;
     // Replaces the mesh held by `mesh`, making its query.
     bool Adopt(MeshPtr mesh, const NavBuildSettings& settings, uint64_t hash, bool fromCache);
 
     MeshPtr mesh_;
     QueryPtr query_;
+    std::unique_ptr<NavNearestPoly> nearest_;
     NavBuildSettings settings_;
     uint64_t hash_ = 0;
     uint64_t revision_ = 0;

@@ -26,6 +26,8 @@ struct PhysicsActor {
     bool inWorld = false;
     glm::mat4 pose{0};      // the object's matrix when last taken into Bullet
     uint64_t movedStep = 0; // the physics step whose queries first see this actor where it is
+    btDbvtNode* rayLeaf = nullptr; // its leaf in the physics world's ray tree, solids only
+    bool rayTouched = false;       // waiting for the ray tree to take its new box
     // Bodies only.
     Rigidbody* rigidbody = nullptr;
     std::unique_ptr<btCompoundShape> compound;

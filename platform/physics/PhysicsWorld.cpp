@@ -96,41 +96,35 @@ struct OverlapResult : btManifoldResult {
     }
 };
 
-// Walks the broad phase along a ray and meets each candidate's shapes exactly (every collider is a
-// box, sphere, capsule or cylinder), keeping the nearest.
-struct RayQuery : btBroadphaseRayCallback {
+// Meets a ray with the shapes of the solid actors the ray tree hands it (every collider is a box,
+// sphere, capsule or cylinder), keeping the nearest.
+struct RayQuery {
     vec3 origin, direction;
     uint32_t mask;
     float best;
     ColliderSlot* slot = nullptr;
     vec3 normal{0};
-    RayQuery(const vec3& o, const vec3& d, float length, uint32_t m)
-        : origin(o), direction(d), mask(m), best(length) {
-        for (int i = 0; i < 3; ++i) {
-            m_rayDirectionInverse[i] = d[i] == 0 ? BT_LARGE_FLOAT : 1 / d[i];
-            m_signs[i] = m_rayDirectionInverse[i] < 0;
-        }
-        m_lambda_max = length;
-    }
-    bool process(const btBroadphaseProxy* proxy) override {
-        const PhysicsActor* a = ActorOf(proxy);
-        if (!a || a->kind == ActorKind::Trigger || !a->inWorld) return true;
+    RayQuery(const vec3& o, const vec3& d, float length, uint32_t m) : origin(o), direction(d), mask(m), best(length) {}
+    void Visit(const PhysicsActor& a) {
+        if (a.kind == ActorKind::Trigger || !a.inWorld) return;
         // Layer and activity are read now, so a change made this frame is already seen.
-        if (!(mask >> a->object->Layer() & 1u) || !a->object->ActiveInHierarchy()) return true;
-        for (ColliderSlot* s : a->slots) {
+        if (!(mask >> a.object->Layer() & 1u) || !a.object->ActiveInHierarchy()) return;
+        for (ColliderSlot* s : a.slots) {
             if (!s->collider->enabled) continue;
             btTransform pose = s->WorldTransform();
+            const btMatrix3x3& basis = pose.getBasis();
+            glm::mat3 rotation;
+            for (int r = 0; r < 3; ++r)
+                for (int c = 0; c < 3; ++c)
+                    rotation[c][r] = basis[r][c];
             float t;
             vec3 n;
-            if (s->spec.RayHit(ToGlm(pose.getOrigin()), ToGlm(pose.getRotation()), origin, direction, best, t,
-                               n) &&
-                t < best) {
+            if (s->spec.RayHit(ToGlm(pose.getOrigin()), rotation, origin, direction, best, t, n) && t < best) {
                 best = t;
                 slot = s;
                 normal = n;
             }
         }
-        return true;
     }
 };
 
@@ -417,7 +411,7 @@ void PhysicsWorld::Build(ColliderSlot& s, int kindValue, const ShapeSpec& spec, 
     else
         a->co->forceActivationState(ISLAND_SLEEPING);
     a->inWorld = true;
-    a->movedStep = step_;
+    Moved(*a);
     s.own = std::move(a);
     s.actor = s.own.get();
     if (kind == ActorKind::Static) WakeBodiesAround(*s.actor);
@@ -452,11 +446,17 @@ void PhysicsWorld::RefreshPose(ColliderSlot& s) {
     a.pose = m;
     a.co->setWorldTransform(ShapePose(s, a.kind));
     bt_->updateSingleAabb(a.co.get());
-    a.movedStep = step_;
+    Moved(a);
     if (wakes) WakeBodiesAround(a);
 }
 
+void PhysicsWorld::Moved(PhysicsActor& a) {
+    a.movedStep = step_;
+    rayTree_.Touch(a);
+}
+
 void PhysicsWorld::RemoveActor(PhysicsActor& a) {
+    rayTree_.Remove(a);
     if (!a.inWorld) return;
     if (a.kind == ActorKind::Body)
         bt_->removeRigidBody(a.Body());
@@ -561,7 +561,7 @@ void PhysicsWorld::CloseBody(PhysicsActor& b) {
     ApplyGravity(b);
     b.inWorld = true;
     b.open = false;
-    b.movedStep = step_;
+    Moved(b);
 }
 
 void PhysicsWorld::ApplyGravity(PhysicsActor& b) {
@@ -601,7 +601,7 @@ void PhysicsWorld::RefreshBody(PhysicsActor& b) {
         body->activate(true);
     }
     bt_->updateSingleAabb(body);
-    b.movedStep = step_;
+    Moved(b);
 }
 
 void PhysicsWorld::ApplyBodyCommands() {
@@ -652,7 +652,7 @@ bool PhysicsWorld::WriteBack() {
         t.SetPosition(ToGlm(pose.getOrigin()));
         t.SetRotation(ToGlm(pose.getRotation()));
         b->pose = t.LocalToWorld();
-        b->movedStep = step_;
+        Moved(*b);
         wrote = true;
     }
     return wrote;
@@ -789,7 +789,8 @@ RaycastHit PhysicsWorld::Raycast(const Ray& ray, float maxDistance, uint32_t lay
     SyncForQuery();
     float length = std::min(maxDistance, kMaxRayLength);
     RayQuery q(ray.origin, dir, length, layerMask);
-    broadphase_->rayTest(ToBt(ray.origin), ToBt(ray.origin + dir * length), q);
+    rayTree_.Refresh();
+    rayTree_.Walk(ray.origin, dir, q.best, [&q](const PhysicsActor& a) { q.Visit(a); });
     if (!q.slot) return hit;
     hit.collider = q.slot->collider;
     hit.object = q.slot->object;
@@ -848,7 +849,7 @@ uint8_t PhysicsWorld::MoveCharacter(CharacterController& cc, const vec3& delta) 
     self.pose = t.LocalToWorld();
     self.co->setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(r.centre)));
     bt_->updateSingleAabb(self.co.get());
-    self.movedStep = step_;
+    Moved(self);
     cc.grounded_ = r.grounded;
     return r.flags;
 }

@@ -15,6 +15,7 @@
 
 #include "platform/physics/LayerMask.h"
 #include "platform/physics/PairTracker.h"
+#include "platform/physics/RayTree.h"
 #include "platform/physics/RaycastHit.h"
 #include "platform/physics/ShapeSpec.h"
 #include "platform/runtime/World.h"
@@ -107,6 +108,8 @@ class PhysicsWorld : public System {
     void CloseBody(PhysicsActor& b);
     void ApplyGravity(PhysicsActor& b);
     void RemoveActor(PhysicsActor& a);
+    // `a` was placed, moved or built this step: trigger pairs with it are tested again, rays see it.
+    void Moved(PhysicsActor& a);
     void WakeBodiesAround(const PhysicsActor& a);
     void ApplyBodyCommands();
     bool WriteBack();
@@ -130,6 +133,7 @@ class PhysicsWorld : public System {
     std::vector<std::unique_ptr<PhysicsActor>> bodies_;
     std::unordered_map<const SceneObject*, PhysicsActor*> bodyOf_;
 
+    RayTree rayTree_;
     PairTracker triggers_;
     PairTracker contacts_;
     // What character moves found since the last step, by collider ids: triggers passed, solids touched.

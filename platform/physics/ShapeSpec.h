@@ -34,6 +34,9 @@ struct ShapeSpec {
     // inside the shape does not hit it.
     bool RayHit(const vec3& position, const quat& rotation, const vec3& origin, const vec3& direction,
                 float maxDistance, float& distance, vec3& normal) const;
+    // The same with the rotation as a matrix whose columns are the shape's axes in world space.
+    bool RayHit(const vec3& position, const glm::mat3& rotation, const vec3& origin, const vec3& direction,
+                float maxDistance, float& distance, vec3& normal) const;
 };
 
 } // namespace eng
