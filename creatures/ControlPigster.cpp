@@ -45,15 +45,15 @@ eng::SceneObject& ControlPigster::Model() { return modelPig ? *modelPig : Object
 
 void ControlPigster::OnFirstActivate() { StartSequence(MoveLoop()); }
 
-void ControlPigster::SelectTarget() {
+bool ControlPigster::SelectTarget() {
     eng::SceneObject* point = isMoveFirt ? posStart.Get() : posEnd.Get();
     if (!point) {
         eng::Log::ErrorF("ControlPigster on ", Object().Path(), ": no patrol point (", isMoveFirt ? "posStart" : "posEnd",
-                         "); the pig heads for where it stands");
-        target = Model().GetTransform().Position();
-        return;
+                         "); the patrol stops");
+        return false;
     }
     target = point->GetTransform().Position();
+    return true;
 }
 
 bool ControlPigster::StepTowards(const eng::vec3& point, float dt) {
@@ -79,14 +79,14 @@ void ControlPigster::RotateToTarget(const eng::vec3& point) {
 eng::Sequence ControlPigster::MoveLoop() {
     co_await eng::WaitSeconds(kPatrolWait);
     isHello = false;
-    SelectTarget();
+    if (!SelectTarget()) co_return;
     ani.SetTrigger("Walk");
     for (;;) {
         bool reached = StepTowards(target, GetWorld().Time().deltaTime);
         RotateToTarget(target);
         if (reached) {
             isMoveFirt = !isMoveFirt;
-            SelectTarget();
+            if (!SelectTarget()) co_return;
         }
         co_await eng::NextFrame();
     }

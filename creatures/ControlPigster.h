@@ -86,8 +86,9 @@ public:
     void EventBreakGlass();
     // Starts the kill: sequences stopped, player camera off, attack camera on, the kill timeline.
     void EventAttack();
-    // target := posStart's position while isMoveFirt, else posEnd's.
-    void SelectTarget();
+    // target := posStart's position while isMoveFirt, else posEnd's; false (logged) when that point is
+    // missing.
+    bool SelectTarget();
     // One frame's flat turn of the model towards `point`, at most speedRotate radians per second.
     void RotateToTarget(const eng::vec3& point);
     // Stops the patrol and turns to face target over 1 s, then greets and walks on.
