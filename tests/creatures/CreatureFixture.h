@@ -206,12 +206,16 @@ public:
     // crash camera rides on it. Activated.
     static TrainRig BuildTrain(eng::World& world, const vec3& start, float length, float speed, float offset,
                                int cars = 3, ControlPigster* pig = nullptr) {
+        return BuildTrain(world, std::vector<vec3>{start, start + vec3(0, 0, length)}, speed, offset, cars, pig);
+    }
+    // The same on a track through `points`.
+    static TrainRig BuildTrain(eng::World& world, const std::vector<vec3>& points, float speed, float offset,
+                               int cars = 3, ControlPigster* pig = nullptr) {
         TrainRig rig;
+        vec3 start = points.empty() ? vec3(0) : points[0];
         auto& track = world.CreateObject("Track");
-        for (int i = 0; i < 2; ++i)
-            world.CreateObject("Point" + std::to_string(i), &track)
-                .GetTransform()
-                .SetPosition(start + vec3(0, 0, length * float(i)));
+        for (size_t i = 0; i < points.size(); ++i)
+            world.CreateObject("Point" + std::to_string(i), &track).GetTransform().SetPosition(points[i]);
         for (int i = 0; i < cars; ++i) {
             auto& car = world.CreateObject("Car" + std::to_string(i));
             car.SetActive(false);
