@@ -23,6 +23,9 @@ struct ColliderSlot {
     ShapeSpec spec;                     // as built
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<PhysicsActor> own; // the actor of a collider that is not part of a body
+    uint64_t poseVersion = 0;          // its transform's Version() when its own actor last took it
+    uint64_t scaleVersion = 0;         // and when `scale` was taken
+    vec3 scale{1};                     // its object's lossy scale then
 
     // The shape's world transform in Bullet now.
     btTransform WorldTransform() const {

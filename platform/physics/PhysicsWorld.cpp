@@ -12,6 +12,7 @@
 #include "platform/physics/ColliderSlot.h"
 #include "platform/physics/PhysicsConvert.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/ShapeOverlap.h"
 #include "platform/runtime/Log.h"
 
 namespace eng {
@@ -364,7 +365,14 @@ void PhysicsWorld::RefreshSlot(ColliderSlot& s) {
                      : c.isTrigger ? ActorKind::Trigger
                      : s.body      ? ActorKind::Body
                                    : ActorKind::Static;
-    ShapeSpec spec = c.Spec(s.object->GetTransform().LossyScale());
+    const Transform& t = s.object->GetTransform();
+    // An unchanged transform version means an unchanged scale, so the lossy scale is not walked again.
+    const uint64_t version = t.Version();
+    if (version != s.scaleVersion) {
+        s.scale = t.LossyScale();
+        s.scaleVersion = version;
+    }
+    ShapeSpec spec = c.Spec(s.scale);
     int layer = s.object->Layer();
     bool rebuild = !s.actor || kind != s.kind || !(spec == s.spec) ||
                    (kind == ActorKind::Body ? s.actor != s.body : s.actor->layer != layer);
@@ -403,6 +411,7 @@ void PhysicsWorld::Build(ColliderSlot& s, int kindValue, const ShapeSpec& spec, 
     co->setRestitution(0);
     co->setWorldTransform(ShapePose(s, kind));
     a->pose = s.object->GetTransform().LocalToWorld();
+    s.poseVersion = s.object->GetTransform().Version();
     a->co = std::move(co);
     bt_->addCollisionObject(a->co.get());
     // A character is always awake, so it wakes the bodies it touches; the rest sleep.
@@ -438,7 +447,11 @@ void PhysicsWorld::SwitchOff(ColliderSlot& s) {
 
 void PhysicsWorld::RefreshPose(ColliderSlot& s) {
     PhysicsActor& a = *s.own;
-    const glm::mat4& m = s.object->GetTransform().LocalToWorld();
+    const Transform& t = s.object->GetTransform();
+    const uint64_t version = t.Version();
+    if (version == s.poseVersion) return;
+    s.poseVersion = version;
+    const glm::mat4& m = t.LocalToWorld();
     if (SameMatrix(m, a.pose)) return;
     // Bodies resting on it where it was, and those it lands on, must wake to notice.
     bool wakes = a.kind == ActorKind::Static;
@@ -681,6 +694,14 @@ void PhysicsWorld::CollectContacts() {
 
 bool PhysicsWorld::Overlap(const ColliderSlot& a, const ColliderSlot& b) {
     btTransform ta = a.WorldTransform(), tb = b.WorldTransform();
+    switch (QuickOverlap({a.spec, ta, a.shape->getMargin()}, {b.spec, tb, b.shape->getMargin()}, kOverlapSlop)) {
+    case OverlapAnswer::Yes:
+        return true;
+    case OverlapAnswer::No:
+        return false;
+    case OverlapAnswer::Unknown:
+        break;
+    }
     btCollisionObjectWrapper wa(nullptr, a.shape.get(), a.actor->co.get(), ta, -1, a.child);
     btCollisionObjectWrapper wb(nullptr, b.shape.get(), b.actor->co.get(), tb, -1, b.child);
     btCollisionAlgorithm* algorithm =

@@ -11,11 +11,11 @@ void Transform::MarkDirty() {
     // A clean transform always has clean ancestors, so a dirty one already has dirty descendants.
     if (dirty_) return;
     dirty_ = true;
-    for (auto* c : children_) c->MarkDirty();
+    ++version_;
+    MarkChildrenDirty();
 }
 
-void Transform::MarkDirtyFromHere() {
-    dirty_ = true;
+void Transform::MarkChildrenDirty() {
     for (auto* c : children_) c->MarkDirty();
 }
 
@@ -57,11 +57,6 @@ void Transform::SetPosition(const vec3& p) {
 
 void Transform::SetRotation(const quat& q) {
     SetLocalRotation(parent_ ? glm::normalize(glm::inverse(parent_->Rotation()) * q) : glm::normalize(q));
-}
-
-void Transform::SetLocalPosition(const vec3& p) {
-    localPosition_ = p;
-    MarkDirtyFromHere();
 }
 
 void Transform::SetLocalRotation(const quat& q) {

@@ -1,6 +1,7 @@
 #pragma once
 // Placement of a scene object: local position, rotation and scale relative to its parent, with the
 // world placement derived on demand and cached until something above it moves.
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -31,7 +32,10 @@ public:
 
     // Placement relative to the parent.
     const vec3& LocalPosition() const { return localPosition_; }
-    void SetLocalPosition(const vec3& p);
+    void SetLocalPosition(const vec3& p) {
+        localPosition_ = p;
+        MarkDirtyFromHere();
+    }
     const quat& LocalRotation() const { return localRotation_; }
     void SetLocalRotation(const quat& q);
     // Local Euler degrees, each in [0, 360).
@@ -49,6 +53,13 @@ public:
     void LookAt(const vec3& worldPoint);
 
     const glm::mat4& LocalToWorld() const;
+    // Goes up whenever the world placement or scale may have changed (this transform's or one above
+    // it): an unchanged number means an unchanged placement, so caches keyed on it can skip work.
+    uint64_t Version() const {
+        // Taking the placement in keeps the rule that a clean transform hears of every later move.
+        if (dirty_) Refresh();
+        return version_;
+    }
     vec3 TransformPoint(const vec3& local) const { return vec3(LocalToWorld() * vec4(local, 1)); }
     vec3 InverseTransformPoint(const vec3& world) const;
 
@@ -69,7 +80,12 @@ private:
     friend class SceneObject;
     friend class World;
     void MarkDirty();
-    void MarkDirtyFromHere();
+    void MarkDirtyFromHere() {
+        dirty_ = true;
+        ++version_;
+        if (!children_.empty()) MarkChildrenDirty();
+    }
+    void MarkChildrenDirty();
     void Refresh() const;
     void DetachChild(Transform* child);
 
@@ -81,6 +97,7 @@ private:
     vec3 localScale_{1};
 
     mutable bool dirty_ = true;
+    uint64_t version_ = 1;
     mutable glm::mat4 world_{1};
     mutable quat worldRotation_{1, 0, 0, 0};
 };

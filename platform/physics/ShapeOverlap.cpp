@@ -1,0 +1,126 @@
+#include "platform/physics/ShapeOverlap.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/physics/PhysicsConvert.h"
+
+namespace eng {
+namespace {
+
+float PointBoxDistanceSquared(const btVector3& p, const btVector3& half) {
+    float d = 0;
+    for (int i = 0; i < 3; ++i) {
+        float out = std::abs(p[i]) - half[i];
+        if (out > 0) d += out * out;
+    }
+    return d;
+}
+
+// The smallest overlap of two boxes (half sizes ha, hb) over the 15 axes that can separate them;
+// negative when one of them does. For boxes this is the depth it takes to push them apart.
+float BoxBoxDepth(const btTransform& ta, const btVector3& ha, const btTransform& tb, const btVector3& hb) {
+    const btMatrix3x3& ra = ta.getBasis();
+    const btMatrix3x3& rb = tb.getBasis();
+    const btVector3 axesA[3] = {ra.getColumn(0), ra.getColumn(1), ra.getColumn(2)};
+    const btVector3 axesB[3] = {rb.getColumn(0), rb.getColumn(1), rb.getColumn(2)};
+    const btVector3 between = tb.getOrigin() - ta.getOrigin();
+    float depth = BT_LARGE_FLOAT;
+    auto along = [&](const btVector3& axis) {
+        const float length2 = axis.length2();
+        // Parallel edges give no axis of their own; the face axes cover them.
+        if (length2 < 1e-8f) return;
+        const btVector3 n = axis / std::sqrt(length2);
+        float reach = 0;
+        for (int i = 0; i < 3; ++i)
+            reach += ha[i] * std::abs(axesA[i].dot(n)) + hb[i] * std::abs(axesB[i].dot(n));
+        depth = std::min(depth, reach - std::abs(between.dot(n)));
+    };
+    for (int i = 0; i < 3; ++i) {
+        along(axesA[i]);
+        along(axesB[i]);
+    }
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            along(axesA[i].cross(axesB[j]));
+    return depth;
+}
+
+OverlapAnswer BoxBox(const PlacedShape& a, const PlacedShape& b, float slop) {
+    const btVector3 ha = ToBt(a.spec.halfExtents), hb = ToBt(b.spec.halfExtents);
+    // The rounded boxes lie inside the sharp ones, so sharp boxes that are not this deep into each
+    // other leave the rounded ones shallower still.
+    if (BoxBoxDepth(a.pose, ha, b.pose, hb) <= slop) return OverlapAnswer::No;
+    // And they hold the boxes shrunk by their margins: those this deep make the rounded ones deeper.
+    const btVector3 ia = ha - btVector3(a.margin, a.margin, a.margin);
+    const btVector3 ib = hb - btVector3(b.margin, b.margin, b.margin);
+    if (ia.minAxis() >= 0 && ib.minAxis() >= 0 && BoxBoxDepth(a.pose, ia, b.pose, ib) > slop)
+        return OverlapAnswer::Yes;
+    return OverlapAnswer::Unknown;
+}
+
+OverlapAnswer CapsuleBox(const PlacedShape& capsule, const PlacedShape& box, float slop) {
+    // A capsule is its segment grown by its radius and a rounded box its shrunk box grown by its
+    // margin, so they overlap by the two grown amounts less the distance between segment and
+    // shrunk box (more once the segment is inside it).
+    btVector3 axis(0, 0, 0);
+    axis[capsule.spec.axis] = capsule.spec.halfExtents.y;
+    const btTransform toBox = box.pose.inverse() * capsule.pose;
+    const btVector3 inner = ToBt(box.spec.halfExtents) - btVector3(box.margin, box.margin, box.margin);
+    const float reach = capsule.spec.halfExtents.x + box.margin - slop;
+    if (reach <= 0) return OverlapAnswer::No;
+    const float d2 = SegmentBoxDistanceSquared(toBox(-axis), toBox(axis), inner);
+    return d2 < reach * reach ? OverlapAnswer::Yes : OverlapAnswer::No;
+}
+
+} // namespace
+
+float SegmentBoxDistanceSquared(const btVector3& p0, const btVector3& p1, const btVector3& half) {
+    const btVector3 d = p1 - p0;
+    // The squared distance along the segment is a convex piecewise quadratic, with a new piece
+    // wherever the point crosses a face plane; each piece's lowest point is found in closed form.
+    float cuts[8];
+    int n = 0;
+    cuts[n++] = 0;
+    cuts[n++] = 1;
+    for (int i = 0; i < 3; ++i) {
+        if (d[i] == 0) continue;
+        for (float face : {-half[i], half[i]}) {
+            const float t = (face - p0[i]) / d[i];
+            if (t > 0 && t < 1) cuts[n++] = t;
+        }
+    }
+    for (int i = 1; i < n; ++i)
+        for (int j = i; j > 0 && cuts[j - 1] > cuts[j]; --j)
+            std::swap(cuts[j - 1], cuts[j]);
+    float best = std::min(PointBoxDistanceSquared(p0, half), PointBoxDistanceSquared(p1, half));
+    for (int k = 0; k + 1 < n; ++k) {
+        const float t0 = cuts[k], t1 = cuts[k + 1];
+        if (t1 - t0 <= 0) continue;
+        const btVector3 mid = p0 + d * (0.5f * (t0 + t1));
+        // On this piece each axis is either inside its slab or beyond one face: c + t·k there.
+        float qa = 0, qb = 0;
+        for (int i = 0; i < 3; ++i) {
+            if (mid[i] > half[i]) {
+                qa += d[i] * d[i];
+                qb += (p0[i] - half[i]) * d[i];
+            } else if (mid[i] < -half[i]) {
+                qa += d[i] * d[i];
+                qb += (p0[i] + half[i]) * d[i];
+            }
+        }
+        const float t = qa > 0 ? std::clamp(-qb / qa, t0, t1) : t0;
+        best = std::min(best, PointBoxDistanceSquared(p0 + d * t, half));
+    }
+    return best;
+}
+
+OverlapAnswer QuickOverlap(const PlacedShape& a, const PlacedShape& b, float slop) {
+    using Kind = ShapeSpec::Kind;
+    if (a.spec.kind == Kind::Box && b.spec.kind == Kind::Box) return BoxBox(a, b, slop);
+    if (a.spec.kind == Kind::Capsule && b.spec.kind == Kind::Box) return CapsuleBox(a, b, slop);
+    if (a.spec.kind == Kind::Box && b.spec.kind == Kind::Capsule) return CapsuleBox(b, a, slop);
+    return OverlapAnswer::Unknown;
+}
+
+} // namespace eng
