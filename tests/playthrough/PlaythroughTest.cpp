@@ -58,5 +58,38 @@ TEST_F(PlaythroughTest, EachCreatureKillsOnItsTimelineAndTheReviveReturnsToTheCu
     EXPECT_EQ(Stored("indexMissionPlayer"), 1);
 }
 
+TEST_F(PlaythroughTest, ChapterOneFromTheMenuThroughTheDroneMissionToTheDiskRoom) {
+    Outcome run = Play("chapter1.txt");
+    ASSERT_EQ(run.status, 0) << run.errors;
+    ASSERT_EQ(run.dumps.size(), 5u) << run.errors;
+
+    EXPECT_EQ(run.dumps[0]["scene"], "Game1");
+    EXPECT_EQ(run.dumps[0]["hint"], "Miss_1-1");
+    EXPECT_TRUE(PlayHud(run.dumps[0]));
+
+    // Two batteries make the drone usable.
+    EXPECT_EQ(run.dumps[1]["hint"], "Miss_1-3");
+    EXPECT_TRUE(First(run.dumps[1], "GameManagerGame1")["isFlycam"]);
+    EXPECT_TRUE(Button(run.dumps[1], "PlayerManager.EventMoveFlyCam"));
+
+    // The drone opened its door, and walking through it ends the mission.
+    EXPECT_TRUE(First(run.dumps[2], "DoorManager")["isOpen"]);
+    EXPECT_EQ(run.dumps[3]["hint"], "Miss_2");
+    EXPECT_EQ(run.dumps[3]["profile"]["indexMissionNow"], 1);
+    EXPECT_TRUE(First(run.dumps[3], "KanguroChpater1")["isChase"]);
+
+    // The kangaroo is left behind: still in play at the disk room's door.
+    const Json& door = run.dumps[4];
+    EXPECT_TRUE(PlayHud(door));
+    EXPECT_TRUE(First(door, "GameManagerGame1")["isGamePlay"]);
+    EXPECT_FALSE(Panel(door, "HUD/PanelLose"));
+
+    const std::vector<std::string> progress = {"MAP_01_01_START", "MAP_01_02_START"};
+    EXPECT_EQ(ProgressEvents(), progress);
+    EXPECT_EQ(Stored("indexMissionPlayer"), 1);
+    EXPECT_EQ(Stored("TutorialPick"), 1);
+    EXPECT_EQ(Stored("FinishFlyCamOpenDoor"), 1);
+}
+
 } // namespace
 } // namespace playthrough
