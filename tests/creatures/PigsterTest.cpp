@@ -1,5 +1,6 @@
 // The chase pig: its patrol, its greeting, the glass run, the chase on its agent and the kill.
 #include "creatures/ControlPigster.h"
+#include "platform/content/Template.h"
 #include "tests/creatures/CreatureFixture.h"
 
 namespace creaturetest {
@@ -287,6 +288,131 @@ TEST_F(PigsterTest, MissingPointsAreLoggedAndLeaveNoCrash) {
         RunFor(c.breaks ? 3.0f : 0.0f);
         EXPECT_TRUE(rig.agent->Destination().has_value()) << "still hunts the player";
     }
+}
+
+// The pen as the level places it: its pig, points and glass wired inside the template, its animator
+// moving the pig's parts on every trigger the code fires, the greeting through the glass, the run.
+class PigPenTemplateTest : public CreatureFixture {
+protected:
+    void SetUp() override {
+        CreatureFixture::SetUp();
+        audio->allSounds.push_back({TypeSound::KinhTuongVo, Clip("KinhTuongVo")});
+        level = &Object("Level", nullptr, false);
+        level->AddComponent<eng::NavMeshSurface>();
+        level->GetTransform().SetPosition(kAt);
+        // The box room's floor beyond the glass, where the run ends.
+        Box("BoxRoomFloor", kAt + vec3(-9, -0.1f, 0), vec3(10, 0.2f, 18), 0, false, level);
+        level->SetActive(true);
+        eng::Log::ClearRecent();
+        pen = eng::Instantiate("templates/game1/pig_pen.json", *level, assets);
+        ASSERT_NE(pen, nullptr);
+        EXPECT_EQ(eng::Log::Count(eng::LogLevel::Error, ""), 0);
+        pig = pen->GetTransform().Find("Pig")->Object().GetComponent<ControlPigster>();
+        ASSERT_NE(pig, nullptr);
+        pig->cameraPlayer = &camera->Object();
+        world->Tick();
+    }
+    eng::SceneObject& At(const std::string& path) {
+        eng::Transform* t = pen->GetTransform().Find(path);
+        if (!t) ADD_FAILURE() << "no " << path << " in the pen";
+        return t ? t->Object() : *pen;
+    }
+    vec3 PigAt() const { return pig->GetTransform().Position(); }
+
+    static constexpr vec3 kAt{50, 0, 0};
+    eng::AssetCache assets{FACILITY_SOURCE_DIR "/content"};
+    eng::SceneObject* level = nullptr;
+    eng::SceneObject* pen = nullptr;
+    ControlPigster* pig = nullptr;
+};
+
+TEST_F(PigPenTemplateTest, ThePigIsWiredInsideThePen) {
+    EXPECT_EQ(pig->modelPig.Get(), &pig->Object());
+    EXPECT_EQ(pig->navAgent.Get(), pig->Object().GetComponent<eng::NavMeshAgent>());
+    EXPECT_LT(pig->navAgent->speed, control->speedMove) << "the player can outrun the pig until it boards";
+    ASSERT_EQ(pig->allManhVo.size(), 6u);
+    for (auto& shard : pig->allManhVo) {
+        ASSERT_TRUE(shard);
+        EXPECT_TRUE(shard->isKinematic);
+        EXPECT_LT(shard->GetTransform().Forward().x, -0.9f) << "flies into the box room";
+    }
+    for (auto* clip : {&pig->clipRun, &pig->clipAttack, &pig->clipHuHet})
+        EXPECT_TRUE(*clip);
+    ASSERT_TRUE(pig->cameraAttack);
+    EXPECT_FALSE(pig->cameraAttack->ActiveSelf());
+    EXPECT_GT(pig->cameraAttack->GetComponent<eng::Camera>()->priority, camera->priority);
+    EXPECT_FALSE(pig->controlTrain) << "the scene sets the train";
+    auto* volume = pig->Object().GetComponent<eng::SphereCollider>();
+    ASSERT_NE(volume, nullptr);
+    EXPECT_TRUE(volume->isTrigger);
+}
+
+TEST_F(PigPenTemplateTest, EveryTriggerTheCodeFiresMovesThePigsParts) {
+    struct Case {
+        const char* trigger;
+        const char* state;
+        const char* part;
+    };
+    const Case cases[] = {
+        {"Walk", "Walk", "Pig/Body/Model/LegFL"}, {"Run", "Run", "Pig/Body/Model/LegFR"},
+        {"Hello", "Hello", "Pig/Body/Model/Head"}, {"Kill", "Attack", "Pig/Body/Model/Head/Jaw"},
+        {"Idle", "Idle", "Pig/Body/Model/Body"},
+    };
+    auto& animator = *At("Pig/Body").GetComponent<eng::Animator>();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.trigger);
+        auto& part = At(c.part).GetTransform();
+        vec3 position = part.LocalPosition();
+        eng::quat rotation = part.LocalRotation();
+        vec3 scale = part.LocalScale();
+        animator.SetTrigger(c.trigger);
+        RunFor(0.15f);
+        EXPECT_EQ(animator.CurrentState(), c.state);
+        float moved = glm::length(part.LocalPosition() - position) + glm::length(part.LocalScale() - scale) +
+                      (1 - std::abs(glm::dot(part.LocalRotation(), rotation)));
+        EXPECT_GT(moved, 5e-4f) << c.part << " did not move";
+    }
+}
+
+TEST_F(PigPenTemplateTest, APlayerAtTheGlassIsGreetedThroughIt) {
+    body->GetTransform().SetPosition(kAt + vec3(-4.6f, kStandY, 0));
+    ASSERT_TRUE([&] {
+        for (int i = 0; i < FramesFor(8); ++i) {
+            world->Tick();
+            if (pig->isHello) return true;
+        }
+        return false;
+    }());
+    RunFor(ControlPigster::kHelloTurnSeconds + 0.1f);
+    EXPECT_EQ(At("Pig/Body").GetComponent<eng::Animator>()->CurrentState(), "Hello");
+    // The volume reaches the player's capsule well before the pig draws level, so it turns
+    // half-sideways: it must face where the player stands, not straight across the glass.
+    vec3 toPlayer = body->GetTransform().Position() - PigAt();
+    toPlayer.y = 0;
+    EXPECT_GT(glm::dot(pig->GetTransform().Forward(), glm::normalize(toPlayer)), 0.99f) << "faces the player";
+    EXPECT_LT(pig->GetTransform().Forward().x, -0.5f) << "turned towards the glass";
+    EXPECT_FALSE(pig->IsKilling());
+}
+
+TEST_F(PigPenTemplateTest, TheRunBreaksTheGlassBesideThePigAndEndsInTheBoxRoom) {
+    RunFor(1);
+    pig->EventBreakGlass();
+    ASSERT_TRUE([&] {
+        for (int i = 0; i < FramesFor(6); ++i) {
+            world->Tick();
+            if (pig->IsGlassBroken()) return true;
+        }
+        return false;
+    }());
+    // The pig's flank is at the glass (x = -4 in the pen, 6 m wide) when it breaks.
+    EXPECT_LT(PigAt().x - (kAt.x - 4), 1.5f);
+    EXPECT_LT(std::abs(PigAt().z), 3.0f);
+    RunFor(2);
+    vec3 behind = At("PigPoints/BehindGlass").GetTransform().Position();
+    EXPECT_LT(eng::FlatDistance(PigAt(), behind), ControlPigster::kReachDistance);
+    RunFor(ControlPigster::kChasePause + 1);
+    EXPECT_TRUE(pig->navAgent->Destination().has_value());
+    EXPECT_GT(eng::FlatDistance(PigAt(), behind), 1.0f) << "the agent walks the box room's floor";
 }
 
 } // namespace
