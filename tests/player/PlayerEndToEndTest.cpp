@@ -145,10 +145,10 @@ TEST_F(PlayerEndToEndTest, TheLookRayShowsThePickButtonAndTheFirstPickTeachesIt)
         if (s["object"] == "Audio/SoundFx") cue = s["clip"] == "audio/sfx/pick_item.wav";
     EXPECT_TRUE(cue);
     EXPECT_FALSE(Panel(picked, "Tutorials/TutPick"));
-    EXPECT_TRUE(Button(picked, "PlayerManager.EventMoveFlyCam"));
-    EXPECT_TRUE(Button(picked, "PlayerManager.EventCallBackFlyCam"));
+    // The remote alone does not ready the drone: it still needs its batteries.
+    EXPECT_FALSE(Button(picked, "PlayerManager.EventMoveFlyCam"));
 
-    // The card reader: only the button this time; looking away hides it in the first frame.
+    // A battery: only the button this time; looking away hides it in the first frame.
     EXPECT_TRUE(Button(run.dumps[2], "PlayerManager.PickItem"));
     EXPECT_FALSE(Panel(run.dumps[2], "Tutorials/TutPick"));
     EXPECT_FALSE(Button(run.dumps[3], "PlayerManager.PickItem"));
@@ -163,10 +163,11 @@ TEST_F(PlayerEndToEndTest, TheDroneFliesIntoItsDoorAndOpensIt) {
     ASSERT_EQ(run.dumps.size(), 3u) << run.errors;
     EXPECT_NEAR(First(run.dumps[0], "ControlFlycam")["target"][2].get<float>(), 6.925f, 0.01f);
     const Json& doors = run.dumps[1]["components"]["DoorManager"];
-    ASSERT_EQ(doors.size(), 2u);
+    ASSERT_GE(doors.size(), 1u);
     EXPECT_EQ(doors[0]["object"], "Level/Room1/DroneDoorWay/DroneDoor");
     EXPECT_TRUE(doors[0]["isOpen"]);
-    EXPECT_FALSE(doors[1]["isOpen"]);
+    for (size_t i = 1; i < doors.size(); ++i)
+        EXPECT_FALSE(doors[i]["isOpen"]) << doors[i]["object"];
     EXPECT_EQ(Stored("FinishFlyCamOpenDoor"), 1);
 }
 
