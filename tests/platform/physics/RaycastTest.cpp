@@ -1,6 +1,7 @@
 // Ray queries: masks, what blocks a ray, what a ray never sees, and the look ray from a camera.
 #include "PhysicsFixture.h"
 #include "platform/physics/Camera.h"
+#include "platform/runtime/Random.h"
 
 namespace physics_test {
 namespace {
@@ -123,6 +124,73 @@ TEST_F(RaycastTest, TheLookRayFromTheCameraCentreFindsTheItem) {
     // Looking a little to the right misses the 0.5 m item and ends on the wall.
     head.GetTransform().SetEulerAngles(vec3(0, 10, 0));
     EXPECT_EQ(physics.Raycast(cam.ViewportPointToRay(vec2(0.5f)), 10).object, &wall);
+}
+
+// A field of boxes, balls and capsules, some static, some falling bodies that land and tumble, and
+// trigger volumes among them: every ray answers the nearest solid shape, as testing each collider
+// in turn finds it, in every frame while the bodies move.
+TEST(RaycastField, EveryRayAnswersTheNearestSolidShapeWhileBodiesMove) {
+    World world;
+    PhysicsWorld physics(world);
+    Random random(7);
+    SceneObject& ground = world.CreateObject("Ground");
+    ground.GetTransform().SetPosition(vec3(0, -0.5f, 0));
+    ground.AddComponent<BoxCollider>().size = vec3(30, 1, 30);
+    std::vector<Collider*> solids{ground.GetComponent<Collider>()};
+    for (int i = 0; i < 60; ++i) {
+        SceneObject& o = world.CreateObject("Thing" + std::to_string(i));
+        o.GetTransform().SetPosition(vec3(random.Range(-8.0f, 8.0f), random.Range(0.3f, 4.0f), random.Range(-8.0f, 8.0f)));
+        o.GetTransform().SetEulerAngles(vec3(random.Range(0.0f, 90.0f), random.Range(0.0f, 360.0f), 0));
+        Collider* c = nullptr;
+        switch (i % 3) {
+        case 0:
+            c = &o.AddComponent<BoxCollider>();
+            static_cast<BoxCollider*>(c)->size = vec3(random.Range(0.2f, 1.5f), random.Range(0.2f, 1.5f), 0.4f);
+            break;
+        case 1:
+            c = &o.AddComponent<SphereCollider>();
+            static_cast<SphereCollider*>(c)->radius = random.Range(0.1f, 0.6f);
+            break;
+        default:
+            c = &o.AddComponent<CapsuleCollider>();
+            break;
+        }
+        if (i % 5 == 0) {
+            c->isTrigger = true; // rays pass through these
+            continue;
+        }
+        if (i % 2 == 0) o.AddComponent<Rigidbody>();
+        solids.push_back(c);
+    }
+    auto nearest = [&](const vec3& from, const vec3& dir, float length) {
+        const Collider* best = nullptr;
+        float bestDistance = length;
+        for (const Collider* c : solids) {
+            const Transform& t = c->GetTransform();
+            const ShapeSpec spec = c->Spec(t.LossyScale());
+            float d;
+            vec3 n;
+            if (spec.RayHit(t.Position() + t.Rotation() * spec.centre, t.Rotation(), from, dir, bestDistance, d, n) &&
+                d < bestDistance) {
+                bestDistance = d;
+                best = c;
+            }
+        }
+        return std::make_pair(best, bestDistance);
+    };
+    for (int frame = 0; frame < 90; ++frame) {
+        world.Tick();
+        for (int r = 0; r < 40; ++r) {
+            SCOPED_TRACE("frame " + std::to_string(frame) + " ray " + std::to_string(r));
+            const vec3 from(random.Range(-9.0f, 9.0f), random.Range(0.1f, 5.0f), random.Range(-9.0f, 9.0f));
+            const vec3 dir = glm::normalize(vec3(random.Range(-1.0f, 1.0f), random.Range(-1.0f, 0.5f), random.Range(-1.0f, 1.0f)));
+            const auto [want, distance] = nearest(from, dir, 12);
+            const RaycastHit hit = physics.Raycast(from, dir, 12, kAllLayers);
+            ASSERT_EQ(hit.collider, want) << (hit.object ? hit.object->Name() : "nothing") << " instead of "
+                                          << (want ? want->Object().Name() : "nothing");
+            if (want) EXPECT_NEAR(hit.distance, distance, 1e-3);
+        }
+    }
 }
 
 TEST(RaycastWithoutPhysics, AnEmptyWorldAnswersNothing) {
