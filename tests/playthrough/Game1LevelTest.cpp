@@ -1,0 +1,113 @@
+// "Game1" as shipped: the giant pig's ground (its pen, the box room it breaks into, the platform and
+// the tunnel it runs down after the train) is one walkable mesh, and the train is wired to the pig
+// and the chapter so that it outruns the pig to its crash.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+
+#include "app/GameHost.h"
+#include "core/GameManagerGame1.h"
+#include "core/LoadGameManager.h"
+#include "creatures/ControlPigster.h"
+#include "creatures/ControlTrain.h"
+#include "platform/navigation/NavMeshAgent.h"
+#include "platform/navigation/NavigationSystem.h"
+#include "platform/runtime/Log.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using eng::vec3;
+
+class Game1LevelTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::random_device rd;
+        data = fs::temp_directory_path() / ("facility-level-" + std::to_string(rd()));
+        eng::Log::SetEcho(false);
+        HostOptions options;
+        options.dataDir = data.string();
+        options.contentDir = std::string(FACILITY_SOURCE_DIR) + "/content";
+        host = std::make_unique<GameHost>(options);
+        ASSERT_TRUE(host->Boot());
+        host->World().RunFor(6.7f);
+        auto* menu = host->World().FindObjectOfType<LoadGameManager>();
+        ASSERT_NE(menu, nullptr);
+        menu->EventNewGame();
+        host->World().RunFor(7.2f);
+        ASSERT_NE(GameManagerGame1::ins, nullptr);
+        auto* nav = eng::NavigationSystem::Of(host->World());
+        ASSERT_NE(nav, nullptr);
+        mesh = &nav->Mesh();
+        ASSERT_TRUE(mesh->IsReady());
+    }
+    void TearDown() override {
+        host.reset();
+        std::error_code ec;
+        fs::remove_all(data, ec);
+    }
+    vec3 At(const std::string& path) {
+        auto* o = host->World().FindByPath(path);
+        if (!o) ADD_FAILURE() << "no " << path;
+        return o ? o->GetTransform().Position() : vec3(0);
+    }
+
+    fs::path data;
+    std::unique_ptr<GameHost> host;
+    const eng::NavMesh* mesh = nullptr;
+};
+
+TEST_F(Game1LevelTest, ThePigsGroundIsOneWalkableMeshFromBehindTheGlassToTheCrash) {
+    struct Place {
+        const char* what;
+        vec3 at;
+    };
+    const Place places[] = {
+        {"the pen", {14, 0, 88}},
+        {"the box room", {-4, 0, 88}},
+        {"the platform", {-3, 0, 110}},
+        {"the tunnel by the crash", {4, 0, 800}},
+    };
+    for (const Place& p : places) {
+        SCOPED_TRACE(p.what);
+        auto on = mesh->ClosestPoint(p.at, vec3(0.5f, 1.0f, 0.5f));
+        ASSERT_TRUE(on.has_value()) << "no floor under " << p.what;
+        EXPECT_LT(std::abs(on->y - p.at.y), 0.3f);
+    }
+    // Once through the glass the pig can follow the train all the way down the tunnel.
+    vec3 behind = At("Level/PigPen/PigPoints/BehindGlass");
+    eng::NavPathStatus status = eng::NavPathStatus::None;
+    auto path = mesh->FindPath(behind, vec3(4, 0, 800), &status);
+    EXPECT_EQ(status, eng::NavPathStatus::Complete);
+    ASSERT_FALSE(path.empty());
+    EXPECT_LT(glm::length(path.back() - vec3(4, 0, 800)), 0.5f);
+    // Behind the glass the pen stays the pig's until it breaks out.
+    auto* pig = host->World().FindObjectOfType<ControlPigster>();
+    ASSERT_NE(pig, nullptr);
+    EXPECT_LT(pig->navAgent->speed, 45.0f);
+}
+
+TEST_F(Game1LevelTest, TheTrainOutrunsTheBoardedPigToACrashShortOfTheTracksEnd) {
+    auto* train = GameManagerGame1::ins->Train();
+    ASSERT_NE(train, nullptr);
+    ASSERT_TRUE(train->controlPigster);
+    EXPECT_EQ(train->controlPigster->controlTrain.Get(), train);
+    EXPECT_GT(train->speedMove, 45.0f) << "the boarded pig runs at 45";
+    ASSERT_FALSE(train->toaTau.empty());
+    EXPECT_EQ(train->toaTau[0].Get(), &train->Object()) << "the player rides the car with the volume";
+
+    // The crash box stands on the track, well short of its end, so the run reaches it.
+    vec3 crash = At("Train/BoxEndGame");
+    vec3 end = At("Train/Track/End");
+    vec3 start = At("Train/Track/Start");
+    EXPECT_NEAR(crash.x, start.x, 0.5f);
+    EXPECT_GE(end.z - crash.z, 100.0f);
+    // From the moment of boarding the pig (at 45, then 35 through the 3 s of the end) stays behind
+    // the cars all the way to the fade, even starting at the platform's edge beside them.
+    float ride = (crash.z - start.z) / train->speedMove + 0.5f;
+    float pigRun = 45.0f * ride + 35.0f * 3.0f;
+    EXPECT_LT(start.z + pigRun, crash.z) << "the pig reaches the wreck before the fade";
+}
+
+} // namespace
