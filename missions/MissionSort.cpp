@@ -30,6 +30,7 @@ FACILITY_REGISTER(MissionSort, MissionManager) {
     d.Field("foodIn", &MissionSort::foodIn);
     d.Field("indexFoodPickNow", &MissionSort::indexFoodPickNow);
     d.Field("diskPickUp", &MissionSort::diskPickUp);
+    d.Field("pigsterCantin", &MissionSort::pigsterCantin);
     d.Op("SortDisk", &MissionSort::SortDisk);
     d.Op("CheckMission", &MissionSort::CheckMission);
     d.Op("OpenDoor", &MissionSort::OpenDoor);
@@ -97,7 +98,7 @@ bool MissionSort::TakeDisk(eng::SceneObject& disk) {
     listDisk.emplace_back(&disk);
     int before = diskPickUp++;
     if (OffersFreeze(before)) {
-        auto* pig = GetWorld().FindObjectOfType<PigsterCantin>();
+        PigsterCantin* pig = pigsterCantin ? pigsterCantin.Get() : GetWorld().FindObjectOfType<PigsterCantin>();
         if (!pig)
             eng::Log::ErrorF("MissionSort on ", Object().Path(),
                              ": no canteen pig (PigsterCantin) in the scene; taken as frozen, no freeze offer");

@@ -9,6 +9,8 @@
 #include "missions/DoorManager.h"
 #include "platform/media/AnimatorRef.h"
 
+class PigsterCantin;
+
 class MissionSort : public MissionManager {
     FACILITY_DECLARE(MissionSort)
   public:
@@ -48,6 +50,8 @@ class MissionSort : public MissionManager {
     int indexFoodPickNow = 0;
     // Disks picked up so far (the HUD counter).
     int diskPickUp = 0;
+    // The canteen pig whose freeze is offered; when unset, the one found in the scene.
+    eng::Ref<PigsterCantin> pigsterCantin;
 
     // The slot: the carried disk goes into the machine and is counted; nothing happens with empty hands.
     void SortDisk();

@@ -237,6 +237,25 @@ INSTANTIATE_TEST_SUITE_P(
                       FreezeOfferCase{"none_in_the_scene", false, false, {false, false, false, false, false}, true}),
     [](const ::testing::TestParamInfo<FreezeOfferCase>& info) { return std::string(info.param.name); });
 
+// The pig the mission names is the one asked, not the first found in the scene.
+TEST_F(DiskMissionTest, TheNamedCanteenPigIsTheOneAsked) {
+    BuildRoom(5);
+    auto& o = Object("OtherCanteenPig");
+    auto& named = o.AddComponent<PigsterCantin>();
+    named.path = canteenPig->path;
+    named.freeze = &Object("OtherFreezeFx", nullptr, false);
+    world->Tick();
+    named.EventFreeze();
+    mission->pigsterCantin = &named;
+    for (int i = 0; i < 3; ++i) {
+        Use(*diskItems[i]);
+        Use(*slot);
+        ClosePopups();
+    }
+    EXPECT_FALSE(popupList[3]->isShow) << "the named pig is frozen";
+    EXPECT_FALSE(canteenPig->isFreeze);
+}
+
 TEST_F(DiskMissionTest, TheFreezeOfferFreezesThePigOnlyWithTheReward) {
     BuildRoom(3);
     auto& o = world->CreateObject("FreezeOffer");
