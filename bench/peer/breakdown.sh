@@ -22,7 +22,7 @@ for part in "n_scripted=0 patrollers" "n_timers=0 timers" "n_rays=0 rays" \
     keys=${part% *}
     # shellcheck disable=SC2086
     without=$(ms_per_frame "$@" $(printf -- '--%s ' $keys))
-    printf '%-28s %8s ms/frame without, %8s ms/frame theirs\n' "$name" "$without" \
+    printf '%-28s %8s ms/frame without, %8s ms/frame its cost\n' "$name" "$without" \
         "$(awk -v a="$full" -v b="$without" 'BEGIN { printf "%.4f", a - b }')"
 done
 base=$(ms_per_frame "$@" --n_scripted=0 --n_timers=0 --n_rays=0 --n_triggers=0 --n_triggers_on_path=0 \
