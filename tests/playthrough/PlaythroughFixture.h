@@ -87,6 +87,19 @@ class PlaythroughFixture : public ::testing::Test {
         return v;
     }
 
+    // Writes a value into the saved store before a run, as an earlier session would have left it.
+    void Store(const std::string& key, int value) const {
+        eng::PrefsStore store;
+        store.Open(data);
+        store.SetInt(key, value);
+        store.Close();
+    }
+    // Empties the data folder: the next run starts as on a fresh install.
+    void FreshData() {
+        fs::remove_all(data);
+        fs::create_directories(data);
+    }
+
     static bool Has(const Json& list, const std::string& what) {
         for (auto& e : list)
             if (e == what) return true;

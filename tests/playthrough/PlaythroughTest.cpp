@@ -1,6 +1,7 @@
-// Chapter 1 played by the scripted runner from a fresh data folder, the way a player would: the
-// drone mission end to end, and a death to each creature with the lose panel on its timeline and a
-// revive at the mission being played.
+// Chapter 1 played by the scripted runner from a fresh data folder, the way a player would: from
+// the menu through its three missions and the train ride into chapter 2; a death to each creature
+// with the lose panel on its timeline and a revive at the mission being played; a continued game
+// at each mission.
 #include "tests/playthrough/PlaythroughFixture.h"
 
 namespace playthrough {
@@ -58,10 +59,10 @@ TEST_F(PlaythroughTest, EachCreatureKillsOnItsTimelineAndTheReviveReturnsToTheCu
     EXPECT_EQ(Stored("indexMissionPlayer"), 1);
 }
 
-TEST_F(PlaythroughTest, ChapterOneFromTheMenuThroughTheDroneMissionToTheDiskRoom) {
+TEST_F(PlaythroughTest, ChapterOneFromTheMenuToChapterTwo) {
     Outcome run = Play("chapter1.txt");
     ASSERT_EQ(run.status, 0) << run.errors;
-    ASSERT_EQ(run.dumps.size(), 5u) << run.errors;
+    ASSERT_EQ(run.dumps.size(), 12u) << run.errors;
 
     EXPECT_EQ(run.dumps[0]["scene"], "Game1");
     EXPECT_EQ(run.dumps[0]["hint"], "Miss_1-1");
@@ -84,11 +85,100 @@ TEST_F(PlaythroughTest, ChapterOneFromTheMenuThroughTheDroneMissionToTheDiskRoom
     EXPECT_TRUE(First(door, "GameManagerGame1")["isGamePlay"]);
     EXPECT_FALSE(Panel(door, "HUD/PanelLose"));
 
-    const std::vector<std::string> progress = {"MAP_01_01_START", "MAP_01_02_START"};
+    // The disks sorted, the card read: the disk room's door opens onto the box mission.
+    EXPECT_EQ(First(run.dumps[5], "MissionSort")["countMission"], 5);
+    bool exitOpen = false;
+    for (auto& door : run.dumps[6]["components"]["DoorManager"])
+        if (door["object"] == "Level/DiskRoom/ExitDoorWay/ExitDoor") exitOpen = door["isOpen"];
+    EXPECT_TRUE(exitOpen);
+    EXPECT_EQ(run.dumps[6]["hint"], "Miss_3");
+    EXPECT_EQ(run.dumps[6]["profile"]["indexMissionNow"], 2);
+
+    // Every box and duck on its spot; after the cut-scene the pig is out and the board offer up.
+    EXPECT_EQ(First(run.dumps[7], "MissionBoxWood")["countFinishMission"], 5);
+    const Json& offer = run.dumps[8];
+    EXPECT_TRUE(First(offer, "ControlPigster")["isTargetPlayer"]);
+    EXPECT_TRUE(Button(offer, "OnboardNow.EventGetVideo"));
+
+    // Aboard: the player rides the first car, the run under way.
+    const Json& aboard = run.dumps[9];
+    EXPECT_TRUE(First(aboard, "ControlTrain")["isMove"]);
+    EXPECT_GT(First(aboard, "ControlTrain")["distanceTravelled"].get<double>(), 0);
+    EXPECT_TRUE(Panel(aboard, "Train/Cars/Car0/Player/LookHud/LookArea"));
+
+    // The crash starts the chapter's end; play holds until the fade, then chapter 2 loads.
+    const Json& crash = run.dumps[10];
+    EXPECT_TRUE(First(crash, "GameManagerGame1")["isEndGame"]);
+    EXPECT_TRUE(First(crash, "GameManagerGame1")["isGamePlay"]);
+    EXPECT_FALSE(PlayHud(crash));
+    EXPECT_FALSE(Panel(crash, "HUD/PanelLose")) << "the pig never reaches the wreck";
+    const Json& next = run.dumps[11];
+    EXPECT_EQ(next["scene"], "Game2");
+    EXPECT_EQ(next["profile"]["indexChapterNow"], 2);
+    EXPECT_EQ(next["profile"]["indexMissionNow"], 0);
+
+    const std::vector<std::string> progress = {"MAP_01_01_START", "MAP_01_02_START", "MAP_01_03_START",
+                                               "MAP_02_01_START"};
     EXPECT_EQ(ProgressEvents(), progress);
-    EXPECT_EQ(Stored("indexMissionPlayer"), 1);
+    EXPECT_EQ(Stored("indexChapterPlayer"), 2);
+    EXPECT_EQ(Stored("indexMissionPlayer"), 0);
     EXPECT_EQ(Stored("TutorialPick"), 1);
     EXPECT_EQ(Stored("FinishFlyCamOpenDoor"), 1);
+}
+
+// A continued game at each mission of chapter 1: the earlier missions are replayed into their
+// finished state and the player stands at the mission's revive point.
+TEST_F(PlaythroughTest, AContinuedGameStartsAtItsMissionsReviveWithTheEarlierOnesDone) {
+    struct Resume {
+        int mission;
+        float revive[3];
+        const char* hint;
+        const char* counter;
+        bool droneReady;
+    };
+    const Resume cases[] = {
+        {0, {0, 1.08f, -4}, "Miss_1-1", "HUD/Counters/Batteries", false},
+        {1, {0, 1.08f, 14.5f}, "Miss_2", "HUD/Counters/Disks", true},
+        {2, {-6.5f, 1.08f, 81.5f}, nullptr, "HUD/Counters/Boxes", true},
+    };
+    const char* counters[] = {"HUD/Counters/Batteries", "HUD/Counters/Disks", "HUD/Counters/Boxes"};
+    for (const Resume& c : cases) {
+        SCOPED_TRACE("mission " + std::to_string(c.mission));
+        FreshData();
+        Store("indexChapterPlayer", 1);
+        Store("indexMissionPlayer", c.mission);
+        Outcome run = Play("resume.txt");
+        ASSERT_EQ(run.status, 0) << run.errors;
+        ASSERT_EQ(run.dumps.size(), 3u) << run.errors;
+        const Json& at = run.dumps[2];
+        EXPECT_EQ(at["scene"], "Game1");
+        EXPECT_TRUE(PlayHud(at));
+        EXPECT_EQ(at["profile"]["indexMissionNow"], c.mission);
+        EXPECT_LT(Distance(at, c.revive[0], c.revive[1], c.revive[2]), 0.1f);
+        if (c.hint) EXPECT_EQ(at["hint"], c.hint);
+        EXPECT_TRUE(First(at, "GameManagerGame1")["isGamePlay"]);
+        // The drone mission's replay readies the drone without the batteries.
+        EXPECT_EQ(First(at, "GameManagerGame1")["isFlycam"], c.droneReady);
+        EXPECT_EQ(Button(at, "PlayerManager.EventMoveFlyCam"), c.droneReady);
+
+        // Only the current mission's counter shows.
+        for (const char* counter : counters) {
+            bool shown = false;
+            for (auto& image : run.dumps[0]["components"]["Image"])
+                if (image["object"] == counter) shown = image["active"];
+            EXPECT_EQ(shown, std::string(counter) == c.counter) << counter;
+        }
+
+        // The disk mission's replay opens its room's door onto the box room.
+        bool exitOpen = false;
+        for (auto& door : run.dumps[1]["components"]["DoorManager"])
+            if (door["object"] == "Level/DiskRoom/ExitDoorWay/ExitDoor") exitOpen = door["isOpen"];
+        EXPECT_EQ(exitOpen, c.mission >= 2);
+
+        const std::string start = "MAP_01_0" + std::to_string(c.mission + 1) + "_START";
+        EXPECT_EQ(ProgressEvents(), std::vector<std::string>{start});
+        EXPECT_EQ(Stored("indexMissionPlayer"), c.mission) << "a continue stores no progress";
+    }
 }
 
 } // namespace
