@@ -10,31 +10,38 @@ namespace {
 class PlaythroughTest : public PlaythroughFixture {};
 
 // One death of deaths.txt: the dump taken at the contact, the seconds from the contact to the lose
-// panel, and the dump after the revive that follows it.
+// panel, the dump after the revive that follows it, and the mission it revives at.
 struct DeathCase {
     const char* creature;
     int contact;
     double loseAfter;
     int revived;
+    int mission;
+    const char* hint;
+    float revive[3];
+    bool hudGoes; // the chase pig's kill leaves the play HUD up until the lose panel
 };
 
 TEST_F(PlaythroughTest, EachCreatureKillsOnItsTimelineAndTheReviveReturnsToTheCurrentMission) {
     Outcome run = Play("deaths.txt");
     ASSERT_EQ(run.status, 0) << run.errors;
-    ASSERT_EQ(run.dumps.size(), 12u) << run.errors;
+    ASSERT_EQ(run.dumps.size(), 16u) << run.errors;
 
+    // The disk mission revives beyond the drone door, the box mission in the box room.
     const DeathCase cases[] = {
-        {"kangaroo", 0, 3.5, 3},
-        {"kangaroo trap", 4, 6.5, 7},
-        {"canteen pig", 8, 3.3, 11},
+        {"kangaroo", 0, 3.5, 3, 1, "Miss_2", {0, 1.08f, 14.5f}, true},
+        {"kangaroo trap", 4, 6.5, 7, 1, "Miss_2", {0, 1.08f, 14.5f}, true},
+        {"canteen pig", 8, 3.3, 11, 1, "Miss_2", {0, 1.08f, 14.5f}, true},
+        {"chase pig", 12, 3.3, 15, 2, "Miss_3", {-6.5f, 1.08f, 81.5f}, false},
     };
     for (const DeathCase& c : cases) {
         SCOPED_TRACE(c.creature);
         const Json& contact = run.dumps[c.contact];
         const Json& before = run.dumps[c.contact + 1];
         const Json& after = run.dumps[c.contact + 2];
-        // The play HUD goes at the contact; the lose panel waits for its moment.
-        EXPECT_FALSE(PlayHud(contact));
+        // Play stops at the contact; the lose panel waits for its moment.
+        EXPECT_FALSE(First(contact, "GameManager")["isGamePlay"]);
+        if (c.hudGoes) EXPECT_FALSE(PlayHud(contact));
         EXPECT_FALSE(Panel(contact, "HUD/PanelLose"));
         EXPECT_LT(Time(before) - Time(contact), c.loseAfter);
         EXPECT_FALSE(Panel(before, "HUD/PanelLose"));
@@ -42,21 +49,23 @@ TEST_F(PlaythroughTest, EachCreatureKillsOnItsTimelineAndTheReviveReturnsToTheCu
         EXPECT_LT(Time(after) - Time(contact), c.loseAfter + 0.5);
         EXPECT_TRUE(Panel(after, "HUD/PanelLose"));
 
-        // The revive reloads the chapter at the disk mission: its revive point beyond the drone
-        // door, its hint, the play HUD back.
+        // The revive reloads the chapter at the mission being played: its revive point, its hint,
+        // the play HUD back.
         const Json& revived = run.dumps[c.revived];
         EXPECT_EQ(revived["scene"], "Game1");
         EXPECT_FALSE(Panel(revived, "HUD/PanelLose"));
         EXPECT_TRUE(PlayHud(revived));
-        EXPECT_EQ(revived["profile"]["indexMissionNow"], 1);
-        EXPECT_EQ(revived["hint"], "Miss_2");
-        EXPECT_LT(Distance(revived, 0, 1.08f, 14.5f), 0.1f);
+        EXPECT_EQ(revived["profile"]["indexMissionNow"], c.mission);
+        EXPECT_EQ(revived["hint"], c.hint);
+        EXPECT_LT(Distance(revived, c.revive[0], c.revive[1], c.revive[2]), 0.1f);
     }
-    // The drone mission's end, then one start of the disk mission per revive.
+    // The drone mission's end, one start of the disk mission per revive, the box mission's start
+    // and its start again at the last revive.
     const std::vector<std::string> progress = {"MAP_01_01_START", "MAP_01_02_START", "MAP_01_02_START",
-                                               "MAP_01_02_START", "MAP_01_02_START"};
+                                               "MAP_01_02_START", "MAP_01_02_START", "MAP_01_03_START",
+                                               "MAP_01_03_START"};
     EXPECT_EQ(ProgressEvents(), progress);
-    EXPECT_EQ(Stored("indexMissionPlayer"), 1);
+    EXPECT_EQ(Stored("indexMissionPlayer"), 2);
 }
 
 TEST_F(PlaythroughTest, ChapterOneFromTheMenuToChapterTwo) {
