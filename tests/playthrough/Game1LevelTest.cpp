@@ -1,6 +1,7 @@
 // "Game1" as shipped: the giant pig's ground (its pen, the box room it breaks into, the platform and
-// the tunnel it runs down after the train) is one walkable mesh, and the train is wired to the pig
-// and the chapter so that it outruns the pig to its crash.
+// the tunnel it runs down after the train) is one walkable mesh, the train is wired to the pig and
+// the chapter so that it outruns the pig to its crash, and every scripted camera takes the view
+// from the player's.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include "creatures/ControlTrain.h"
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/navigation/NavigationSystem.h"
+#include "platform/physics/Camera.h"
 #include "platform/runtime/Log.h"
 
 namespace {
@@ -108,6 +110,18 @@ TEST_F(Game1LevelTest, TheTrainOutrunsTheBoardedPigToACrashShortOfTheTracksEnd) 
     float ride = (crash.z - start.z) / train->speedMove + 0.5f;
     float pigRun = 45.0f * ride + 35.0f * 3.0f;
     EXPECT_LT(start.z + pigRun, crash.z) << "the pig reaches the wreck before the fade";
+}
+
+TEST_F(Game1LevelTest, EveryScriptedCameraOutranksThePlayers) {
+    auto* player = host->World().FindByPath("Player/Camera");
+    ASSERT_NE(player, nullptr);
+    int own = player->GetComponent<eng::Camera>()->priority;
+    auto cameras = host->World().FindObjectsOfType<eng::Camera>(true);
+    ASSERT_GT(cameras.size(), 3u);
+    for (auto* camera : cameras) {
+        if (&camera->Object() == player) continue;
+        EXPECT_GT(camera->priority, own) << camera->Object().Path();
+    }
 }
 
 } // namespace
