@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <random>
 
 #include "app/GameHost.h"
@@ -110,6 +111,39 @@ TEST_F(Game1LevelTest, TheTrainOutrunsTheBoardedPigToACrashShortOfTheTracksEnd) 
     float ride = (crash.z - start.z) / train->speedMove + 0.5f;
     float pigRun = 45.0f * ride + 35.0f * 3.0f;
     EXPECT_LT(start.z + pigRun, crash.z) << "the pig reaches the wreck before the fade";
+}
+
+// A pig standing beside the car as the player boards, chasing at 45 u/s from then on while the
+// train waits its half second: walked along the mesh towards the player every step, it never
+// comes within contact of the player before the crash.
+TEST_F(Game1LevelTest, APigBesideTheBoardedCarNeverReachesTheRide) {
+    auto* train = GameManagerGame1::ins->Train();
+    ASSERT_NE(train, nullptr);
+    const vec3 car = train->Object().GetTransform().Position();
+    const float crash = At("Train/BoxEndGame").z;
+    constexpr float kBoardedPig = 45.0f, kBoardDelay = 0.5f, kContact = 2.4f, kStep = 0.05f;
+    vec3 pig(0.5f, 0, car.z);
+    float closest = 1e9f, closestAt = 0;
+    for (float t = 0;; t += kStep) {
+        vec3 player(car.x, 0, car.z + std::max(0.0f, t - kBoardDelay) * train->speedMove);
+        if (player.z >= crash) break;
+        float d = eng::FlatDistance(pig, player);
+        if (d < closest) closest = d, closestAt = player.z;
+        auto path = mesh->FindPath(pig, player);
+        ASSERT_GE(path.size(), 1u) << "the pig has no way to the track at z " << player.z;
+        float left = kBoardedPig * kStep;
+        for (size_t i = 1; i < path.size() && left > 0; ++i) {
+            float step = eng::FlatDistance(pig, path[i]);
+            if (step <= left) {
+                pig = path[i];
+                left -= step;
+            } else {
+                pig += (path[i] - pig) * (left / step);
+                left = 0;
+            }
+        }
+    }
+    EXPECT_GT(closest, kContact) << "the pig touches the player at z " << closestAt;
 }
 
 TEST_F(Game1LevelTest, EveryScriptedCameraOutranksThePlayers) {
