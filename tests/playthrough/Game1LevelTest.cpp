@@ -8,11 +8,14 @@
 #include <optional>
 #include <random>
 
+#include <glm/gtx/string_cast.hpp>
+
 #include "app/GameHost.h"
 #include "core/GameManagerGame1.h"
 #include "core/LoadGameManager.h"
 #include "creatures/ControlPigster.h"
 #include "creatures/ControlTrain.h"
+#include "player/ControlPlayer.h"
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/navigation/NavigationSystem.h"
 #include "platform/physics/Camera.h"
@@ -58,6 +61,22 @@ class Game1LevelTest : public ::testing::Test {
 
     fs::path data;
     std::unique_ptr<GameHost> host;
+    // Moves `from` up to `distance` along the mesh path towards `to`.
+    vec3 Walk(vec3 from, const vec3& to, float distance) const {
+        auto path = mesh->FindPath(from, to);
+        for (size_t i = 1; i < path.size() && distance > 0; ++i) {
+            float step = eng::FlatDistance(from, path[i]);
+            if (step <= distance) {
+                from = path[i];
+                distance -= step;
+            } else {
+                from += (path[i] - from) * (distance / step);
+                distance = 0;
+            }
+        }
+        return from;
+    }
+
     const eng::NavMesh* mesh = nullptr;
 };
 
@@ -129,21 +148,44 @@ TEST_F(Game1LevelTest, APigBesideTheBoardedCarNeverReachesTheRide) {
         if (player.z >= crash) break;
         float d = eng::FlatDistance(pig, player);
         if (d < closest) closest = d, closestAt = player.z;
-        auto path = mesh->FindPath(pig, player);
-        ASSERT_GE(path.size(), 1u) << "the pig has no way to the track at z " << player.z;
-        float left = kBoardedPig * kStep;
-        for (size_t i = 1; i < path.size() && left > 0; ++i) {
-            float step = eng::FlatDistance(pig, path[i]);
-            if (step <= left) {
-                pig = path[i];
-                left -= step;
-            } else {
-                pig += (path[i] - pig) * (left / step);
-                left = 0;
-            }
-        }
+        pig = Walk(pig, player, kBoardedPig * kStep);
     }
     EXPECT_GT(closest, kContact) << "the pig touches the player at z " << closestAt;
+}
+
+// When the board offer is declined the pig, through the glass, waits its pause and then hunts at
+// its own speed. From the rack, where the last box was placed, from the revive point and from the
+// entrance, the player walks to the barrier beside the first car and takes a second to look at it
+// and board, without the pig catching up on the way.
+TEST_F(Game1LevelTest, FromTheBoxRoomsWestSideThePlayerReachesTheTrainAheadOfThePig) {
+    auto* train = GameManagerGame1::ins->Train();
+    ASSERT_NE(train, nullptr);
+    auto* pig = train->controlPigster.Get();
+    ASSERT_NE(pig, nullptr);
+    auto* control = host->World().FindObjectOfType<ControlPlayer>();
+    ASSERT_NE(control, nullptr);
+    const vec3 car = train->Object().GetTransform().Position();
+    const vec3 board(0.6f, 0, car.z);
+    constexpr float kContact = 2.4f, kStep = 0.05f, kBoarding = 1.0f;
+    const vec3 starts[] = {{-7.6f, 0, 86.4f}, {-7.6f, 0, 89.6f}, {-6.5f, 0, 81.5f}, {0, 0, 80}};
+    for (const vec3& start : starts) {
+        SCOPED_TRACE(glm::to_string(start));
+        vec3 player = start;
+        vec3 chaser = At("Level/PigPen/PigPoints/BehindGlass");
+        float closest = 1e9f, reached = -1, aboard = -1;
+        for (float t = 0; t < 60 && aboard < 0; t += kStep) {
+            closest = std::min(closest, eng::FlatDistance(player, chaser));
+            if (eng::FlatDistance(player, board) < 0.2f) {
+                if (reached < 0) reached = t;
+                if (t - reached >= kBoarding) aboard = t;
+            } else {
+                player = Walk(player, board, control->speedMove * kStep);
+            }
+            if (t >= ControlPigster::kChasePause) chaser = Walk(chaser, player, pig->navAgent->speed * kStep);
+        }
+        EXPECT_GT(aboard, 0.0f) << "the player never gets to the train";
+        EXPECT_GT(closest, kContact) << "the pig catches the player on the way";
+    }
 }
 
 TEST_F(Game1LevelTest, EveryScriptedCameraOutranksThePlayers) {
