@@ -132,31 +132,41 @@ TEST_F(Game1LevelTest, TheTrainOutrunsTheBoardedPigToACrashShortOfTheTracksEnd) 
     EXPECT_LT(start.z + pigRun, crash.z) << "the pig reaches the wreck before the fade";
 }
 
+// Where the first car stands when the player boards: parked, or where the box mission's short run
+// left it (the usual case once the pig is loose).
+std::vector<float> BoardingDistances(const ControlTrain& train) {
+    return {0.0f, ControlTrain::kShortRunSeconds * ControlTrain::kShortRunSpeedShare * train.speedMove};
+}
+
 // A pig standing beside the car as the player boards, chasing at 45 u/s from then on while the
 // train waits its half second: walked along the mesh towards the player every step, it never
 // comes within contact of the player before the crash.
 TEST_F(Game1LevelTest, APigBesideTheBoardedCarNeverReachesTheRide) {
     auto* train = GameManagerGame1::ins->Train();
     ASSERT_NE(train, nullptr);
-    const vec3 car = train->Object().GetTransform().Position();
+    const vec3 parked = train->Object().GetTransform().Position();
     const float crash = At("Train/BoxEndGame").z;
     constexpr float kBoardedPig = 45.0f, kBoardDelay = 0.5f, kContact = 2.4f, kStep = 0.05f;
-    vec3 pig(0.5f, 0, car.z);
-    float closest = 1e9f, closestAt = 0;
-    for (float t = 0;; t += kStep) {
-        vec3 player(car.x, 0, car.z + std::max(0.0f, t - kBoardDelay) * train->speedMove);
-        if (player.z >= crash) break;
-        float d = eng::FlatDistance(pig, player);
-        if (d < closest) closest = d, closestAt = player.z;
-        pig = Walk(pig, player, kBoardedPig * kStep);
+    for (float run : BoardingDistances(*train)) {
+        SCOPED_TRACE("boarded " + std::to_string(run) + " m down the track");
+        const float car = parked.z + run;
+        vec3 pig(0.5f, 0, car);
+        float closest = 1e9f, closestAt = 0;
+        for (float t = 0;; t += kStep) {
+            vec3 player(parked.x, 0, car + std::max(0.0f, t - kBoardDelay) * train->speedMove);
+            if (player.z >= crash) break;
+            float d = eng::FlatDistance(pig, player);
+            if (d < closest) closest = d, closestAt = player.z;
+            pig = Walk(pig, player, kBoardedPig * kStep);
+        }
+        EXPECT_GT(closest, kContact) << "the pig touches the player at z " << closestAt;
     }
-    EXPECT_GT(closest, kContact) << "the pig touches the player at z " << closestAt;
 }
 
 // When the board offer is declined the pig, through the glass, waits its pause and then hunts at
 // its own speed. From the rack, where the last box was placed, from the revive point and from the
-// entrance, the player walks to the barrier beside the first car and takes a second to look at it
-// and board, without the pig catching up on the way.
+// entrance, the player walks to the barrier beside the first car (parked, or where the short run
+// left it) and takes a second to look at it and board, without the pig catching up on the way.
 TEST_F(Game1LevelTest, FromTheBoxRoomsWestSideThePlayerReachesTheTrainAheadOfThePig) {
     auto* train = GameManagerGame1::ins->Train();
     ASSERT_NE(train, nullptr);
@@ -165,15 +175,16 @@ TEST_F(Game1LevelTest, FromTheBoxRoomsWestSideThePlayerReachesTheTrainAheadOfThe
     auto* control = host->World().FindObjectOfType<ControlPlayer>();
     ASSERT_NE(control, nullptr);
     const vec3 car = train->Object().GetTransform().Position();
-    const vec3 board(0.6f, 0, car.z);
     constexpr float kContact = 2.4f, kStep = 0.05f, kBoarding = 1.0f;
     const vec3 starts[] = {{-7.6f, 0, 86.4f}, {-7.6f, 0, 89.6f}, {-6.5f, 0, 81.5f}, {0, 0, 80}};
+    for (float run : BoardingDistances(*train))
     for (const vec3& start : starts) {
-        SCOPED_TRACE(glm::to_string(start));
+        SCOPED_TRACE(glm::to_string(start) + ", the car " + std::to_string(run) + " m down the track");
+        const vec3 board(0.6f, 0, car.z + run);
         vec3 player = start;
         vec3 chaser = At("Level/PigPen/PigPoints/BehindGlass");
         float closest = 1e9f, reached = -1, aboard = -1;
-        for (float t = 0; t < 60 && aboard < 0; t += kStep) {
+        for (float t = 0; t < 90 && aboard < 0; t += kStep) {
             closest = std::min(closest, eng::FlatDistance(player, chaser));
             if (eng::FlatDistance(player, board) < 0.2f) {
                 if (reached < 0) reached = t;
