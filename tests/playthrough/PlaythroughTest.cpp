@@ -135,6 +135,26 @@ TEST_F(PlaythroughTest, ChapterOneFromTheMenuToChapterTwo) {
     EXPECT_EQ(Stored("FinishFlyCamOpenDoor"), 1);
 }
 
+// The board offer declined: the player makes for the train on foot past the barrier notice and
+// boards by picking a car while the pig hunts.
+TEST_F(PlaythroughTest, TheOfferDeclinedThePlayerBoardsByPickingACar) {
+    Store("indexChapterPlayer", 1);
+    Store("indexMissionPlayer", 2);
+    Outcome run = Play("escape.txt");
+    ASSERT_EQ(run.status, 0) << run.errors;
+    ASSERT_EQ(run.dumps.size(), 4u) << run.errors;
+    EXPECT_TRUE(First(run.dumps[0], "ControlPigster")["isTargetPlayer"]);
+    EXPECT_TRUE(First(run.dumps[1], "PlayerChapter1")["isPopupRaoChanTau"]);
+    EXPECT_TRUE(Button(run.dumps[1], "PopupManager.EventContinue")) << "the barrier notice is up";
+    EXPECT_TRUE(First(run.dumps[2], "ControlTrain")["isMove"]);
+    EXPECT_FALSE(Panel(run.dumps[2], "HUD/PanelLose"));
+    EXPECT_EQ(run.dumps[3]["scene"], "Game2");
+    const std::vector<std::string> progress = {"MAP_01_03_START", "MAP_02_01_START"};
+    EXPECT_EQ(ProgressEvents(), progress);
+    EXPECT_EQ(Stored("indexChapterPlayer"), 2);
+    EXPECT_EQ(Stored("indexMissionPlayer"), 0);
+}
+
 // A continued game at each mission of chapter 1: the earlier missions are replayed into their
 // finished state and the player stands at the mission's revive point.
 TEST_F(PlaythroughTest, AContinuedGameStartsAtItsMissionsReviveWithTheEarlierOnesDone) {
