@@ -1,7 +1,6 @@
 #include "menus/CollectAllDucks.h"
 
 #include "missions/MissionBoxWood.h"
-#include "monetisation/ManagerAds.h"
 #include "platform/runtime/Log.h"
 
 FACILITY_REGISTER(CollectAllDucks, PopupManager) {
@@ -10,13 +9,7 @@ FACILITY_REGISTER(CollectAllDucks, PopupManager) {
 }
 
 void CollectAllDucks::EventGetVideo() {
-    if (!ManagerAds::ins) {
-        eng::Log::ErrorF("CollectAllDucks on ", Object().Path(), ": no ad manager; no video");
-        return;
-    }
-    ManagerAds::ins->ShowRewarded(this, [this](bool granted) {
-        if (granted) GrantReward();
-    });
+    AskRewardedVideo([this] { GrantReward(); });
 }
 
 void CollectAllDucks::GrantReward() {

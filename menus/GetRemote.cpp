@@ -1,7 +1,6 @@
 #include "menus/GetRemote.h"
 
 #include "core/InfoPlayer.h"
-#include "monetisation/ManagerAds.h"
 #include "platform/runtime/Log.h"
 #include "platform/store/PrefsStore.h"
 
@@ -10,13 +9,7 @@ FACILITY_REGISTER(GetRemote, PopupManager) {
 }
 
 void GetRemote::EventGetVideo() {
-    if (!ManagerAds::ins) {
-        eng::Log::ErrorF("GetRemote on ", Object().Path(), ": no ad manager; no video");
-        return;
-    }
-    ManagerAds::ins->ShowRewarded(this, [this](bool granted) {
-        if (granted) GrantReward();
-    });
+    AskRewardedVideo([this] { GrantReward(); });
 }
 
 void GetRemote::GrantReward() {

@@ -1,7 +1,6 @@
 #include "menus/OnboardNow.h"
 
 #include "creatures/ControlTrain.h"
-#include "monetisation/ManagerAds.h"
 #include "platform/runtime/Log.h"
 
 FACILITY_REGISTER(OnboardNow, PopupManager) {
@@ -10,13 +9,7 @@ FACILITY_REGISTER(OnboardNow, PopupManager) {
 }
 
 void OnboardNow::EventGetVideo() {
-    if (!ManagerAds::ins) {
-        eng::Log::ErrorF("OnboardNow on ", Object().Path(), ": no ad manager; no video");
-        return;
-    }
-    ManagerAds::ins->ShowRewarded(this, [this](bool granted) {
-        if (granted) GrantReward();
-    });
+    AskRewardedVideo([this] { GrantReward(); });
 }
 
 void OnboardNow::GrantReward() {

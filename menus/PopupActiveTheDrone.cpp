@@ -1,6 +1,5 @@
 #include "menus/PopupActiveTheDrone.h"
 
-#include "monetisation/ManagerAds.h"
 #include "platform/runtime/Log.h"
 
 FACILITY_REGISTER(PopupActiveTheDrone, PopupManager) {
@@ -9,13 +8,7 @@ FACILITY_REGISTER(PopupActiveTheDrone, PopupManager) {
 }
 
 void PopupActiveTheDrone::EventGetVideo() {
-    if (!ManagerAds::ins) {
-        eng::Log::ErrorF("PopupActiveTheDrone on ", Object().Path(), ": no ad manager; no video");
-        return;
-    }
-    ManagerAds::ins->ShowRewarded(this, [this](bool granted) {
-        if (granted) GrantReward();
-    });
+    AskRewardedVideo([this] { GrantReward(); });
 }
 
 void PopupActiveTheDrone::GrantReward() {

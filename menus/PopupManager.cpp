@@ -4,6 +4,7 @@
 
 #include "core/GameManager.h"
 #include "core/PauseCounter.h"
+#include "monetisation/ManagerAds.h"
 #include "platform/runtime/Log.h"
 #include "player/ControlPlayer.h"
 #include "player/PlayerManager.h"
@@ -65,4 +66,14 @@ void PopupManager::InitPopupAt(int index) {
         return;
     }
     popup->InitPopup();
+}
+
+void PopupManager::AskRewardedVideo(std::function<void()> onGranted) {
+    if (!ManagerAds::ins) {
+        eng::Log::ErrorF(TypeName(), " on ", Object().Path(), ": no ad manager; no video");
+        return;
+    }
+    ManagerAds::ins->ShowRewarded(this, [onGranted = std::move(onGranted)](bool granted) {
+        if (granted) onGranted();
+    });
 }

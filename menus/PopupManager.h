@@ -4,6 +4,8 @@
 // chapter's popups are the children of GameManager::popupManager, opened by child index.
 #include "platform/content/Declaration.h"
 
+#include <functional>
+
 class PopupManager : public eng::Component {
     FACILITY_DECLARE(PopupManager)
   public:
@@ -27,4 +29,9 @@ class PopupManager : public eng::Component {
     // A shown popup holds a pause; closing it lets go (pauses of several panels nest).
     void OnActivate() override;
     void OnDeactivate() override;
+
+  protected:
+    // Video button of an offer: asks the ad service for a rewarded video and runs `onGranted` only
+    // when the reward is granted; otherwise the popup stays open. Dropped with the popup.
+    void AskRewardedVideo(std::function<void()> onGranted);
 };

@@ -1,7 +1,6 @@
 #include "menus/PopupStayAwayFromPig.h"
 
 #include "creatures/PigsterCantin.h"
-#include "monetisation/ManagerAds.h"
 #include "platform/runtime/Log.h"
 
 FACILITY_REGISTER(PopupStayAwayFromPig, PopupManager) {
@@ -10,13 +9,7 @@ FACILITY_REGISTER(PopupStayAwayFromPig, PopupManager) {
 }
 
 void PopupStayAwayFromPig::EventGetVideo() {
-    if (!ManagerAds::ins) {
-        eng::Log::ErrorF("PopupStayAwayFromPig on ", Object().Path(), ": no ad manager; no video");
-        return;
-    }
-    ManagerAds::ins->ShowRewarded(this, [this](bool granted) {
-        if (granted) GrantReward();
-    });
+    AskRewardedVideo([this] { GrantReward(); });
 }
 
 void PopupStayAwayFromPig::GrantReward() {

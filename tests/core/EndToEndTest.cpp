@@ -1,86 +1,15 @@
 // The built game driven by the scripted runner from a fresh data folder: boot, menu, a chapter's
 // start, settings read back after a restart, pause and home with a paced interstitial, and quit.
-#include <gtest/gtest.h>
-
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <random>
-#include <string>
-#include <vector>
-
-#include <nlohmann/json.hpp>
-
-#include "platform/store/PrefsStore.h"
+#include "tests/app/GameRunFixture.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-using Json = nlohmann::json;
+using gamerun::Json;
+using gamerun::Outcome;
 
-struct Outcome {
-    int status = -1;
-    std::vector<Json> dumps;
-    std::string errors;
-};
-
-class EndToEndTest : public ::testing::Test {
+class EndToEndTest : public gamerun::GameRunFixture {
   protected:
-    void SetUp() override {
-        std::random_device rd;
-        data = fs::temp_directory_path() / ("facility-e2e-" + std::to_string(rd()));
-        fs::create_directories(data);
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(data, ec);
-    }
-
-    // Saved values the run starts with, written where the game will read them.
-    void Store(std::initializer_list<std::pair<const char*, int>> values) {
-        eng::PrefsStore store;
-        ASSERT_TRUE(store.Open(data));
-        for (auto& [key, value] : values)
-            store.SetInt(key, value);
-        store.Close();
-    }
-
-    Outcome Play(const std::string& script, const std::string& extra = "") {
-        Outcome run;
-        std::string scriptPath = std::string(FACILITY_SOURCE_DIR) + "/tests/core/scripts/" + script;
-        fs::path err = data / "stderr.txt";
-        std::string cmd = std::string(FACILITY_BINARY) + " --headless --data-dir " + data.string() +
-                          " --content " + FACILITY_SOURCE_DIR + "/content --script " + scriptPath + " " +
-                          extra + " 2>" + err.string();
-        FILE* out = popen(cmd.c_str(), "r");
-        if (!out) return run;
-        std::string line;
-        char buf[65536];
-        while (fgets(buf, sizeof buf, out)) {
-            line += buf;
-            if (!line.empty() && line.back() == '\n') {
-                if (line.front() == '{') run.dumps.push_back(Json::parse(line));
-                line.clear();
-            }
-        }
-        int status = pclose(out);
-        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        std::ifstream in(err);
-        run.errors.assign(std::istreambuf_iterator<char>(in), {});
-        return run;
-    }
-
-    std::vector<std::string> Analytics() const {
-        std::vector<std::string> names;
-        std::ifstream in(data / "analytics.jsonl");
-        for (std::string line; std::getline(in, line);)
-            names.push_back(Json::parse(line)["name"]);
-        return names;
-    }
-    int Count(const std::string& event) const {
-        auto names = Analytics();
-        return int(std::count(names.begin(), names.end(), event));
-    }
+    EndToEndTest() : GameRunFixture("core/scripts") {}
 
     // The texts of every active label in a "dump Text".
     static std::vector<std::string> Labels(const Json& dump) {
@@ -94,13 +23,7 @@ class EndToEndTest : public ::testing::Test {
             if (s["object"] == path) return &s;
         return nullptr;
     }
-    static bool HasButton(const Json& dump, const std::string& op) {
-        for (auto& b : dump["visible"]["buttons"])
-            if (b["op"] == op) return true;
-        return false;
-    }
 
-    fs::path data;
 };
 
 TEST_F(EndToEndTest, FreshBootReachesTheMenuThenANewGameStartsChapterOne) {
@@ -113,14 +36,14 @@ TEST_F(EndToEndTest, FreshBootReachesTheMenuThenANewGameStartsChapterOne) {
 
     EXPECT_EQ(run.dumps[1]["scene"], "MenuGame");
     EXPECT_FALSE(run.dumps[1]["loading"]["shown"]);
-    EXPECT_TRUE(HasButton(run.dumps[1], "LoadGameManager.EventNewGame"));
+    EXPECT_TRUE(Button(run.dumps[1], "LoadGameManager.EventNewGame"));
     EXPECT_TRUE(run.dumps[1]["profile"]["isFirstGame"]);
 
     EXPECT_EQ(run.dumps[2]["scene"], "Game1");
     EXPECT_TRUE(run.dumps[2]["loading"]["shown"]); // the chapter hides it half a second in
     EXPECT_FALSE(run.dumps[3]["loading"]["shown"]);
     EXPECT_EQ(run.dumps[3]["hint"], "Miss_1-1");
-    EXPECT_TRUE(HasButton(run.dumps[3], "SettingControler.ActivePause(true)"));
+    EXPECT_TRUE(Button(run.dumps[3], "SettingControler.ActivePause(true)"));
     EXPECT_EQ(Count("MAP_01_01_START"), 1);
     EXPECT_EQ(run.errors.find("error"), std::string::npos) << run.errors;
 }

@@ -1,98 +1,25 @@
 // The built game from a fresh data folder, driven by the scripted runner through chapter 1's first
 // rooms: walking, jumping and the pause, the look ray and the pick, the drone flown into its door,
 // and the death pit with revive and retry.
-#include <gtest/gtest.h>
-
-#include <cmath>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <random>
-#include <string>
-#include <vector>
-
-#include <nlohmann/json.hpp>
-
 #include "platform/runtime/Math.h"
-#include "platform/store/PrefsStore.h"
+#include "tests/app/GameRunFixture.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-using Json = nlohmann::json;
+using gamerun::Json;
+using gamerun::Outcome;
 
-struct Outcome {
-    int status = -1;
-    std::vector<Json> dumps;
-    std::string errors;
-};
-
-class PlayerEndToEndTest : public ::testing::Test {
+class PlayerEndToEndTest : public gamerun::GameRunFixture {
   protected:
-    void SetUp() override {
-        std::random_device rd;
-        data = fs::temp_directory_path() / ("facility-player-e2e-" + std::to_string(rd()));
-        fs::create_directories(data);
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(data, ec);
-    }
-
-    Outcome Play(const std::string& script) {
-        Outcome run;
-        std::string path = std::string(FACILITY_SOURCE_DIR) + "/tests/player/scripts/" + script;
-        fs::path err = data / "stderr.txt";
-        std::string cmd = std::string(FACILITY_BINARY) + " --headless --data-dir " + data.string() +
-                          " --content " + FACILITY_SOURCE_DIR + "/content --script " + path + " 2>" +
-                          err.string();
-        FILE* out = popen(cmd.c_str(), "r");
-        if (!out) return run;
-        std::string line;
-        char buf[65536];
-        while (fgets(buf, sizeof buf, out)) {
-            line += buf;
-            if (!line.empty() && line.back() == '\n') {
-                if (line.front() == '{') run.dumps.push_back(Json::parse(line));
-                line.clear();
-            }
-        }
-        int status = pclose(out);
-        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        std::ifstream in(err);
-        run.errors.assign(std::istreambuf_iterator<char>(in), {});
-        return run;
-    }
-
-    int Stored(const std::string& key) {
-        eng::PrefsStore store;
-        store.Open(data);
-        int v = store.GetInt(key, 0);
-        store.Close();
-        return v;
-    }
+    PlayerEndToEndTest() : GameRunFixture("player/scripts") {}
 
     static eng::vec3 Position(const Json& dump) {
         auto& p = dump["player"]["position"];
         return {p[0].get<float>(), p[1].get<float>(), p[2].get<float>()};
     }
     static float Yaw(const Json& dump) { return dump["player"]["camera"][1].get<float>(); }
-    static bool Has(const Json& list, const std::string& what) {
-        for (auto& e : list)
-            if (e == what) return true;
-        return false;
-    }
-    static bool Button(const Json& dump, const std::string& op) {
-        for (auto& b : dump["visible"]["buttons"])
-            if (b["op"] == op) return true;
-        return false;
-    }
-    static bool Panel(const Json& dump, const std::string& path) {
-        return Has(dump["visible"]["panels"], path);
-    }
     static const Json& First(const Json& dump, const std::string& cls) { return dump["components"][cls][0]; }
 
-    fs::path data;
 };
 
 TEST_F(PlayerEndToEndTest, WalkingJumpingAndStandingStillWhilePaused) {
