@@ -196,7 +196,9 @@ void DesktopFrontend::Draw(World& world, bool newOverlay) {
 void DesktopFrontend::AdaptScale(float drawMs) {
     // Drawing should leave room in a 60 Hz frame for the game and the swap. The view shrinks in steps
     // while it takes longer and grows back when it is well within; each change settles before the next.
-    constexpr float kSlow = 11, kFast = 6, kStep = 0.85f, kMin = 0.5f;
+    // The floor: the dark, flat-shaded rooms still read at 0.4 under the sharp UI, where a busy
+    // chapter first holds 60 fps on two cores of software GL.
+    constexpr float kSlow = 11, kFast = 6, kStep = 0.85f, kMin = 0.4f;
     drawAverage_ = drawAverage_ == 0 ? drawMs : drawAverage_ * 0.9f + drawMs * 0.1f;
     if (settle_ > 0) {
         --settle_;

@@ -22,6 +22,7 @@ struct MeshData {
     float radius = 0; // of the bounding sphere about the origin
 };
 
-MeshData MakePrimitive(MeshPrimitive primitive);
+// `segments`: around the Y axis of the round shapes (even; half as many rings per half sphere).
+MeshData MakePrimitive(MeshPrimitive primitive, int segments = 24);
 
 } // namespace eng

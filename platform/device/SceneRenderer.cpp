@@ -41,17 +41,15 @@ void main() {
 )";
 
 // Shared by both programs: fog and the way from linear light back to the screen.
+// Fog as one formula for every mode, clamp(d a + b) exp2(-d k) (see FogUniforms): software GL
+// would run every mode's branch on every pixel.
 #define FACILITY_FOG_GLSL                                                                                    \
     "uniform vec3 uEye;\n"                                                                                   \
-    "uniform int uFogMode;\n"                                                                                \
     "uniform vec3 uFogColor;\n"                                                                              \
-    "uniform vec3 uFogParams;\n"                                                                             \
+    "uniform vec3 uFog;\n"                                                                                   \
     "vec3 Fog(vec3 c, vec3 world) {\n"                                                                       \
     "    float d = length(uEye - world);\n"                                                                  \
-    "    float f = 1.0;\n"                                                                                   \
-    "    if (uFogMode == 1) f = clamp((uFogParams.z - d) / max(uFogParams.z - uFogParams.y, 1e-3), 0.0, "    \
-    "1.0);\n"                                                                                                \
-    "    else if (uFogMode == 2) f = exp(-uFogParams.x * d);\n"                                              \
+    "    float f = clamp(d * uFog.x + uFog.y, 0.0, 1.0) * exp2(-d * uFog.z);\n"                             \
     "    return mix(uFogColor, c, f);\n"                                                                     \
     "}\n"                                                                                                    \
     "vec3 ToLinear(vec3 c) { return c * c; }\n"                                                            \
@@ -75,29 +73,19 @@ std::string LitFragment(bool textured, int lights) {
          "uniform vec4 uLightColor[" + n + "];\n"
          "uniform vec4 uLightDir[" + n + "];\n"
          "out vec4 outColor;\n" FACILITY_FOG_GLSL R"(
-void AddLight(vec4 pos, vec4 col, vec4 dir, vec3 n, vec3 v, inout vec3 diffuse, inout vec3 specular) {
-    vec3 l;
-    float att = 1.0;
-    if (pos.w > 1.5) {
-        l = -dir.xyz;
-    } else {
-        vec3 d = pos.xyz - vWorld;
-        float dist2 = max(dot(d, d), 1e-8);
-        l = d * inversesqrt(dist2);
-        // A pool of light: bright near the lamp, gone at its range.
-        float x2 = dist2 / (col.w * col.w);
-        float w = clamp(1.0 - x2 * x2, 0.0, 1.0);
-        att = w * w / (1.0 + 9.0 * x2);
-        if (pos.w > 0.5) att *= smoothstep(dir.w, mix(dir.w, 1.0, 0.3), dot(-l, dir.xyz));
-    }
-    float ndl = max(dot(n, l), 0.0);
-    diffuse += col.rgb * (ndl * att);
-#ifdef SPECULAR
-    // x^32 by squaring: pow() costs an exp and a log per pixel in software GL.
-    float s = max(dot(n, normalize(l + v)), 0.0) * step(1e-5, ndl);
-    s *= s; s *= s; s *= s; s *= s; s *= s;
-    specular += col.rgb * (s * 0.15 * att);
-#endif
+// pos: xyz and 1 for a lamp there, or the way to the light and 0 for a directional one.
+// col: rgb, w 1 / range^2 (0 reaches everywhere). dir: a spot's axis, w the cosine of its cone's
+// half angle (-2 for no cone). One path for every kind: software GL would run every branch.
+void AddLight(vec4 pos, vec4 col, vec4 dir, vec3 n, inout vec3 diffuse) {
+    vec3 d = pos.xyz - vWorld * pos.w;
+    float dist2 = max(dot(d, d), 1e-8);
+    float inv = inversesqrt(dist2);
+    // A pool of light: bright near the lamp, gone at its range.
+    float x2 = dist2 * col.w;
+    float w = clamp(1.0 - x2 * x2, 0.0, 1.0);
+    float att = w * w / (1.0 + 9.0 * x2);
+    att *= smoothstep(dir.w, dir.w * 0.7 + 0.3, -dot(d, dir.xyz) * inv);
+    diffuse += col.rgb * (max(dot(n, d), 0.0) * inv * att);
 }
 void main() {
     vec4 base = uColor;
@@ -106,14 +94,12 @@ void main() {
     base *= vec4(ToLinear(t.rgb), t.a);
 #endif
     vec3 diffuse = uAmbient;
-    vec3 specular = vec3(0.0);
 #if LIGHTS > 0
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
-    vec3 v = normalize(uEye - vWorld);
-    for (int i = 0; i < LIGHTS; ++i) AddLight(uLightPos[i], uLightColor[i], uLightDir[i], n, v, diffuse, specular);
+    for (int i = 0; i < LIGHTS; ++i) AddLight(uLightPos[i], uLightColor[i], uLightDir[i], n, diffuse);
 #endif
-    vec3 c = base.rgb * diffuse + specular + uEmissive;
+    vec3 c = base.rgb * diffuse + uEmissive;
     outColor = vec4(ToScreen(Fog(c, vWorld)), base.a);
 }
 )";
@@ -193,30 +179,50 @@ float MaxScale(const glm::mat4& m) {
 
 void FogUniforms(GlProgram& p, const RenderSettings* s, const vec3& eye) {
     p.Set("uEye", eye);
-    int mode = s ? static_cast<int>(s->fogMode) : 0;
-    p.Set("uFogMode", mode);
     p.Set("uFogColor", s ? Linear(s->fogColor) : vec3(0));
-    p.Set("uFogParams", s ? vec3(s->fogDensity, s->fogStart, s->fogEnd) : vec3(0));
+    vec3 fog(0, 1, 0); // off
+    if (s && s->fogMode == FogMode::Linear) {
+        float span = std::max(s->fogEnd - s->fogStart, 1e-3f);
+        fog = vec3(-1 / span, s->fogEnd / span, 0);
+    } else if (s && s->fogMode == FogMode::Exponential) {
+        fog = vec3(0, 1, s->fogDensity * 1.44269504f); // exp(-x) = exp2(-x log2 e)
+    }
+    p.Set("uFog", fog);
     p.Set("uTexture", 0);
 }
 } // namespace
 
+int SceneRenderer::Detail(MeshPrimitive primitive, const glm::mat4& model, float distance,
+                          float pixelsPerUnit) {
+    if (primitive == MeshPrimitive::Box || primitive == MeshPrimitive::Plane) return 0;
+    // The round shapes' radius about their axis, on the view: the coarsest ring of segments whose
+    // flats stay within half a pixel of the true outline.
+    float radius = 0.5f * std::max(glm::length(vec3(model[0])), glm::length(vec3(model[2])));
+    if (primitive == MeshPrimitive::Sphere) radius = std::max(radius, 0.5f * glm::length(vec3(model[1])));
+    float onView = radius * pixelsPerUnit / std::max(distance, 1e-3f);
+    int chosen = 0;
+    for (size_t i = 1; i < kDetailSegments.size(); ++i)
+        if (onView * (1 - std::cos(kPi / float(kDetailSegments[i]))) <= 0.5f) chosen = int(i);
+    return chosen;
+}
+
 SceneRenderer::SceneRenderer(TextureCache& textures, FontAtlases& fonts)
     : textures_(textures), fonts_(fonts) {
     for (int t = 0; t < 2; ++t)
-        for (size_t b = 0; b < kLightSteps.size(); ++b)
-            lit_[size_t(t)][b].Build("lit " + std::to_string(kLightSteps[b]) + (t ? " textured" : ""), kLitVertex,
-                                     LitFragment(t == 1, kLightSteps[b]).c_str());
+        for (int n = 0; n <= kMaxLights; ++n)
+            lit_[t][n].Build("lit " + std::to_string(n) + (t ? " textured" : ""), kLitVertex,
+                             LitFragment(t == 1, n).c_str());
     flat_.Build("flat", kFlatVertex, kFlatFragment);
     Upload();
 }
 
 SceneRenderer::~SceneRenderer() {
-    for (GpuMesh& m : meshes_) {
-        glDeleteBuffers(1, &m.vbo);
-        glDeleteBuffers(1, &m.ibo);
-        glDeleteVertexArrays(1, &m.vao);
-    }
+    for (auto& details : meshes_)
+        for (GpuMesh& m : details) {
+            glDeleteBuffers(1, &m.vbo);
+            glDeleteBuffers(1, &m.ibo);
+            glDeleteVertexArrays(1, &m.vao);
+        }
     glDeleteBuffers(1, &quadVbo_);
     glDeleteVertexArrays(1, &quadVao_);
     if (fbo_) {
@@ -228,28 +234,35 @@ SceneRenderer::~SceneRenderer() {
 
 void SceneRenderer::Upload() {
     for (int i = 0; i < 5; ++i) {
-        MeshData d = MakePrimitive(static_cast<MeshPrimitive>(i));
-        GpuMesh& m = meshes_[size_t(i)];
-        glGenVertexArrays(1, &m.vao);
-        glGenBuffers(1, &m.vbo);
-        glGenBuffers(1, &m.ibo);
-        glBindVertexArray(m.vao);
-        glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(d.vertices.size() * sizeof(MeshVertex)), d.vertices.data(),
-                     GL_STATIC_DRAW);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(d.indices.size() * sizeof(uint32_t)),
-                     d.indices.data(), GL_STATIC_DRAW);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                              (void*)offsetof(MeshVertex, position));
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                              (void*)offsetof(MeshVertex, normal));
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), (void*)offsetof(MeshVertex, uv));
-        m.count = int(d.indices.size());
-        m.radius = d.radius;
+        auto primitive = static_cast<MeshPrimitive>(i);
+        bool round = primitive != MeshPrimitive::Box && primitive != MeshPrimitive::Plane;
+        for (size_t detail = 0; detail < (round ? kDetailSegments.size() : 1); ++detail) {
+            MeshData d = MakePrimitive(primitive, kDetailSegments[detail]);
+            GpuMesh& m = meshes_[size_t(i)][detail];
+            glGenVertexArrays(1, &m.vao);
+            glGenBuffers(1, &m.vbo);
+            glGenBuffers(1, &m.ibo);
+            glBindVertexArray(m.vao);
+            glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+            glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(d.vertices.size() * sizeof(MeshVertex)),
+                         d.vertices.data(), GL_STATIC_DRAW);
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(d.indices.size() * sizeof(uint32_t)),
+                         d.indices.data(), GL_STATIC_DRAW);
+            glEnableVertexAttribArray(0);
+            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                                  (void*)offsetof(MeshVertex, position));
+            glEnableVertexAttribArray(1);
+            glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                                  (void*)offsetof(MeshVertex, normal));
+            glEnableVertexAttribArray(2);
+            glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                                  (void*)offsetof(MeshVertex, uv));
+            m.count = int(d.indices.size());
+            m.radius = d.radius;
+            for (const MeshVertex& v : d.vertices)
+                m.half = glm::max(m.half, glm::abs(v.position));
+        }
     }
     glGenVertexArrays(1, &quadVao_);
     glGenBuffers(1, &quadVbo_);
@@ -263,7 +276,35 @@ void SceneRenderer::Upload() {
     glBindVertexArray(0);
 }
 
-int SceneRenderer::PickLights(const vec3& centre, float radius) {
+float SceneRenderer::BoxDistance(const vec3& p, const vec3& centre, const glm::mat3& axes, float radius) {
+    vec3 d = p - centre;
+    auto sphere = [&] { return std::max(0.0f, glm::length(d) - radius); };
+    vec3 len(glm::length(axes[0]), glm::length(axes[1]), glm::length(axes[2]));
+    glm::mat3 u;
+    int flat = -1; // a plane has no thickness along one axis: its normal, from the other two
+    for (int i = 0; i < 3; ++i) {
+        if (len[i] >= 1e-6f) {
+            u[i] = axes[i] / len[i];
+        } else if (flat < 0) {
+            flat = i;
+            len[i] = 0;
+        } else {
+            return sphere();
+        }
+    }
+    if (flat >= 0) u[flat] = glm::normalize(glm::cross(u[(flat + 1) % 3], u[(flat + 2) % 3]));
+    for (int i = 0; i < 3; ++i)
+        for (int j = i + 1; j < 3; ++j)
+            if (std::abs(glm::dot(u[i], u[j])) > 1e-3f) return sphere();
+    float outside = 0;
+    for (int i = 0; i < 3; ++i) {
+        float over = std::abs(glm::dot(d, u[i])) - len[i];
+        if (over > 0) outside += over * over;
+    }
+    return std::sqrt(outside);
+}
+
+int SceneRenderer::PickLights(const vec3& centre, const glm::mat3& axes, float radius) {
     struct Pick {
         const LightData* light;
         float score;
@@ -275,7 +316,7 @@ int SceneRenderer::PickLights(const vec3& centre, float radius) {
         if (l.position.w > 1.5f) {
             score = 1e9f; // directional lights reach everything
         } else {
-            float d = std::max(0.0f, glm::length(vec3(l.position) - centre) - radius);
+            float d = BoxDistance(vec3(l.position), centre, axes, radius);
             if (d >= l.color.w) continue;
             float x = d / l.color.w;
             score = glm::dot(vec3(l.color), vec3(0.3f, 0.59f, 0.11f)) / (1 + 9 * x * x);
@@ -285,15 +326,10 @@ int SceneRenderer::PickLights(const vec3& centre, float radius) {
     int count = std::min(n, kMaxLights);
     std::partial_sort(picks, picks + count, picks + n,
                       [](const Pick& a, const Pick& b) { return a.score > b.score; });
-    int step = 0;
-    while (kLightSteps[size_t(step)] < count) ++step;
-    // The slots past the lights found stay dark: no colour, far away, range 1.
-    for (int i = 0; i < kLightSteps[size_t(step)]; ++i) {
-        picked_[0][i] = i < count ? picks[i].light->position : vec4(0, -1e6f, 0, 0);
-        picked_[1][i] = i < count ? picks[i].light->color : vec4(0, 0, 0, 1);
-        picked_[2][i] = i < count ? picks[i].light->direction : vec4(0, 0, 1, 0);
-    }
-    return step;
+    for (int i = 0; i < count; ++i)
+        for (int k = 0; k < 3; ++k)
+            picked_[k][i] = picks[i].light->gpu[k];
+    return count;
 }
 
 void SceneRenderer::EnsureTarget(const glm::ivec2& size) {
@@ -320,7 +356,7 @@ void SceneRenderer::Draw(World& world, const glm::ivec2& pixels, float scale) {
     vec3 background = settings ? vec3(settings->backgroundColor) : vec3(0);
     glViewport(0, 0, pixels.x, pixels.y);
     Camera* camera = Camera::Main(world);
-    bool ready = camera && lit_[1][kLightSteps.size() - 1].Id() && flat_.Id();
+    bool ready = camera && lit_[1][kMaxLights].Id() && flat_.Id();
     if (!ready || scale >= 0.999f) {
         glDepthMask(GL_TRUE);
         glClearColor(background.r, background.g, background.b, 1);
@@ -352,6 +388,8 @@ void SceneRenderer::DrawView(World& world, Camera& view, const glm::ivec2& pixel
     glm::mat4 viewProj = camera->ProjectionMatrix(aspect) * camera->ViewMatrix();
     vec3 eye = camera->GetTransform().Position();
     Frustum frustum(viewProj);
+    // Pixels a unit at distance 1 spans on the view.
+    float pixelsPerUnit = camera->ProjectionMatrix(aspect)[1][1] * float(pixels.y) * 0.5f;
 
     // Lights: directional ones first, then the point and spot lights nearest the camera.
     lights_.clear();
@@ -364,6 +402,10 @@ void SceneRenderer::DrawView(World& world, Camera& view, const glm::ivec2& pixel
         d.color = vec4(Linear(l->color) * l->intensity, std::max(l->range, 0.01f));
         d.direction = vec4(t.Forward(), std::cos(std::clamp(l->spotAngle, 1.0f, 179.0f) * 0.5f * kDeg2Rad));
         d.weight = type > 1.5f ? -1e9f : glm::length(vec3(d.position) - eye) - d.color.w;
+        // The shader's form (see AddLight).
+        d.gpu[0] = type > 1.5f ? vec4(-vec3(d.direction), 0) : vec4(t.Position(), 1);
+        d.gpu[1] = vec4(vec3(d.color), type > 1.5f ? 0.0f : 1 / (d.color.w * d.color.w));
+        d.gpu[2] = vec4(vec3(d.direction), type == 1.0f ? d.direction.w : -2.0f);
         lights_.push_back(d);
     }
     std::sort(lights_.begin(), lights_.end(),
@@ -374,14 +416,16 @@ void SceneRenderer::DrawView(World& world, Camera& view, const glm::ivec2& pixel
     struct Item {
         MeshRenderer* renderer;
         glm::mat4 model;
+        glm::mat3 axes; // half extents of its box
         vec3 centre;
         float radius;
         float distance;
+        int detail = 0;
     };
     std::vector<Item> opaque, transparent;
     for (MeshRenderer* r : world.FindObjectsOfType<MeshRenderer>()) {
         if (!r->enabled || !r->IsActive()) continue;
-        const GpuMesh& mesh = meshes_[size_t(r->mesh)];
+        const GpuMesh& mesh = meshes_[size_t(r->mesh)][0];
         const glm::mat4& model = r->GetTransform().LocalToWorld();
         vec3 centre = vec3(model[3]);
         float radius = mesh.radius * MaxScale(model);
@@ -391,8 +435,12 @@ void SceneRenderer::DrawView(World& world, Camera& view, const glm::ivec2& pixel
         }
         const Material& m = r->GetMaterial();
         if (m.color.a <= 0) continue;
-        Item item{r, model, centre, radius, glm::length(centre - eye)};
+        glm::mat3 axes(model);
+        for (int i = 0; i < 3; ++i)
+            axes[i] *= mesh.half[i];
+        Item item{r, model, axes, centre, radius, glm::length(centre - eye)};
         item.distance = std::max(0.0f, item.distance - radius);
+        item.detail = Detail(r->mesh, model, item.distance, pixelsPerUnit);
         bool seeThrough = m.color.a < 1 || (!m.texture.empty() && !textures_.Get(m.texture).opaque);
         (seeThrough ? transparent : opaque).push_back(item);
     }
@@ -409,26 +457,26 @@ void SceneRenderer::DrawView(World& world, Camera& view, const glm::ivec2& pixel
     glCullFace(GL_BACK);
     vec3 ambient = settings ? Linear(settings->ambientColor) : Linear(vec4(0.06f, 0.06f, 0.08f, 1));
     // Each program gets the frame's uniforms the first time a mesh of this frame uses it.
-    bool prepared[2][kLightSteps.size()] = {};
+    bool prepared[2][kMaxLights + 1] = {};
     glActiveTexture(GL_TEXTURE0);
     GlProgram* current = nullptr;
     auto drawMesh = [&](const Item& it) {
         const Material& m = it.renderer->GetMaterial();
-        const GpuMesh& mesh = meshes_[size_t(it.renderer->mesh)];
+        const GpuMesh& mesh = meshes_[size_t(it.renderer->mesh)][size_t(it.detail)];
         // Planes are walls and floors seen from either side; closed shapes show only their outside.
         if (it.renderer->mesh == MeshPrimitive::Plane)
             glDisable(GL_CULL_FACE);
         else
             glEnable(GL_CULL_FACE);
         int textured = m.texture.empty() ? 0 : 1;
-        int step = PickLights(it.centre, it.radius);
-        GlProgram& p = lit_[size_t(textured)][size_t(step)];
+        int lights = PickLights(it.centre, it.axes, it.radius);
+        GlProgram& p = lit_[textured][lights];
         if (&p != current) {
             p.Use();
             current = &p;
         }
-        if (!prepared[textured][step]) {
-            prepared[textured][step] = true;
+        if (!prepared[textured][lights]) {
+            prepared[textured][lights] = true;
             p.Set("uViewProj", viewProj);
             p.Set("uAmbient", ambient);
             FogUniforms(p, settings, eye);
@@ -439,10 +487,10 @@ void SceneRenderer::DrawView(World& world, Camera& view, const glm::ivec2& pixel
         p.Set("uColor", vec4(Linear(m.color), m.color.a));
         p.Set("uEmissive", Linear(m.emissive) * std::max(m.emissiveStrength, 0.0f));
         if (textured) glBindTexture(GL_TEXTURE_2D, textures_.Get(m.texture).id);
-        if (int count = kLightSteps[size_t(step)]) {
-            glUniform4fv(p.Uniform("uLightPos"), count, &picked_[0][0].x);
-            glUniform4fv(p.Uniform("uLightColor"), count, &picked_[1][0].x);
-            glUniform4fv(p.Uniform("uLightDir"), count, &picked_[2][0].x);
+        if (lights) {
+            glUniform4fv(p.Uniform("uLightPos"), lights, &picked_[0][0].x);
+            glUniform4fv(p.Uniform("uLightColor"), lights, &picked_[1][0].x);
+            glUniform4fv(p.Uniform("uLightDir"), lights, &picked_[2][0].x);
         }
         glBindVertexArray(mesh.vao);
         glDrawElements(GL_TRIANGLES, mesh.count, GL_UNSIGNED_INT, nullptr);

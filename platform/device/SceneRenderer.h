@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/content/MeshRenderer.h"
 #include "platform/device/FontAtlases.h"
 #include "platform/device/GlProgram.h"
 #include "platform/device/TextureCache.h"
@@ -33,8 +34,8 @@ class SceneRenderer {
   public:
     static constexpr int kMaxLights = 8;    // per mesh
     static constexpr int kSceneLights = 16; // per frame, nearest the camera first
-    // A mesh is drawn with the program for the first of these counts that holds its lights.
-    static constexpr std::array<int, 5> kLightSteps{0, 1, 2, 4, 8};
+    // Segments around the round shapes, finest first; far and small ones are drawn coarser.
+    static constexpr std::array<int, 4> kDetailSegments{24, 16, 12, 8};
 
     SceneRenderer(TextureCache& textures, FontAtlases& fonts);
     ~SceneRenderer();
@@ -47,29 +48,42 @@ class SceneRenderer {
     void Draw(World& world, const glm::ivec2& pixels, float scale = 1);
     const SceneStats& Stats() const { return stats_; }
 
+    // The index into kDetailSegments a round mesh is drawn with, `distance` from the eye, where a
+    // unit at distance 1 spans `pixelsPerUnit`: the coarsest whose flats stay within half a pixel
+    // of the true outline. Boxes and planes: 0.
+    static int Detail(MeshPrimitive primitive, const glm::mat4& model, float distance, float pixelsPerUnit);
+    // How far `p` is from the box about `centre` with half axes `axes` (0 inside); the distance to
+    // the bounding sphere of `radius` when the axes are skewed (a turned child of a stretched parent).
+    static float BoxDistance(const vec3& p, const vec3& centre, const glm::mat3& axes, float radius);
+
   private:
     struct GpuMesh {
         unsigned vao = 0, vbo = 0, ibo = 0;
         int count = 0;
         float radius = 0;
+        vec3 half{0}; // of its box about the origin
     };
     struct LightData {
         vec4 position;  // xyz, w: 0 point, 1 spot, 2 directional
         vec4 color;     // linear rgb x intensity, w: range
         vec4 direction; // xyz, w: cosine of the cone's half angle
         float weight;   // for choosing the nearest
+        vec4 gpu[3];    // position, colour, direction as the shader takes them
     };
     void Upload();
     void DrawView(World& world, Camera& camera, const glm::ivec2& size);
     void EnsureTarget(const glm::ivec2& size);
-    // Chooses the lights of a mesh into picked_; returns the index of its light step.
-    int PickLights(const vec3& centre, float radius);
+    // Chooses the lights that reach a mesh's box (`axes`: its half axes) into picked_, the brightest
+    // there first; returns how many.
+    int PickLights(const vec3& centre, const glm::mat3& axes, float radius);
 
     TextureCache& textures_;
     FontAtlases& fonts_;
-    GlProgram lit_[2][kLightSteps.size()]; // [textured][light step]
+    // [textured][lights]: a program per light count, as software GL runs every iteration of a loop
+    // and both sides of a branch.
+    GlProgram lit_[2][kMaxLights + 1];
     GlProgram flat_;
-    std::array<GpuMesh, 5> meshes_{};
+    std::array<std::array<GpuMesh, kDetailSegments.size()>, 5> meshes_{}; // [primitive][detail]
     unsigned quadVao_ = 0, quadVbo_ = 0;
     unsigned fbo_ = 0, colour_ = 0, depth_ = 0; // the reduced-size view
     glm::ivec2 targetSize_{0};

@@ -208,6 +208,58 @@ TEST_F(FrontendTest, DrawsTheLitSceneAndTheHud) {
     EXPECT_GT(bright, 50) << "caption not drawn";
 }
 
+// A spot's cone and a directional light over a grey floor, with linear fog closing the far end: each
+// kind of light and each fog mode takes the shaders' one shared path.
+TEST_F(FrontendTest, SpotConeDirectionalLightAndLinearFog) {
+    using devicetest::Colour;
+    using devicetest::Mesh;
+    SceneObject& cam = world.CreateObject("Camera");
+    cam.AddComponent<Camera>().fieldOfView = 60;
+    cam.GetTransform().SetPosition({0, 5, -5});
+    cam.GetTransform().LookAt({0, 0, 0});
+    auto& settings = world.CreateObject("Settings").AddComponent<RenderSettings>();
+    settings.ambientColor = {0, 0, 0, 1};
+    settings.fogMode = FogMode::Off;
+    settings.fogColor = {0.2f, 0.6f, 0.2f, 1};
+    Mesh(world, "Floor", MeshPrimitive::Plane, {0, 0, 0}, {40, 1, 40}, Colour({0.5f, 0.5f, 0.5f, 1}));
+    SceneObject& spotAt = world.CreateObject("Spot");
+    spotAt.GetTransform().SetPosition({-2, 3, 0});
+    spotAt.GetTransform().LookAt({-2, 0, 0.5f});
+    auto& spot = spotAt.AddComponent<Light>();
+    spot.type = LightType::Spot;
+    spot.spotAngle = 30;
+    spot.range = 10;
+    spot.intensity = 2;
+    SceneObject& sunAt = world.CreateObject("Sun");
+    sunAt.GetTransform().SetPosition({0, 3, 0});
+    sunAt.GetTransform().LookAt({0, 0, 0.5f});
+    auto& sun = sunAt.AddComponent<Light>();
+    sun.type = LightType::Directional;
+    sun.enabled = false;
+
+    Camera* c = Camera::Main(world);
+    vec2 inCone = vec2(c->WorldToScreenPoint({-2, 0, 0.5f})), outside = vec2(c->WorldToScreenPoint({2, 0, 0}));
+    Picture p = Frames(2);
+    EXPECT_GT(p.Brightness(inCone), 3 * 90) << "under the spot";
+    EXPECT_LT(p.Brightness(outside), 3 * 8) << "beside its cone, well within its range";
+
+    spot.enabled = false;
+    sun.enabled = true;
+    p = Frames(2);
+    int a = p.Brightness(inCone), b = p.Brightness(outside);
+    EXPECT_GT(a, 3 * 90) << "the sun lights the floor";
+    EXPECT_NEAR(a, b, 12) << "evenly, wherever it falls";
+
+    // Fog from 6 to 9 away: the near floor as lit, the far floor the fog's own colour.
+    settings.fogMode = FogMode::Linear;
+    settings.fogStart = 6;
+    settings.fogEnd = 9;
+    p = Frames(2);
+    Rgb far = p.At(vec2(c->WorldToScreenPoint({0, 0, 8})));
+    EXPECT_TRUE(Near(far, settings.fogColor, 6)) << far.r << "," << far.g << "," << far.b;
+    EXPECT_NEAR(p.Brightness(vec2(c->WorldToScreenPoint({0, 0, -3.5f}))), a, 12) << "inside the fog's start";
+}
+
 TEST_F(FrontendTest, ButtonTintsShowPressedAndDisabled) {
     DeviceScene scene(world);
     Button& button = *scene.button->GetComponent<Button>();

@@ -10,13 +10,14 @@ namespace {
 struct Expect {
     MeshPrimitive primitive;
     vec3 extent; // half size along each axis
+    int segments = 24;
 };
 
 class PrimitiveTest : public ::testing::TestWithParam<Expect> {};
 
 TEST_P(PrimitiveTest, SizeNormalsAndWinding) {
     const Expect& e = GetParam();
-    MeshData m = MakePrimitive(e.primitive);
+    MeshData m = MakePrimitive(e.primitive, e.segments);
     ASSERT_FALSE(m.indices.empty());
     ASSERT_EQ(m.indices.size() % 3, 0u);
     vec3 lo(1e9f), hi(-1e9f);
@@ -49,7 +50,11 @@ INSTANTIATE_TEST_SUITE_P(Primitives, PrimitiveTest,
                                            Expect{MeshPrimitive::Plane, {0.5f, 0, 0.5f}},
                                            Expect{MeshPrimitive::Sphere, {0.5f, 0.5f, 0.5f}},
                                            Expect{MeshPrimitive::Cylinder, {0.5f, 1, 0.5f}},
-                                           Expect{MeshPrimitive::Capsule, {0.5f, 1, 0.5f}}));
+                                           Expect{MeshPrimitive::Capsule, {0.5f, 1, 0.5f}},
+                                           // The coarser rings drawn for far, small shapes.
+                                           Expect{MeshPrimitive::Sphere, {0.5f, 0.5f, 0.5f}, 8},
+                                           Expect{MeshPrimitive::Cylinder, {0.5f, 1, 0.5f}, 12},
+                                           Expect{MeshPrimitive::Capsule, {0.5f, 1, 0.5f}, 8}));
 
 TEST(Primitives, PlaneFacesUp) {
     MeshData m = MakePrimitive(MeshPrimitive::Plane);
