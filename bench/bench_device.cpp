@@ -95,6 +95,7 @@ void Measure(benchmark::State& state, DesktopFrontend& front, World& world) {
     state.counters["p99_ms"] = Percentile(frames, 0.99);
     state.counters["fps"] = median > 0 ? 1000 / median : 0;
     state.counters["game_ms"] = Percentile(ticks, 0.5);
+    state.counters["game_p99_ms"] = Percentile(ticks, 0.99);
     state.counters["meshes"] = front.Times().meshes;
     state.counters["scale"] = front.Times().scale;
     state.counters["lights"] = front.Times().lights;
