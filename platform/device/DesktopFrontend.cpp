@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 
 #include "platform/content/AssetCache.h"
 #include "platform/device/DeviceInput.h"
@@ -199,16 +200,21 @@ void DesktopFrontend::AdaptScale(float drawMs) {
     // The floor: the dark, flat-shaded rooms still read at 0.4 under the sharp UI, where a busy
     // chapter first holds 60 fps on two cores of software GL.
     constexpr float kSlow = 11, kFast = 6, kStep = 0.85f, kMin = 0.4f;
+    // A frame that compiles a shader counts no more than three budgets.
+    drawMs = std::min(drawMs, 3 * kSlow);
     drawAverage_ = drawAverage_ == 0 ? drawMs : drawAverage_ * 0.9f + drawMs * 0.1f;
     if (settle_ > 0) {
         --settle_;
         return;
     }
     float next = scale_;
-    if (drawAverage_ > kSlow && scale_ > kMin) next = std::max(kMin, scale_ * kStep);
+    // Far over the budget, one step by the pixels' share (a chapter opening after the menu reaches
+    // its scale in a few frames, not seconds of slow ones).
+    if (drawAverage_ > kSlow && scale_ > kMin)
+        next = std::max(kMin, scale_ * std::min(kStep, std::sqrt(kSlow / drawAverage_)));
     if (drawAverage_ < kFast && scale_ < 1) next = std::min(1.0f, scale_ / kStep);
     if (next != scale_) {
-        settle_ = next < scale_ ? 20 : 60;
+        settle_ = next < scale_ ? 10 : 60;
         scale_ = next;
         drawAverage_ = 0;
     }
