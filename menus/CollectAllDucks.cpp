@@ -16,6 +16,7 @@ void CollectAllDucks::GrantReward() {
     if (auto* mission = missionBoxWood.Get())
         mission->PickAllDucks();
     else
-        eng::Log::ErrorF("CollectAllDucks on ", Object().Path(), ": no mission (missionBoxWood); no ducks picked up");
+        eng::Log::ErrorF("CollectAllDucks on ", Object().Path(),
+                         ": no mission (missionBoxWood); no ducks picked up");
     Object().SetActive(false);
 }

@@ -16,6 +16,7 @@ void PopupStayAwayFromPig::GrantReward() {
     if (auto* pig = pigsterCantin.Get())
         pig->EventFreeze();
     else
-        eng::Log::ErrorF("PopupStayAwayFromPig on ", Object().Path(), ": no canteen pig (pigsterCantin); nothing frozen");
+        eng::Log::ErrorF("PopupStayAwayFromPig on ", Object().Path(),
+                         ": no canteen pig (pigsterCantin); nothing frozen");
     Object().SetActive(false);
 }

@@ -109,7 +109,9 @@ class GameRunFixture : public ::testing::Test {
             if (e == what) return true;
         return false;
     }
-    static bool Panel(const Json& dump, const std::string& path) { return Has(dump["visible"]["panels"], path); }
+    static bool Panel(const Json& dump, const std::string& path) {
+        return Has(dump["visible"]["panels"], path);
+    }
     static bool Button(const Json& dump, const std::string& op) {
         for (auto& b : dump["visible"]["buttons"])
             if (b["op"] == op) return true;

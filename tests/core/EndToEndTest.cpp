@@ -23,7 +23,6 @@ class EndToEndTest : public gamerun::GameRunFixture {
             if (s["object"] == path) return &s;
         return nullptr;
     }
-
 };
 
 TEST_F(EndToEndTest, FreshBootReachesTheMenuThenANewGameStartsChapterOne) {

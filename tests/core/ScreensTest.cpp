@@ -3,10 +3,6 @@
 // not overlap, and every localised label fits its rectangle in both languages.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <random>
-
-#include "app/GameHost.h"
 #include "core/LoadGameManager.h"
 #include "core/MenuManager.h"
 #include "platform/content/AssetCache.h"
@@ -18,38 +14,12 @@
 #include "platform/media/Text.h"
 #include "platform/media/UiSystem.h"
 #include "platform/runtime/Log.h"
+#include "tests/app/GameHostFixture.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-class ScreensTest : public ::testing::Test {
+class ScreensTest : public gamerun::GameHostFixture {
   protected:
-    void SetUp() override {
-        std::random_device rd;
-        data = fs::temp_directory_path() / ("facility-screens-" + std::to_string(rd()));
-        eng::Log::SetEcho(false);
-        HostOptions options;
-        options.dataDir = data.string();
-        options.contentDir = std::string(FACILITY_SOURCE_DIR) + "/content";
-        host = std::make_unique<GameHost>(options);
-        ASSERT_TRUE(host->Boot());
-        Run(6.7f);
-        ASSERT_NE(host->World().FindObjectOfType<LoadGameManager>(), nullptr);
-    }
-    void TearDown() override {
-        host.reset();
-        std::error_code ec;
-        fs::remove_all(data, ec);
-    }
-    void Run(float seconds) { host->World().RunFor(seconds); }
-
-    void StartChapter() {
-        host->World().FindObjectOfType<LoadGameManager>()->EventNewGame();
-        Run(7.2f);
-        ASSERT_NE(MenuManager::ins, nullptr);
-    }
-
     // Every check for the screen as it is now, at each screen size and in each language.
     void CheckScreen(const std::string& what) {
         for (eng::vec2 screen : {eng::vec2(1280, 720), eng::vec2(2340, 1080)}) {
@@ -132,9 +102,6 @@ class ScreensTest : public ::testing::Test {
         o->SetActive(active);
         host->World().Tick();
     }
-
-    fs::path data;
-    std::unique_ptr<GameHost> host;
 };
 
 TEST_F(ScreensTest, MainMenuAndItsPanels) {
@@ -149,7 +116,7 @@ TEST_F(ScreensTest, MainMenuAndItsPanels) {
 }
 
 TEST_F(ScreensTest, ChapterHudAndItsPanels) {
-    StartChapter();
+    StartNewGame();
     Show("HUD/Play/PanelGamePlay/BtnPick");
     Show("HUD/Play/PanelGamePlay/BtnControlFlyycam");
     Show("HUD/Play/PanelGamePlay/BtnShop/NotiShop");
@@ -162,7 +129,7 @@ TEST_F(ScreensTest, ChapterHudAndItsPanels) {
 }
 
 TEST_F(ScreensTest, TheLoadingScreenIsDrawnAboveEveryScenesUi) {
-    StartChapter();
+    StartNewGame();
     Show("HUD/PopupPause");
     auto* loading = host->World().FindByPath("LoadingGame/Panel");
     ASSERT_NE(loading, nullptr);

@@ -19,7 +19,6 @@ class PlayerEndToEndTest : public gamerun::GameRunFixture {
     }
     static float Yaw(const Json& dump) { return dump["player"]["camera"][1].get<float>(); }
     static const Json& First(const Json& dump, const std::string& cls) { return dump["components"][cls][0]; }
-
 };
 
 TEST_F(PlayerEndToEndTest, WalkingJumpingAndStandingStillWhilePaused) {

@@ -3,10 +3,6 @@
 // do not overlap, and every label fits in both languages; the look area lies under the HUD.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <random>
-
-#include "app/GameHost.h"
 #include "core/LoadGameManager.h"
 #include "core/MenuManager.h"
 #include "menus/TutorialAction.h"
@@ -19,35 +15,16 @@
 #include "platform/media/Text.h"
 #include "platform/media/UiSystem.h"
 #include "platform/runtime/Log.h"
+#include "tests/app/GameHostFixture.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-class PlayerScreensTest : public ::testing::Test {
+class PlayerScreensTest : public gamerun::GameHostFixture {
   protected:
     void SetUp() override {
-        std::random_device rd;
-        data = fs::temp_directory_path() / ("facility-player-screens-" + std::to_string(rd()));
-        eng::Log::SetEcho(false);
-        HostOptions options;
-        options.dataDir = data.string();
-        options.contentDir = std::string(FACILITY_SOURCE_DIR) + "/content";
-        host = std::make_unique<GameHost>(options);
-        ASSERT_TRUE(host->Boot());
-        Run(6.7f);
-        auto* menu = host->World().FindObjectOfType<LoadGameManager>();
-        ASSERT_NE(menu, nullptr);
-        menu->EventNewGame();
-        Run(7.2f);
-        ASSERT_NE(MenuManager::ins, nullptr);
+        GameHostFixture::SetUp();
+        if (!HasFatalFailure()) StartNewGame();
     }
-    void TearDown() override {
-        host.reset();
-        std::error_code ec;
-        fs::remove_all(data, ec);
-    }
-    void Run(float seconds) { host->World().RunFor(seconds); }
     eng::SceneObject& At(const std::string& path) {
         auto* o = host->World().FindByPath(path);
         EXPECT_NE(o, nullptr) << path;
@@ -116,9 +93,6 @@ class PlayerScreensTest : public ::testing::Test {
                 << t->Object().Path() << ": \"" << t->text << "\" needs " << lines.size() << " lines";
         }
     }
-
-    fs::path data;
-    std::unique_ptr<GameHost> host;
 };
 
 TEST_F(PlayerScreensTest, TheRecallButtonSitsWithTheDroneButtonWithoutOverlap) {

@@ -4,54 +4,37 @@
 // from the player's.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <optional>
-#include <random>
 
 #include <glm/gtx/string_cast.hpp>
 
-#include "app/GameHost.h"
 #include "core/GameManagerGame1.h"
 #include "core/LoadGameManager.h"
 #include "creatures/ControlPigster.h"
 #include "creatures/ControlTrain.h"
-#include "player/ControlPlayer.h"
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/navigation/NavigationSystem.h"
 #include "platform/physics/Camera.h"
 #include "platform/runtime/Log.h"
+#include "player/ControlPlayer.h"
+#include "tests/app/GameHostFixture.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using eng::vec3;
 
-class Game1LevelTest : public ::testing::Test {
+class Game1LevelTest : public gamerun::GameHostFixture {
   protected:
     void SetUp() override {
-        std::random_device rd;
-        data = fs::temp_directory_path() / ("facility-level-" + std::to_string(rd()));
-        eng::Log::SetEcho(false);
-        HostOptions options;
-        options.dataDir = data.string();
-        options.contentDir = std::string(FACILITY_SOURCE_DIR) + "/content";
-        host = std::make_unique<GameHost>(options);
-        ASSERT_TRUE(host->Boot());
-        host->World().RunFor(6.7f);
-        auto* menu = host->World().FindObjectOfType<LoadGameManager>();
-        ASSERT_NE(menu, nullptr);
-        menu->EventNewGame();
-        host->World().RunFor(7.2f);
+        GameHostFixture::SetUp();
+        if (HasFatalFailure()) return;
+        StartNewGame();
+        if (HasFatalFailure()) return;
         ASSERT_NE(GameManagerGame1::ins, nullptr);
         auto* nav = eng::NavigationSystem::Of(host->World());
         ASSERT_NE(nav, nullptr);
         mesh = &nav->Mesh();
         ASSERT_TRUE(mesh->IsReady());
-    }
-    void TearDown() override {
-        host.reset();
-        std::error_code ec;
-        fs::remove_all(data, ec);
     }
     vec3 At(const std::string& path) {
         auto* o = host->World().FindByPath(path);
@@ -59,8 +42,6 @@ class Game1LevelTest : public ::testing::Test {
         return o ? o->GetTransform().Position() : vec3(0);
     }
 
-    fs::path data;
-    std::unique_ptr<GameHost> host;
     // Moves `from` up to `distance` along the mesh path towards `to`.
     vec3 Walk(vec3 from, const vec3& to, float distance) const {
         auto path = mesh->FindPath(from, to);
@@ -178,25 +159,26 @@ TEST_F(Game1LevelTest, FromTheBoxRoomsWestSideThePlayerReachesTheTrainAheadOfThe
     constexpr float kContact = 2.4f, kStep = 0.05f, kBoarding = 1.0f;
     const vec3 starts[] = {{-7.6f, 0, 86.4f}, {-7.6f, 0, 89.6f}, {-6.5f, 0, 81.5f}, {0, 0, 80}};
     for (float run : BoardingDistances(*train))
-    for (const vec3& start : starts) {
-        SCOPED_TRACE(glm::to_string(start) + ", the car " + std::to_string(run) + " m down the track");
-        const vec3 board(0.6f, 0, car.z + run);
-        vec3 player = start;
-        vec3 chaser = At("Level/PigPen/PigPoints/BehindGlass");
-        float closest = 1e9f, reached = -1, aboard = -1;
-        for (float t = 0; t < 90 && aboard < 0; t += kStep) {
-            closest = std::min(closest, eng::FlatDistance(player, chaser));
-            if (eng::FlatDistance(player, board) < 0.2f) {
-                if (reached < 0) reached = t;
-                if (t - reached >= kBoarding) aboard = t;
-            } else {
-                player = Walk(player, board, control->speedMove * kStep);
+        for (const vec3& start : starts) {
+            SCOPED_TRACE(glm::to_string(start) + ", the car " + std::to_string(run) + " m down the track");
+            const vec3 board(0.6f, 0, car.z + run);
+            vec3 player = start;
+            vec3 chaser = At("Level/PigPen/PigPoints/BehindGlass");
+            float closest = 1e9f, reached = -1, aboard = -1;
+            for (float t = 0; t < 90 && aboard < 0; t += kStep) {
+                closest = std::min(closest, eng::FlatDistance(player, chaser));
+                if (eng::FlatDistance(player, board) < 0.2f) {
+                    if (reached < 0) reached = t;
+                    if (t - reached >= kBoarding) aboard = t;
+                } else {
+                    player = Walk(player, board, control->speedMove * kStep);
+                }
+                if (t >= ControlPigster::kChasePause)
+                    chaser = Walk(chaser, player, pig->navAgent->speed * kStep);
             }
-            if (t >= ControlPigster::kChasePause) chaser = Walk(chaser, player, pig->navAgent->speed * kStep);
+            EXPECT_GT(aboard, 0.0f) << "the player never gets to the train";
+            EXPECT_GT(closest, kContact) << "the pig catches the player on the way";
         }
-        EXPECT_GT(aboard, 0.0f) << "the player never gets to the train";
-        EXPECT_GT(closest, kContact) << "the pig catches the player on the way";
-    }
 }
 
 TEST_F(Game1LevelTest, EveryScriptedCameraOutranksThePlayers) {

@@ -1,0 +1,49 @@
+#pragma once
+// The whole game in-process on the shipped content, from a fresh data folder, booted to the menu.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "app/GameHost.h"
+#include "core/LoadGameManager.h"
+#include "core/MenuManager.h"
+#include "platform/runtime/Log.h"
+
+namespace gamerun {
+
+class GameHostFixture : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::random_device rd;
+        data = std::filesystem::temp_directory_path() / ("facility-host-" + std::to_string(rd()));
+        eng::Log::SetEcho(false);
+        HostOptions options;
+        options.dataDir = data.string();
+        options.contentDir = std::string(FACILITY_SOURCE_DIR) + "/content";
+        host = std::make_unique<GameHost>(options);
+        ASSERT_TRUE(host->Boot());
+        Run(6.7f);
+        ASSERT_NE(host->World().FindObjectOfType<LoadGameManager>(), nullptr);
+    }
+    void TearDown() override {
+        host.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(data, ec);
+    }
+    void Run(float seconds) { host->World().RunFor(seconds); }
+
+    // The menu's new game, run until chapter 1 plays.
+    void StartNewGame() {
+        host->World().FindObjectOfType<LoadGameManager>()->EventNewGame();
+        Run(7.2f);
+        ASSERT_NE(MenuManager::ins, nullptr);
+    }
+
+    std::filesystem::path data;
+    std::unique_ptr<GameHost> host;
+};
+
+} // namespace gamerun
