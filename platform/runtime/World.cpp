@@ -124,6 +124,9 @@ void World::MergePendingFrameList() {
 }
 
 void World::CompactFrameList() {
+    // Most frames switch nothing off: skip the walk over every listed component.
+    if (!unlisted_) return;
+    unlisted_ = false;
     auto it = std::remove_if(frameList_.begin(), frameList_.end(), [](Component* c) {
         if (c->listed_) return false;
         c->inList_ = false;
@@ -163,6 +166,7 @@ void World::CreateAndActivate(Component& c) {
 void World::DeactivateComponent(Component& c) {
     if (!c.created_) return;
     c.listed_ = false;
+    unlisted_ = true;
     StopAllSequences(c);
     c.OnDeactivate();
 }
@@ -198,6 +202,7 @@ void World::DestroyComponent(Component& c) {
     if (c.destroyed_) return;
     if (c.created_ && c.object_->activeInHierarchy_ && c.listed_) DeactivateComponent(c);
     c.listed_ = false;
+    unlisted_ = true;
     StopAllSequences(c);
     if (c.created_) c.OnDestroy();
     // Sequences started by the destroy hook end too.

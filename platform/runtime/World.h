@@ -158,6 +158,7 @@ private:
     Scene* unloading_ = nullptr;
     std::vector<Component*> frameList_;                  // creation order
     std::vector<Component*> pendingFrame_;
+    bool unlisted_ = false;  // a component left the frame lists since the last compaction
     std::vector<Ref<Component>> pendingStarts_;
     uint64_t nextCreationOrder_ = 1;
     std::vector<SequenceEntry*> sequences_;

@@ -128,6 +128,37 @@ TEST_F(LifecycleTest, InactiveObjectGetsNoFrames) {
     EXPECT_TRUE(gCalls.empty());
 }
 
+// The per-frame list drops switched-off and destroyed components at the end of the frame, and only
+// then; one switched back on within the frame stays listed once.
+TEST_F(LifecycleTest, FrameListFollowsSwitchesAndDestruction) {
+    auto& a = Make("A");
+    auto& b = Make("B");
+    auto& c = Make("C");
+    for (auto* o : {&a, &b, &c}) o->AddComponent<Probe>(o->Name());
+    world.ActivateScene(std::move(scene));
+    world.Tick();
+    EXPECT_EQ(world.FrameComponentCount(), 3);
+    world.Tick();
+    EXPECT_EQ(world.FrameComponentCount(), 3) << "a frame that switches nothing off keeps the list";
+    a.SetActive(false);
+    EXPECT_EQ(world.FrameComponentCount(), 3);
+    world.Tick();
+    EXPECT_EQ(world.FrameComponentCount(), 2);
+    b.SetActive(false);
+    b.SetActive(true);
+    world.Tick();
+    EXPECT_EQ(world.FrameComponentCount(), 2);
+    world.Destroy(c);
+    world.Tick();
+    EXPECT_EQ(world.FrameComponentCount(), 1);
+    a.SetActive(true);
+    world.Tick();
+    EXPECT_EQ(world.FrameComponentCount(), 2);
+    gCalls.clear();
+    world.Tick();
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"A.frame", "B.frame"}));
+}
+
 TEST_F(LifecycleTest, DestroyAtEndOfFrameDeactivatesThenDestroysChildrenToo) {
     auto& p = Make("P");
     auto& c = Make("C", &p);
