@@ -11,7 +11,9 @@
 #include "app/ScriptRunner.h"
 #include "platform/content/Declaration.h"
 #include "platform/media/InputState.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/physics/Camera.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/runtime/App.h"
 #include "platform/runtime/Log.h"
 
@@ -20,7 +22,7 @@ namespace fs = std::filesystem;
 
 class RunnerProbe : public Component {
     FACILITY_DECLARE(RunnerProbe)
-public:
+  public:
     int pings = 0;
     int level = 0;
     int drags = 0;
@@ -67,14 +69,16 @@ struct RunnerTest : ::testing::Test {
         std::istringstream in(script);
         return runner->Run(in, "test.txt");
     }
-    RunnerProbe& Probe(const char* path) { return *host->World().FindByPath(path)->GetComponent<RunnerProbe>(); }
+    RunnerProbe& Probe(const char* path) {
+        return *host->World().FindByPath(path)->GetComponent<RunnerProbe>();
+    }
     nlohmann::json LastDump() {
         std::string s = out.str();
         s.pop_back();
         return nlohmann::json::parse(s.substr(s.rfind('\n') + 1));
     }
 };
-}  // namespace
+} // namespace
 
 TEST_F(RunnerTest, WaitAndFramesRunUnscaledTime) {
     double t0 = host->World().Time().unscaledTime;
@@ -88,7 +92,8 @@ TEST_F(RunnerTest, WaitAndFramesRunUnscaledTime) {
 }
 
 TEST_F(RunnerTest, PressCallsTheBoundOperationWithItsArgument) {
-    ASSERT_EQ(Run("press RunnerProbe.Ping\npress RunnerProbe.Ping\npress RunnerProbe.SetLevel(3)\n"), 0) << err.str();
+    ASSERT_EQ(Run("press RunnerProbe.Ping\npress RunnerProbe.Ping\npress RunnerProbe.SetLevel(3)\n"), 0)
+        << err.str();
     EXPECT_EQ(Probe("Crate").pings, 2);
     EXPECT_EQ(Probe("Crate").level, 3);
 }
@@ -111,21 +116,53 @@ TEST_F(RunnerTest, AimPlacesThePlayerInReachLookingAtTheItem) {
     EXPECT_GT(glm::dot(cam->GetTransform().Forward(), toTarget), 0.999f);
 }
 
+// With a wall between the player's side and the item, the aim goes round to a side from which the
+// look ray meets the item, and never leaves the player inside the wall.
+TEST_F(RunnerTest, AimGoesRoundAWallToASideWithAClearView) {
+    World& w = host->World();
+    SceneObject& barrel = *w.FindByPath("Barrel");
+    barrel.AddComponent<BoxCollider>().size = vec3(0.6f);
+    // The player stands at the origin, south-east of the barrel at (-3, 0.5, 2); the wall covers
+    // that side of it, well within reach.
+    SceneObject& wall = w.CreateObject("Wall", nullptr, w.CurrentScene());
+    wall.GetTransform().SetPosition(vec3(-2.58f, 1.5f, 1.72f));
+    wall.GetTransform().SetRotation(LookRotation(vec3(1, 0, -0.67f)));
+    wall.AddComponent<BoxCollider>().size = vec3(4, 3, 0.3f);
+    host->Frame();
+    ASSERT_EQ(Run("aim RunnerProbe 1\n"), 0) << err.str();
+    SceneObject* body = w.FindWithTag("Player");
+    Camera* cam = body->GetComponentInChildren<Camera>();
+    RaycastHit hit =
+        PhysicsWorld::Of(w)->Raycast(cam->GetTransform().Position(), cam->GetTransform().Forward(), 5);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit.object, &barrel) << "the look ray met " << hit.object->Name();
+    EXPECT_LT(FlatDistance(body->GetTransform().Position(), barrel.GetTransform().Position()), 2.0f);
+    // The wall stands 0.27..0.57 m out from the barrel towards where the player was: the aim went round
+    // to stand on the barrel's side of it.
+    vec3 out = glm::normalize(vec3(1, 0, -0.67f));
+    EXPECT_LT(glm::dot(body->GetTransform().Position() - barrel.GetTransform().Position(), out), 0.2f);
+}
+
 TEST_F(RunnerTest, GotoByPathAndByTag) {
     ASSERT_EQ(Run("goto Crate\n"), 0) << err.str();
-    EXPECT_LT(glm::distance(host->World().FindWithTag("Player")->GetTransform().Position(), vec3(4, 1, 6)), 0.1f);
+    EXPECT_LT(glm::distance(host->World().FindWithTag("Player")->GetTransform().Position(), vec3(4, 1, 6)),
+              0.1f);
     ASSERT_EQ(Run("goto #BoxDie\n"), 0) << err.str();
-    EXPECT_LT(FlatDistance(host->World().FindWithTag("Player")->GetTransform().Position(), vec3(10, 0, -5)), 0.1f);
+    EXPECT_LT(FlatDistance(host->World().FindWithTag("Player")->GetTransform().Position(), vec3(10, 0, -5)),
+              0.1f);
 }
 
 TEST_F(RunnerTest, DumpHasTheStableKeysAndClassFields) {
-    ASSERT_EQ(Run("# a comment line\n\npress RunnerProbe.Ping  # and a trailing one\ndump\ndump RunnerProbe\n"), 0)
+    ASSERT_EQ(
+        Run("# a comment line\n\npress RunnerProbe.Ping  # and a trailing one\ndump\ndump RunnerProbe\n"), 0)
         << err.str();
     auto d = LastDump();
-    for (const char* key : {"scene", "time", "frame", "timeScale", "visible", "player"}) EXPECT_TRUE(d.contains(key)) << key;
+    for (const char* key : {"scene", "time", "frame", "timeScale", "visible", "player"})
+        EXPECT_TRUE(d.contains(key)) << key;
     EXPECT_EQ(d["scene"], "Boot");
     bool sawPing = false;
-    for (auto& b : d["visible"]["buttons"]) sawPing |= b["op"] == "RunnerProbe.Ping";
+    for (auto& b : d["visible"]["buttons"])
+        sawPing |= b["op"] == "RunnerProbe.Ping";
     EXPECT_TRUE(sawPing);
     auto& probes = d["components"]["RunnerProbe"];
     ASSERT_EQ(probes.size(), 3u) << "inactive instances are listed too";
@@ -151,7 +188,8 @@ TEST_F(RunnerTest, BadCommandsExitWithStatusTwoNamingTheLine) {
         {"\n# fine\nstick 2 0", "test.txt:3: stick: expected"},
         {"drag 1", "drag: expected"},
         {"press RunnerProbe.Nope", "press: no visible, interactable button is bound to RunnerProbe.Nope"},
-        {"press RunnerProbe.SetLevel(9)", "press: the button HUD/Covered for RunnerProbe.SetLevel(9) is covered by"},
+        {"press RunnerProbe.SetLevel(9)",
+         "press: the button HUD/Covered for RunnerProbe.SetLevel(9) is covered by"},
         {"aim NoSuchClass", "aim: no component class \"NoSuchClass\""},
         {"aim RunnerProbe 2", "aim: no active object 2 carries RunnerProbe"},
         {"goto Nowhere/At/All", "goto: no object Nowhere/At/All"},
@@ -185,7 +223,8 @@ TEST(FacilityBinary, HeadlessScriptFromStandardInput) {
     ASSERT_NE(p, nullptr);
     std::string output;
     char buf[4096];
-    while (size_t n = fread(buf, 1, sizeof buf, p)) output.append(buf, n);
+    while (size_t n = fread(buf, 1, sizeof buf, p))
+        output.append(buf, n);
     int status = pclose(p);
     EXPECT_EQ(WEXITSTATUS(status), 2);
     auto dump = nlohmann::json::parse(output.substr(0, output.find('\n')));
