@@ -127,14 +127,19 @@ void GameManager::NextChaptter() {
     AudioManager::PlayCue(TypeSound::Win);
 }
 
-void GameManager::FinishMissionProgress() {
+bool GameManager::CanStartDeath() {
+    return ins && ins->isGamePlay && !ins->isEndGame;
+}
+
+bool GameManager::FinishMissionProgress() {
     auto* profile = InfoPlayer::ins;
-    if (!profile) return;
-    if (InfoPlayer::indexChapterPlayer == profile->indexChapterNow &&
-        InfoPlayer::indexMissionPlayer == profile->indexMissionNow)
-        InfoPlayer::SaveIndexMissionPlayer(InfoPlayer::indexMissionPlayer + 1);
+    if (!profile) return false;
+    bool furthest = InfoPlayer::indexChapterPlayer == profile->indexChapterNow &&
+                    InfoPlayer::indexMissionPlayer == profile->indexMissionNow;
+    if (furthest) InfoPlayer::SaveIndexMissionPlayer(InfoPlayer::indexMissionPlayer + 1);
     profile->indexMissionNow += 1;
     LogProgressEvent();
+    return furthest;
 }
 
 std::string GameManager::ProgressEventName(int chapter, int missionIndex) {

@@ -52,8 +52,12 @@ class GameManager : public eng::Component {
 
     // The progress rule of a finished mission: the saved furthest mission advances only when the play
     // stands exactly at the saved furthest point; then the current mission advances and the progress
-    // event of the new one is logged. The mission loads its next hint itself.
-    static void FinishMissionProgress();
+    // event of the new one is logged. The mission loads its next hint itself. True when the saved
+    // furthest mission advanced (a first finish, not a replay).
+    static bool FinishMissionProgress();
+    // A death (a creature's kill, a trap, a fall) may start: the chapter is in play and its end has not
+    // begun (the end's wait and fade leave isGamePlay set).
+    static bool CanStartDeath();
     // Logs "MAP_cc_mm_START" for the current chapter and mission (mission number = index + 1).
     static void LogProgressEvent();
     // "MAP_" + chapter (two digits) + "_" + (missionIndex + 1) (two digits) + "_START".

@@ -1,5 +1,6 @@
 #include "core/GameManagerGame1.h"
 
+#include "core/HintManager.h"
 #include "creatures/ControlTrain.h"
 #include "creatures/KanguroChpater1.h"
 #include "platform/runtime/Log.h"
@@ -35,15 +36,9 @@ ControlTrain* GameManagerGame1::Train() const {
     return controlTrain ? controlTrain->GetComponent<ControlTrain>() : nullptr;
 }
 
-bool GameManagerGame1::CanDie() {
-    if (!GameManager::ins || !GameManager::ins->isGamePlay || GameManager::ins->isEndGame) return false;
-    return !(ins && ins->isEndGame1_);
-}
-
 void GameManagerGame1::EndGame1() {
-    if (isEndGame1_) return;
-    isEndGame1_ = true;
-    // The creatures read the base flag: the wait and the fade leave isGamePlay set, and no death may
+    if (isEndGame) return;
+    // Deaths read the base flag: the wait and the fade leave isGamePlay set, and no death may
     // start over the fade.
     isEndGame = true;
     StartSequence(EndSequence());
@@ -53,11 +48,13 @@ eng::Sequence GameManagerGame1::EndSequence() {
     if (ControlTrain* train = Train())
         train->SetPigSpeed(kEndPigSpeed);
     else
-        eng::Log::ErrorF("GameManagerGame1 on ", Object().Path(), ": no train (controlTrain); the pig is not sped up");
+        eng::Log::ErrorF("GameManagerGame1 on ", Object().Path(),
+                         ": no train (controlTrain); the pig is not sped up");
     co_await eng::WaitSeconds(kEndWait);
     eng::Image* fade = fadeEndGame.Get();
     if (!fade) {
-        eng::Log::ErrorF("GameManagerGame1 on ", Object().Path(), ": no fade image (fadeEndGame); ending without it");
+        eng::Log::ErrorF("GameManagerGame1 on ", Object().Path(),
+                         ": no fade image (fadeEndGame); ending without it");
         FinishEnd();
         co_return;
     }
@@ -81,13 +78,16 @@ void GameManagerGame1::FinishEnd() {
     NextChaptter();
 }
 
-void GameManagerGame1::StartKangarooChase() {
+void GameManagerGame1::FinishDroneMission() {
+    if (uiMissionFlycam) uiMissionFlycam->SetActive(false);
+    if (uiMissonSortDisk) uiMissonSortDisk->SetActive(true);
     // The kangaroo's switch starts its chase sequence on the kangaroo itself, so it stops with it.
     if (auto* kangaroo = Kangaroo("chase not started")) kangaroo->EventChasePlayer(true);
+    if (HintManager::ins) HintManager::ins->LoadHint("Miss_2");
 }
 
-void GameManagerGame1::SetKangarooChase(bool chase) {
-    if (auto* kangaroo = Kangaroo("chase not changed")) kangaroo->EventChasePlayer(chase);
+void GameManagerGame1::ShowCount(const eng::Ref<eng::Text>& counter, int count, int target) {
+    if (counter) counter->SetText(std::to_string(count) + "/" + std::to_string(target));
 }
 
 KanguroChpater1* GameManagerGame1::Kangaroo(const char* why) {
@@ -95,7 +95,8 @@ KanguroChpater1* GameManagerGame1::Kangaroo(const char* why) {
     KanguroChpater1* kangaroo = o ? o->GetComponentInParent<KanguroChpater1>() : nullptr;
     if (!kangaroo)
         eng::Log::ErrorF("GameManagerGame1 on ", Object().Path(), ": ",
-                         o ? o->Path() + " carries no KanguroChpater1" : std::string("no kangaroo (kanguroChpater1)"),
+                         o ? o->Path() + " carries no KanguroChpater1"
+                           : std::string("no kangaroo (kanguroChpater1)"),
                          "; ", why);
     return kangaroo;
 }

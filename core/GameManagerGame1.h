@@ -42,16 +42,16 @@ class GameManagerGame1 : public GameManager {
 
     // Starts the chapter end once; later calls do nothing.
     void EndGame1();
-    // True once the chapter end has started; deaths test it and do not start after it.
-    bool IsEndGameStarted() const { return isEndGame1_; }
-    // The test a death makes before it starts: in play and no chapter end started (this chapter's or
-    // the base flag).
-    static bool CanDie();
+    // True once the chapter end has started; no death starts after it (GameManager::CanStartDeath).
+    bool IsEndGameStarted() const { return isEndGame; }
 
-    // Starts the kangaroo's chase sequence (drone mission finished in play).
-    void StartKangarooChase();
-    // Sets the kangaroo chasing at once, without its sequence (drone mission replayed).
-    void SetKangarooChase(bool chase);
+    // The drone mission is over (in play or replayed): its panel gives way to the disk panel, the
+    // kangaroo sets off and the hint moves on.
+    void FinishDroneMission();
+    // Writes a mission counter as count "/" target.
+    static void ShowCount(const eng::Ref<eng::Text>& counter, int count, int target);
+    // The kangaroo of kanguroChpater1, or null with an error saying what is left undone (`why`).
+    KanguroChpater1* Kangaroo(const char* why);
 
     void OnFirstActivate() override;
     void OnDestroy() override;
@@ -62,7 +62,4 @@ class GameManagerGame1 : public GameManager {
   private:
     eng::Sequence EndSequence();
     void FinishEnd();
-    KanguroChpater1* Kangaroo(const char* why);
-
-    bool isEndGame1_ = false;
 };

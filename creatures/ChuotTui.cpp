@@ -13,13 +13,8 @@ FACILITY_REGISTER(ChuotTui, eng::Component) {
     d.Field("audioKill", &ChuotTui::audioKill);
 }
 
-bool ChuotTui::CanStartDeath() {
-    // isEndGame marks a chapter end under way: its wait and fade leave isGamePlay set.
-    return GameManager::ins && GameManager::ins->isGamePlay && !GameManager::ins->isEndGame;
-}
-
 void ChuotTui::OnTriggerEnter(eng::Collider& other) {
-    if (isSprung || !other.Object().CompareTag("Player") || !CanStartDeath()) return;
+    if (isSprung || !other.Object().CompareTag("Player") || !GameManager::CanStartDeath()) return;
     isSprung = true;
     // Play ends here, as at every other death, so no second death or chapter end can start.
     GameManager::ins->isGamePlay = false;
@@ -29,7 +24,8 @@ void ChuotTui::OnTriggerEnter(eng::Collider& other) {
 eng::Sequence ChuotTui::EventKillPlayer() {
     eng::Animator* kangaroo = aniChuot.Get();
     if (kangaroo) kangaroo->Object().SetActive(false);
-    if (MenuManager::ins && MenuManager::ins->panelGamePlay) MenuManager::ins->panelGamePlay->SetActive(false);
+    if (MenuManager::ins && MenuManager::ins->panelGamePlay)
+        MenuManager::ins->panelGamePlay->SetActive(false);
     if (audioKill) audioKill->Play();
     co_await eng::WaitSeconds(kHideSeconds);
 

@@ -7,7 +7,7 @@
 
 class ChuotTui : public eng::Component {
     FACILITY_DECLARE(ChuotTui)
-public:
+  public:
     // Seconds the kangaroo stays hidden after the contact.
     static constexpr float kHideSeconds = 3.5f;
     // Seconds of the leap onto posChuotKill.
@@ -30,12 +30,10 @@ public:
     // The "Player" entering while the chapter is played springs the trap and ends play.
     void OnTriggerEnter(eng::Collider& other) override;
 
-protected:
+  protected:
     // Hidden kangaroo, sound and HUD off at 0 s; leap at 3.5 s, "Attack" at 4.0 s, lose panel at 6.5 s.
     eng::Sequence EventKillPlayer();
 
-private:
-    // A death may start: the chapter is played and its end has not begun.
-    static bool CanStartDeath();
+  private:
     bool isSprung = false;
 };

@@ -41,15 +41,19 @@ FACILITY_REGISTER(ControlPigster, eng::Component) {
     d.Op("EventAttack", &ControlPigster::EventAttack);
 }
 
-eng::SceneObject& ControlPigster::Model() { return modelPig ? *modelPig : Object(); }
+eng::SceneObject& ControlPigster::Model() {
+    return modelPig ? *modelPig : Object();
+}
 
-void ControlPigster::OnFirstActivate() { StartSequence(MoveLoop()); }
+void ControlPigster::OnFirstActivate() {
+    StartSequence(MoveLoop());
+}
 
 bool ControlPigster::SelectTarget() {
     eng::SceneObject* point = isMoveFirt ? posStart.Get() : posEnd.Get();
     if (!point) {
-        eng::Log::ErrorF("ControlPigster on ", Object().Path(), ": no patrol point (", isMoveFirt ? "posStart" : "posEnd",
-                         "); the patrol stops");
+        eng::Log::ErrorF("ControlPigster on ", Object().Path(), ": no patrol point (",
+                         isMoveFirt ? "posStart" : "posEnd", "); the patrol stops");
         return false;
     }
     target = point->GetTransform().Position();
@@ -98,7 +102,8 @@ void ControlPigster::RotateToPlayer() {
     isHello = true;
     auto& t = Model().GetTransform();
     eng::vec3 toTarget(target.x - t.Position().x, 0, target.z - t.Position().z);
-    eng::quat facing = glm::length(toTarget) > 1e-6f ? eng::LookRotation(glm::normalize(toTarget)) : t.Rotation();
+    eng::quat facing =
+        glm::length(toTarget) > 1e-6f ? eng::LookRotation(glm::normalize(toTarget)) : t.Rotation();
     eng::Ref<ControlPigster> self(this);
     helloTurn = eng::TweenRotate(t, facing, kHelloTurnSeconds).OnComplete([self] {
         // A pig made hostile or killing meanwhile keeps to what it does now.
@@ -139,7 +144,8 @@ eng::Sequence ControlPigster::BreakGlass() {
     }
     ani.SetTrigger("Run");
     if (!posRunKinhVo1 || !posRunKinhVo2) {
-        eng::Log::ErrorF("ControlPigster on ", Object().Path(), ": no ", !posRunKinhVo1 ? "posRunKinhVo1" : "posRunKinhVo2",
+        eng::Log::ErrorF("ControlPigster on ", Object().Path(), ": no ",
+                         !posRunKinhVo1 ? "posRunKinhVo1" : "posRunKinhVo2",
                          "; the pig skips the glass run and chases from where it stands");
         ani.SetTrigger("Idle");
         StopRunSound();
@@ -177,11 +183,13 @@ eng::Sequence ControlPigster::StartFollowPlayer() {
     }
     ani.SetTrigger("Run");
     if (!navAgent) {
-        eng::Log::ErrorF("ControlPigster on ", Object().Path(), ": no navigation agent (navAgent); the pig cannot chase");
+        eng::Log::ErrorF("ControlPigster on ", Object().Path(),
+                         ": no navigation agent (navAgent); the pig cannot chase");
         co_return;
     }
     for (;;) {
-        if (navAgent && PlayerManager::ins) navAgent->SetDestination(PlayerManager::ins->GetTransform().Position());
+        if (navAgent && PlayerManager::ins)
+            navAgent->SetDestination(PlayerManager::ins->GetTransform().Position());
         co_await eng::NextFrame();
     }
 }
@@ -192,12 +200,13 @@ void ControlPigster::OnTriggerEnter(eng::Collider& other) {
         target = other.GetTransform().Position();
         RotateToPlayer();
     }
-    if (!isTargetPlayer || isKilling || !GameManagerGame1::CanDie()) return;
+    if (!isTargetPlayer || isKilling || !GameManager::CanStartDeath()) return;
     EventAttack();
     GameManager::ins->isGamePlay = false;
     StopRunSound();
     if (controlTrain && controlTrain->audioRun) controlTrain->audioRun->Stop();
-    if (PlayerManager::ins && PlayerManager::ins->controlPlayer && PlayerManager::ins->controlPlayer->audioPlayer)
+    if (PlayerManager::ins && PlayerManager::ins->controlPlayer &&
+        PlayerManager::ins->controlPlayer->audioPlayer)
         PlayerManager::ins->controlPlayer->audioPlayer->Stop();
 }
 

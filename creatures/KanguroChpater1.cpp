@@ -58,7 +58,8 @@ void KanguroChpater1::EventSoundJump() {
 void KanguroChpater1::EventAttack() {
     if (isKilling) return;
     isKilling = true;
-    if (MenuManager::ins && MenuManager::ins->panelGamePlay) MenuManager::ins->panelGamePlay->SetActive(false);
+    if (MenuManager::ins && MenuManager::ins->panelGamePlay)
+        MenuManager::ins->panelGamePlay->SetActive(false);
     if (nav) nav->SetEnabled(false);
     StopAllSequences();
     StartSequence(DelayKill());
@@ -66,7 +67,7 @@ void KanguroChpater1::EventAttack() {
 
 void KanguroChpater1::OnTriggerEnter(eng::Collider& other) {
     if (!other.Object().CompareTag("Player") || !isChase || isKilling) return;
-    if (!CanStartDeath()) return;
+    if (!GameManager::CanStartDeath()) return;
     EventAttack();
     ani.SetTrigger("Idle");
     GameManager::ins->isGamePlay = false;
@@ -82,9 +83,4 @@ eng::Sequence KanguroChpater1::DelayKill() {
     co_await eng::WaitSeconds(kLoseDelay);
     if (MenuManager::ins && MenuManager::ins->panelLose) MenuManager::ins->panelLose->SetActive(true);
     AudioManager::PlayCue(TypeSound::Lose);
-}
-
-bool KanguroChpater1::CanStartDeath() {
-    // isEndGame marks a chapter end under way: its wait and fade leave isGamePlay set.
-    return GameManager::ins && GameManager::ins->isGamePlay && !GameManager::ins->isEndGame;
 }

@@ -11,7 +11,7 @@
 
 class KanguroChpater1 : public eng::Component {
     FACILITY_DECLARE(KanguroChpater1)
-public:
+  public:
     // Seconds from the contact to the "Attack" trigger and the swap to the attack clip.
     static constexpr float kAttackDelay = 0.5f;
     // Seconds from "Attack" to the lose panel.
@@ -52,14 +52,12 @@ public:
     // The "Player" touching a moving kangaroo while the chapter is played kills.
     void OnTriggerEnter(eng::Collider& other) override;
 
-protected:
+  protected:
     // Attack camera and voice at once, "Attack" at 0.5 s, lose panel and cue at 3.5 s.
     eng::Sequence DelayKill();
 
-private:
+  private:
     // One chase step: destination, then the moving / resting flags from the agent's velocity.
     void FollowPlayer();
-    // A death may start: the chapter is played and its end has not begun.
-    static bool CanStartDeath();
     bool isKilling = false;
 };

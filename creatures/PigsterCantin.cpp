@@ -24,11 +24,6 @@ FACILITY_REGISTER(PigsterCantin, eng::Component) {
     d.Op("EventAttack", &PigsterCantin::EventAttack);
 }
 
-bool PigsterCantin::CanStartDeath() {
-    // isEndGame marks a chapter end under way: its wait and fade leave isGamePlay set.
-    return GameManager::ins && GameManager::ins->isGamePlay && !GameManager::ins->isEndGame;
-}
-
 void PigsterCantin::OnFirstActivate() {
     StartSequence(RunEventFollowPath());
     ani.SetTrigger("Walk");
@@ -41,8 +36,8 @@ eng::SceneObject* PigsterCantin::Waypoint(int index) const {
     }
     int count = path->GetTransform().ChildCount();
     if (index < 0 || index >= count) {
-        eng::Log::ErrorF("PigsterCantin on ", Object().Path(), ": waypoint ", index, " of path ", path->Path(),
-                         " which has ", count, " children; the pig stands still");
+        eng::Log::ErrorF("PigsterCantin on ", Object().Path(), ": waypoint ", index, " of path ",
+                         path->Path(), " which has ", count, " children; the pig stands still");
         return nullptr;
     }
     return &path->GetTransform().Child(index)->Object();
@@ -81,7 +76,8 @@ eng::Sequence PigsterCantin::RunEventFollowPath() {
 }
 
 void PigsterCantin::OnTriggerEnter(eng::Collider& other) {
-    if (!other.Object().CompareTag("Player") || isFreeze || isKilling || !CanStartDeath()) return;
+    if (!other.Object().CompareTag("Player") || isFreeze || isKilling || !GameManager::CanStartDeath())
+        return;
     EventAttack();
     GameManager::ins->isGamePlay = false;
 }
@@ -89,7 +85,8 @@ void PigsterCantin::OnTriggerEnter(eng::Collider& other) {
 void PigsterCantin::EventAttack() {
     if (isKilling) return;
     isKilling = true;
-    if (MenuManager::ins && MenuManager::ins->panelGamePlay) MenuManager::ins->panelGamePlay->SetActive(false);
+    if (MenuManager::ins && MenuManager::ins->panelGamePlay)
+        MenuManager::ins->panelGamePlay->SetActive(false);
     StopAllSequences();
     if (cameraAttack) cameraAttack->SetActive(true);
     ani.SetTrigger("Idle");
@@ -106,7 +103,8 @@ eng::Sequence PigsterCantin::EventCameraAttack() {
     ani.SetTrigger("Kill");
     if (audioPig) audioPig->Play();
     co_await eng::WaitSeconds(kShakeDelay);
-    if (CameraShake::ins && cameraAttack) CameraShake::ins->EffectCamera(*cameraAttack, kShakeSeconds, kShakeMagnitude);
+    if (CameraShake::ins && cameraAttack)
+        CameraShake::ins->EffectCamera(*cameraAttack, kShakeSeconds, kShakeMagnitude);
     ani.SetTrigger("Idle");
     co_await eng::WaitSeconds(kLoseDelay);
     if (MenuManager::ins && MenuManager::ins->panelLose) MenuManager::ins->panelLose->SetActive(true);

@@ -8,7 +8,7 @@
 
 class PigsterCantin : public eng::Component {
     FACILITY_DECLARE(PigsterCantin)
-public:
+  public:
     // Horizontal distance, units, at which a waypoint counts as reached.
     static constexpr float kReachDistance = 0.1f;
     // Seconds from the contact to EventCameraAttack, and from there to "Kill".
@@ -53,7 +53,7 @@ public:
     // The "Player" touching an unfrozen pig while the chapter is played kills.
     void OnTriggerEnter(eng::Collider& other) override;
 
-protected:
+  protected:
     // The circuit: towards the current waypoint every frame, on to the next (wrapping) once reached.
     eng::Sequence RunEventFollowPath();
     // 0.5 s, then EventCameraAttack.
@@ -61,9 +61,7 @@ protected:
     // 0.5 s, "Kill" and the sound; 0.3 s, shake and "Idle"; 2 s, lose panel and cue.
     eng::Sequence EventCameraAttack();
 
-private:
-    // A death may start: the chapter is played and its end has not begun.
-    static bool CanStartDeath();
+  private:
     // The waypoint at child `index` of path, or null (logged) when the path has no such child.
     eng::SceneObject* Waypoint(int index) const;
     // One frame of walking and turning towards target; true once it is within reach.

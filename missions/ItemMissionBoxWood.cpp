@@ -21,7 +21,8 @@ FACILITY_REGISTER(ItemMissionBoxWood, ItemMissionManager) {
 namespace {
 
 void SetColliders(eng::SceneObject& o, bool enabled) {
-    for (auto* c : o.GetComponents<eng::Collider>()) c->enabled = enabled;
+    for (auto* c : o.GetComponents<eng::Collider>())
+        c->enabled = enabled;
 }
 
 } // namespace
@@ -41,7 +42,8 @@ void ItemMissionBoxWood::EventAction() {
     }
     auto* mission = missionBoxWood.Get();
     if (!mission) {
-        eng::Log::ErrorF("ItemMissionBoxWood on ", Object().Path(), ": no mission (missionBoxWood); nothing happens");
+        eng::Log::ErrorF("ItemMissionBoxWood on ", Object().Path(),
+                         ": no mission (missionBoxWood); nothing happens");
         return;
     }
     if (isItemPick)
@@ -67,8 +69,8 @@ void ItemMissionBoxWood::PickUp(MissionBoxWood& mission) {
     isPick = true;
     mission.countBox += 1;
     mission.woodPickUp.emplace_back(&Object());
-    if (auto* game = GameManagerGame1::ins; game && game->txtMissionBoxWood)
-        game->txtMissionBoxWood->SetText(std::to_string(mission.countBox) + "/" + std::to_string(mission.finishMission));
+    if (auto* game = GameManagerGame1::ins)
+        GameManagerGame1::ShowCount(game->txtMissionBoxWood, mission.countBox, mission.finishMission);
     Object().SetParent(hold);
     GetTransform().SetLocalPose(eng::vec3(0), eng::quat(1, 0, 0, 0));
     GetTransform().SetLocalScale(eng::vec3(kCarriedScale));
@@ -93,7 +95,6 @@ void ItemMissionBoxWood::Place(MissionBoxWood& mission) {
         return;
     }
     eng::SceneObject& placed = **match;
-    placed.GetTransform().SetLocalScale(eng::vec3(1));
     placed.SetParent(anchor);
     placed.GetTransform().SetLocalPose(eng::vec3(0), eng::quat(1, 0, 0, 0));
     placed.GetTransform().SetLocalScale(eng::vec3(1));

@@ -49,7 +49,8 @@ void MissionBoxWood::CheckMission() {
         Missing("cut-scene camera (cameraLookTrain)");
     if (MenuManager::ins && MenuManager::ins->controlGame) MenuManager::ins->controlGame->SetActive(false);
     StartSequence(CameraLookPig());
-    if (auto* game = GameManagerGame1::ins; game && game->uiMissionBoxWood) game->uiMissionBoxWood->SetActive(false);
+    if (auto* game = GameManagerGame1::ins; game && game->uiMissionBoxWood)
+        game->uiMissionBoxWood->SetActive(false);
 }
 
 eng::Sequence MissionBoxWood::SoundOpenDoor() {
@@ -61,10 +62,9 @@ eng::Sequence MissionBoxWood::SoundOpenDoor() {
 
 eng::Sequence MissionBoxWood::CameraLookPig() {
     co_await eng::WaitSeconds(kTrainDelay);
-    auto* game = GameManagerGame1::ins;
-    ControlTrain* train = game && game->controlTrain ? game->controlTrain->GetComponent<ControlTrain>() : nullptr;
+    ControlTrain* train = GameManagerGame1::ins ? GameManagerGame1::ins->Train() : nullptr;
     if (train)
-        train->EventRun(ControlTrain::kShortRunSeconds, ControlTrain::kShortRunSpeedShare * train->speedMove);
+        train->EventRunShort();
     else
         Missing("train (GameManagerGame1.controlTrain with a ControlTrain); it stays put");
     co_await eng::WaitSeconds(kTrainWatch);
@@ -79,7 +79,8 @@ eng::Sequence MissionBoxWood::CameraLookPig() {
         co_return;
     }
     eng::vec3 toPig = chaser->GetTransform().Position() - view->GetTransform().Position();
-    eng::quat look = glm::length(toPig) > 1e-6f ? eng::LookRotation(glm::normalize(toPig)) : view->GetTransform().Rotation();
+    eng::quat look = glm::length(toPig) > 1e-6f ? eng::LookRotation(glm::normalize(toPig))
+                                                : view->GetTransform().Rotation();
     chaser->EventBreakGlass();
     eng::Ref<MissionBoxWood> self(this);
     eng::TweenRotate(view->GetTransform(), look, kTurnToPig).OnComplete([self] {
@@ -89,7 +90,7 @@ eng::Sequence MissionBoxWood::CameraLookPig() {
 
 void MissionBoxWood::HandBack() {
     // A death during the cut-scene keeps the HUD off: the lose panel has the screen.
-    if (!GameManagerGame1::CanDie()) return;
+    if (!GameManager::CanStartDeath()) return;
     if (MenuManager::ins && MenuManager::ins->controlGame) MenuManager::ins->controlGame->SetActive(true);
     PopupManager::InitPopupAt(kPopupLookedAtPig);
 }

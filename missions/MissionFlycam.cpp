@@ -38,9 +38,8 @@ void MissionFlycam::CheckMission() {
     // A battery handed over after the drone is ready must not count past the target.
     if (IsDroneReady()) return;
     countMission += 1;
-    auto* game = GameManagerGame1::ins;
-    if (game && game->txtMissionFlycam)
-        game->txtMissionFlycam->SetText(std::to_string(countMission) + "/" + std::to_string(finishMission));
+    if (auto* game = GameManagerGame1::ins)
+        GameManagerGame1::ShowCount(game->txtMissionFlycam, countMission, finishMission);
     if (countMission != finishMission) {
         if (TutorialAction::ins) TutorialAction::ins->ShowTutorialAction(false, 4);
         return;
@@ -56,21 +55,20 @@ void MissionFlycam::ReadyDrone() {
     } else {
         eng::Log::ErrorF("MissionFlycam on ", Object().Path(), ": no drone (controlFlycam)");
     }
-    if (MenuManager::ins && MenuManager::ins->btnControlFlyycam) MenuManager::ins->btnControlFlyycam->SetActive(true);
+    if (MenuManager::ins && MenuManager::ins->btnControlFlyycam)
+        MenuManager::ins->btnControlFlyycam->SetActive(true);
     if (itemControlFlycam) itemControlFlycam->SetActive(false);
-    if (PlayerManager::ins && PlayerManager::ins->controlFlyCam) PlayerManager::ins->controlFlyCam->SetActive(true);
+    if (PlayerManager::ins && PlayerManager::ins->controlFlyCam)
+        PlayerManager::ins->controlFlyCam->SetActive(true);
     if (GameManager::ins) GameManager::ins->isFlycam = true;
 }
 
 void MissionFlycam::FinishMission() {
     ReadyDrone();
     if (boxFinishMission) boxFinishMission->SetActive(false);
-    if (auto* game = GameManagerGame1::ins) {
-        if (game->uiMissionFlycam) game->uiMissionFlycam->SetActive(false);
-        if (game->uiMissonSortDisk) game->uiMissonSortDisk->SetActive(true);
-        game->SetKangarooChase(true);
-    } else {
-        eng::Log::ErrorF("MissionFlycam on ", Object().Path(), ": no chapter-1 controller; HUD and kangaroo left as they are");
-    }
-    if (HintManager::ins) HintManager::ins->LoadHint("Miss_2");
+    if (auto* game = GameManagerGame1::ins)
+        game->FinishDroneMission();
+    else
+        eng::Log::ErrorF("MissionFlycam on ", Object().Path(),
+                         ": no chapter-1 controller; HUD, kangaroo and hint left as they are");
 }

@@ -40,7 +40,9 @@ FACILITY_REGISTER(MissionSort, MissionManager) {
 namespace {
 
 // The third and the fifth disk taken offer to freeze the canteen pig.
-bool OffersFreeze(int picksBefore) { return picksBefore == 2 || picksBefore == 4; }
+bool OffersFreeze(int picksBefore) {
+    return picksBefore == 2 || picksBefore == 4;
+}
 
 void SetActive(const eng::Ref<eng::SceneObject>& o, bool active) {
     if (o) o->SetActive(active);
@@ -62,8 +64,8 @@ void MissionSort::OnFirstActivate() {
     else
         Missing("exit door (door)");
     if (foodIn.size() != foodOut.size())
-        eng::Log::ErrorF("MissionSort on ", Object().Path(), ": foodOut has ", foodOut.size(), " disks but foodIn ",
-                         foodIn.size(), " machine models; they pair by index");
+        eng::Log::ErrorF("MissionSort on ", Object().Path(), ": foodOut has ", foodOut.size(),
+                         " disks but foodIn ", foodIn.size(), " machine models; they pair by index");
     if (finishMisiion <= 0 || finishMisiion > static_cast<int>(foodOut.size()))
         eng::Log::ErrorF("MissionSort on ", Object().Path(), ": finishMisiion ", finishMisiion, " with ",
                          foodOut.size(), " disks in foodOut");
@@ -98,15 +100,17 @@ bool MissionSort::TakeDisk(eng::SceneObject& disk) {
     listDisk.emplace_back(&disk);
     int before = diskPickUp++;
     if (OffersFreeze(before)) {
-        PigsterCantin* pig = pigsterCantin ? pigsterCantin.Get() : GetWorld().FindObjectOfType<PigsterCantin>();
+        PigsterCantin* pig =
+            pigsterCantin ? pigsterCantin.Get() : GetWorld().FindObjectOfType<PigsterCantin>();
         if (!pig)
-            eng::Log::ErrorF("MissionSort on ", Object().Path(),
-                             ": no canteen pig (PigsterCantin) in the scene; taken as frozen, no freeze offer");
+            eng::Log::ErrorF(
+                "MissionSort on ", Object().Path(),
+                ": no canteen pig (PigsterCantin) in the scene; taken as frozen, no freeze offer");
         else if (!pig->isFreeze)
             PopupManager::InitPopupAt(kPopupFreezePig);
     }
-    if (auto* game = GameManagerGame1::ins; game && game->txtMissonSortDisk)
-        game->txtMissonSortDisk->SetText(std::to_string(diskPickUp) + "/" + std::to_string(finishMisiion));
+    if (auto* game = GameManagerGame1::ins)
+        GameManagerGame1::ShowCount(game->txtMissonSortDisk, diskPickUp, finishMisiion);
     indexFoodPickNow = index;
     return true;
 }
@@ -143,28 +147,25 @@ void MissionSort::RunMachine() {
     aniMayDia.SetTrigger("Run");
     SetActive(pigIdle, false);
     SetActive(pigRun, true);
-    auto* game = GameManagerGame1::ins;
-    ControlTrain* train = game && game->controlTrain ? game->controlTrain->GetComponent<ControlTrain>() : nullptr;
+    ControlTrain* train = GameManagerGame1::ins ? GameManagerGame1::ins->Train() : nullptr;
     ControlPigster* pig = train ? train->controlPigster.Get() : nullptr;
     if (pig)
         pig->ani.SetTrigger("Walk");
     else
-        Missing("pig chaser (GameManagerGame1.controlTrain's ControlTrain.controlPigster); it was not set walking");
+        Missing("pig chaser (GameManagerGame1.controlTrain's ControlTrain.controlPigster); it was not set "
+                "walking");
 }
 
 void MissionSort::ShowNextMission() {
+    if (HintManager::ins) HintManager::ins->LoadHint("Miss_3");
     auto* game = GameManagerGame1::ins;
     if (!game) {
         Missing("chapter-1 controller; next mission's panel not shown");
         return;
     }
     SetActive(game->uiMissionBoxWood, true);
-    eng::SceneObject* k = game->kanguroChpater1.Get();
-    KanguroChpater1* kangaroo = k ? k->GetComponentInParent<KanguroChpater1>() : nullptr;
-    if (kangaroo)
+    if (KanguroChpater1* kangaroo = game->Kangaroo("its link mesh not shown"))
         SetActive(kangaroo->linkMesh, true);
-    else
-        Missing("kangaroo (GameManagerGame1.kanguroChpater1); its link mesh not shown");
 }
 
 void MissionSort::OpenDoor() {
@@ -175,7 +176,6 @@ void MissionSort::OpenDoor() {
     if (!door->isOpen) {
         GameManager::FinishMissionProgress();
         ShowNextMission();
-        if (HintManager::ins) HintManager::ins->LoadHint("Miss_3");
     }
     door->EventOpenDoor();
 }
@@ -190,8 +190,8 @@ void MissionSort::EventFinishMission() {
     }
     aniButton.SetTrigger("Open");
     SetActive(objKeyCard, false);
-    for (auto& disk : allDisk) SetActive(disk, false);
+    for (auto& disk : allDisk)
+        SetActive(disk, false);
     if (auto* game = GameManagerGame1::ins) SetActive(game->uiMissonSortDisk, false);
     ShowNextMission();
-    if (HintManager::ins) HintManager::ins->LoadHint("Miss_3");
 }

@@ -81,6 +81,7 @@ class MissionSort : public MissionManager {
   private:
     // The machine runs and the pig is let loose; shared by the button and the replay.
     void RunMachine();
+    // The box mission's hint and panel, and the kangaroo's link mesh.
     void ShowNextMission();
     void Missing(const char* field) const;
     bool isMachineRun_ = false;

@@ -2,7 +2,6 @@
 
 #include "core/AudioManager.h"
 #include "core/GameManagerGame1.h"
-#include "core/HintManager.h"
 #include "core/InfoPlayer.h"
 #include "core/MenuManager.h"
 #include "menus/PopupManager.h"
@@ -30,7 +29,8 @@ void PlayerChapter1::OnTriggerEnter(eng::Collider& other) {
 }
 
 void PlayerChapter1::OnTriggerExit(eng::Collider& other) {
-    if (other.Object().Tag() == "OutFirst" && TutorialAction::ins) TutorialAction::ins->ShowTutorialAction(false, 1);
+    if (other.Object().Tag() == "OutFirst" && TutorialAction::ins)
+        TutorialAction::ins->ShowTutorialAction(false, 1);
 }
 
 void PlayerChapter1::EnterTutDoor() {
@@ -48,27 +48,20 @@ void PlayerChapter1::EnterTutDoor() {
 }
 
 void PlayerChapter1::FinishMission1(eng::SceneObject& volume) {
-    auto* profile = InfoPlayer::ins;
-    if (!profile) {
-        eng::Log::ErrorF("PlayerChapter1 on ", Object().Path(), ": no profile; the drone mission's end is not recorded");
+    if (!InfoPlayer::ins) {
+        eng::Log::ErrorF("PlayerChapter1 on ", Object().Path(),
+                         ": no profile; the drone mission's end is not recorded");
         return;
     }
-    if (InfoPlayer::indexChapterPlayer == profile->indexChapterNow &&
-        InfoPlayer::indexMissionPlayer == profile->indexMissionNow) {
-        InfoPlayer::SaveIndexMissionPlayer(InfoPlayer::indexMissionPlayer + 1);
+    // The badge and the reward only the first time the mission is finished.
+    if (GameManager::FinishMissionProgress()) {
         if (MenuManager::ins && MenuManager::ins->notiShop) MenuManager::ins->notiShop->SetActive(true);
         InfoPlayer::RewardMissionFlycam = 1;
     }
-    profile->indexMissionNow += 1;
-
     volume.SetActive(false);
-    if (auto* game = GameManagerGame1::ins) {
-        if (game->uiMissionFlycam) game->uiMissionFlycam->SetActive(false);
-        if (game->uiMissonSortDisk) game->uiMissonSortDisk->SetActive(true);
-        game->StartKangarooChase();
-    } else {
-        eng::Log::ErrorF("PlayerChapter1 on ", Object().Path(), ": no chapter-1 controller; HUD and kangaroo left as they are");
-    }
-    if (HintManager::ins) HintManager::ins->LoadHint("Miss_2");
-    GameManager::LogProgressEvent();
+    if (auto* game = GameManagerGame1::ins)
+        game->FinishDroneMission();
+    else
+        eng::Log::ErrorF("PlayerChapter1 on ", Object().Path(),
+                         ": no chapter-1 controller; HUD, kangaroo and hint left as they are");
 }

@@ -123,8 +123,8 @@ void PlayerManager::OnTriggerEnter(eng::Collider& other) {
     eng::SceneObject& volume = other.Object();
     if (volume.CompareTag("CallBackFlycam")) posCallBackFlycam = &volume;
     if (volume.CompareTag("BoxDie")) {
-        // A run already over (a creature's kill, the chapter's end) is not lost a second time.
-        if (!GameManager::ins || !GameManager::ins->isGamePlay) return;
+        // A run already over (a creature's kill) is not lost a second time, nor one whose end has begun.
+        if (!GameManager::CanStartDeath()) return;
         GameManager::ins->isGamePlay = false;
         if (controlPlayer && controlPlayer->audioPlayer) controlPlayer->audioPlayer->Stop();
         if (MenuManager::ins && MenuManager::ins->panelLose) MenuManager::ins->panelLose->SetActive(true);

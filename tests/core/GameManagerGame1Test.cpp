@@ -108,17 +108,17 @@ TEST_F(GameManagerGame1Test, APigContactDuringTheEndNeitherKillsNorStopsTheChapt
 }
 
 TEST_F(GameManagerGame1Test, DeathsAreShutOutOnceTheChapterEndStarts) {
-    EXPECT_TRUE(GameManagerGame1::CanDie());
+    EXPECT_TRUE(GameManager::CanStartDeath());
     game1->EndGame1();
     EXPECT_TRUE(game1->isGamePlay);
-    EXPECT_FALSE(GameManagerGame1::CanDie());
+    EXPECT_FALSE(GameManager::CanStartDeath());
     // The other creatures read the base controller's flag.
     EXPECT_TRUE(game1->isEndGame);
 }
 
 TEST_F(GameManagerGame1Test, NoDeathWhenPlayHasEnded) {
     game1->isGamePlay = false;
-    EXPECT_FALSE(GameManagerGame1::CanDie());
+    EXPECT_FALSE(GameManager::CanStartDeath());
 }
 
 TEST_F(GameManagerGame1Test, WithoutAFadeImageTheChapterStillEndsAndSaysSo) {

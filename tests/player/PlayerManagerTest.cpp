@@ -173,6 +173,17 @@ TEST_F(PlayerManagerTest, ADeathZoneEndsPlayAtOnceAndShowsTheLosePanel) {
     EXPECT_NEAR(glm::length(BodyPosition() - at), 0, 1e-3f);
 }
 
+// Once the chapter's end has begun (its wait and fade leave play on), a fall is no longer a death.
+TEST_F(PlayerManagerTest, ADeathZoneAfterTheChapterEndBeganLosesNothing) {
+    auto& pit = Box("Pit", vec3(0, 1, 6), vec3(2, 2, 2), 0, true);
+    pit.SetTag("BoxDie");
+    game->isEndGame = true;
+    Stick(0, 1);
+    Frames(60);
+    EXPECT_TRUE(game->isGamePlay);
+    EXPECT_FALSE(panelLose->ActiveSelf());
+}
+
 struct RemoteCase {
     int id;
     int shown; // child index shown, -1 for none
