@@ -361,7 +361,7 @@ void SceneRenderer::Draw(World& world, const glm::ivec2& pixels, float scale) {
         glDepthMask(GL_TRUE);
         glClearColor(background.r, background.g, background.b, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        if (ready) DrawView(world, *camera, pixels);
+        if (ready) DrawView(world, *camera, pixels, settings);
         return;
     }
     glm::ivec2 size = glm::max(glm::ivec2(glm::round(vec2(pixels) * std::max(scale, 0.1f))), glm::ivec2(1));
@@ -371,7 +371,7 @@ void SceneRenderer::Draw(World& world, const glm::ivec2& pixels, float scale) {
     glDepthMask(GL_TRUE);
     glClearColor(background.r, background.g, background.b, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    DrawView(world, *camera, size);
+    DrawView(world, *camera, size, settings);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, pixels.x, pixels.y, GL_COLOR_BUFFER_BIT, GL_LINEAR);
@@ -379,8 +379,8 @@ void SceneRenderer::Draw(World& world, const glm::ivec2& pixels, float scale) {
     glViewport(0, 0, pixels.x, pixels.y);
 }
 
-void SceneRenderer::DrawView(World& world, Camera& view, const glm::ivec2& pixels) {
-    const RenderSettings* settings = RenderSettings::Find(world);
+void SceneRenderer::DrawView(World& world, Camera& view, const glm::ivec2& pixels,
+                             const RenderSettings* settings) {
     Camera* camera = &view;
     stats_.camera = true;
     stats_.size = pixels;

@@ -17,6 +17,7 @@ namespace eng {
 
 class Camera;
 class Light;
+class RenderSettings;
 class World;
 
 // What the last frame drew (benchmarks, the inspector, tests).
@@ -71,7 +72,7 @@ class SceneRenderer {
         vec4 gpu[3];    // position, colour, direction as the shader takes them
     };
     void Upload();
-    void DrawView(World& world, Camera& camera, const glm::ivec2& size);
+    void DrawView(World& world, Camera& camera, const glm::ivec2& size, const RenderSettings* settings);
     void EnsureTarget(const glm::ivec2& size);
     // Chooses the lights that reach a mesh's box (`axes`: its half axes) into picked_, the brightest
     // there first; returns how many.

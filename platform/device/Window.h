@@ -17,7 +17,7 @@ struct WindowOptions {
     bool vsync = true;       // swap at the display's rate (falls back to immediate when refused)
     bool hidden = false;     // no window on screen (tests and benchmarks render and read back)
     // The 3D view's size as a fraction of the window's (the UI is always drawn at full size). 0 picks
-    // it: 1 on a GPU; on software GL it shrinks (down to 0.5) while frames take too long.
+    // it: 1 on a GPU; on software GL it shrinks (down to 0.4) while frames take too long.
     float renderScale = 0;
     std::string title = "facility";
 };

@@ -24,10 +24,10 @@ struct PhysicsActor {
     std::vector<ColliderSlot*> slots;      // one, or a body's solid colliders in child order
     int layer = 0;
     bool inWorld = false;
-    glm::mat4 pose{0};      // the object's matrix when last taken into Bullet
-    uint64_t movedStep = 0; // the physics step whose queries first see this actor where it is
+    glm::mat4 pose{0};             // the object's matrix when last taken into Bullet
+    uint64_t movedStep = 0;        // the physics step whose queries first see this actor where it is
     btDbvtNode* rayLeaf = nullptr; // its leaf in the physics world's ray tree, solids only
-    bool rayTouched = false;       // waiting for the ray tree to take its new box
+    int rayTouched = -1;           // its place in the ray tree's waiting list, -1 when not waiting
     // Bodies only.
     Rigidbody* rigidbody = nullptr;
     std::unique_ptr<btCompoundShape> compound;

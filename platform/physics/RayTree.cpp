@@ -5,8 +5,8 @@
 namespace eng {
 
 void RayTree::Touch(PhysicsActor& a) {
-    if (a.rayTouched) return;
-    a.rayTouched = true;
+    if (a.rayTouched >= 0) return;
+    a.rayTouched = static_cast<int>(touched_.size());
     touched_.push_back(&a);
 }
 
@@ -15,19 +15,18 @@ void RayTree::Remove(PhysicsActor& a) {
         tree_.remove(a.rayLeaf);
         a.rayLeaf = nullptr;
     }
-    if (a.rayTouched) {
-        a.rayTouched = false;
-        for (auto& t : touched_)
-            if (t == &a) t = nullptr;
+    if (a.rayTouched >= 0) {
+        touched_[a.rayTouched] = nullptr;
+        a.rayTouched = -1;
     }
 }
 
 void RayTree::Refresh() {
     if (touched_.empty()) return;
-    bool added = false;
+    int added = 0;
     for (PhysicsActor* a : touched_) {
         if (!a) continue;
-        a->rayTouched = false;
+        a->rayTouched = -1;
         btBroadphaseProxy* proxy = a->co->getBroadphaseHandle();
         if (!a->inWorld || a->kind == ActorKind::Trigger || !proxy) {
             if (a->rayLeaf) tree_.remove(a->rayLeaf);
@@ -37,12 +36,14 @@ void RayTree::Refresh() {
         btDbvtVolume box = btDbvtVolume::FromMM(proxy->m_aabbMin, proxy->m_aabbMax);
         if (!a->rayLeaf) {
             a->rayLeaf = tree_.insert(box, a);
-            added = true;
+            ++added;
         } else
             tree_.update(a->rayLeaf, box);
     }
     touched_.clear();
-    if (added) tree_.optimizeTopDown();
+    // A load's bulk of inserts gets a balanced tree; a few re-added actors (a carried item rescaled,
+    // a collider switched back on) are left where insertion put them.
+    if (added > 0 && added * 4 >= tree_.m_leaves) tree_.optimizeTopDown();
 }
 
 } // namespace eng
