@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
 
 #include "platform/store/PrefsStore.h"
@@ -116,6 +117,13 @@ class GameRunFixture : public ::testing::Test {
         for (auto& b : dump["visible"]["buttons"])
             if (b["op"] == op) return true;
         return false;
+    }
+    // The first component of class `cls` in a dump.
+    static const Json& First(const Json& dump, const std::string& cls) { return dump["components"][cls][0]; }
+    // The player's world position in a dump.
+    static glm::vec3 Position(const Json& dump) {
+        auto& p = dump["player"]["position"];
+        return {p[0].get<float>(), p[1].get<float>(), p[2].get<float>()};
     }
 
     fs::path data;

@@ -13,12 +13,7 @@ class PlayerEndToEndTest : public gamerun::GameRunFixture {
   protected:
     PlayerEndToEndTest() : GameRunFixture("player/scripts") {}
 
-    static eng::vec3 Position(const Json& dump) {
-        auto& p = dump["player"]["position"];
-        return {p[0].get<float>(), p[1].get<float>(), p[2].get<float>()};
-    }
     static float Yaw(const Json& dump) { return dump["player"]["camera"][1].get<float>(); }
-    static const Json& First(const Json& dump, const std::string& cls) { return dump["components"][cls][0]; }
 };
 
 TEST_F(PlayerEndToEndTest, WalkingJumpingAndStandingStillWhilePaused) {

@@ -88,7 +88,7 @@ TEST_F(Game1LevelTest, ThePigsGroundIsOneWalkableMeshFromBehindTheGlassToTheCras
     // Behind the glass the pen stays the pig's until it breaks out.
     auto* pig = host->World().FindObjectOfType<ControlPigster>();
     ASSERT_NE(pig, nullptr);
-    EXPECT_LT(pig->navAgent->speed, 45.0f);
+    EXPECT_LT(pig->navAgent->speed, ControlTrain::kBoardedPigSpeed);
 }
 
 TEST_F(Game1LevelTest, TheTrainOutrunsTheBoardedPigToACrashShortOfTheTracksEnd) {
@@ -96,7 +96,7 @@ TEST_F(Game1LevelTest, TheTrainOutrunsTheBoardedPigToACrashShortOfTheTracksEnd) 
     ASSERT_NE(train, nullptr);
     ASSERT_TRUE(train->controlPigster);
     EXPECT_EQ(train->controlPigster->controlTrain.Get(), train);
-    EXPECT_GT(train->speedMove, 45.0f) << "the boarded pig runs at 45";
+    EXPECT_GT(train->speedMove, ControlTrain::kBoardedPigSpeed) << "the boarded pig runs at 45";
     ASSERT_FALSE(train->toaTau.empty());
     EXPECT_EQ(train->toaTau[0].Get(), &train->Object()) << "the player rides the car with the volume";
 
@@ -108,8 +108,9 @@ TEST_F(Game1LevelTest, TheTrainOutrunsTheBoardedPigToACrashShortOfTheTracksEnd) 
     EXPECT_GE(end.z - crash.z, 100.0f);
     // From the moment of boarding the pig (at 45, then 35 through the 3 s of the end) stays behind
     // the cars all the way to the fade, even starting at the platform's edge beside them.
-    float ride = (crash.z - start.z) / train->speedMove + 0.5f;
-    float pigRun = 45.0f * ride + 35.0f * 3.0f;
+    float ride = (crash.z - start.z) / train->speedMove + ControlTrain::kBoardDelay;
+    float pigRun = ControlTrain::kBoardedPigSpeed * ride +
+                   GameManagerGame1::kEndPigSpeed * (GameManagerGame1::kEndWait + GameManagerGame1::kEndFade);
     EXPECT_LT(start.z + pigRun, crash.z) << "the pig reaches the wreck before the fade";
 }
 
@@ -127,7 +128,8 @@ TEST_F(Game1LevelTest, APigBesideTheBoardedCarNeverReachesTheRide) {
     ASSERT_NE(train, nullptr);
     const vec3 parked = train->Object().GetTransform().Position();
     const float crash = At("Train/BoxEndGame").z;
-    constexpr float kBoardedPig = 45.0f, kBoardDelay = 0.5f, kContact = 2.4f, kStep = 0.05f;
+    constexpr float kBoardedPig = ControlTrain::kBoardedPigSpeed, kBoardDelay = ControlTrain::kBoardDelay;
+    constexpr float kContact = 2.4f, kStep = 0.05f;
     for (float run : BoardingDistances(*train)) {
         SCOPED_TRACE("boarded " + std::to_string(run) + " m down the track");
         const float car = parked.z + run;

@@ -15,6 +15,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/World.h"
+#include "tests/platform/navigation/NavTestLevel.h"
 
 namespace navtest {
 
@@ -50,8 +51,9 @@ struct NavSceneFixture : ::testing::Test {
         SceneObject& root = w.CreateObject("Level", nullptr, scene.get());
         root.AddComponent<NavMeshSurface>();
         Box(w, "Floor", &root, {0, -0.1f, 0}, {20, 0.2f, 20});
-        Box(w, "Wall", &root, {wallX, 1.5f, 0}, {1, 3, 12}).AddComponent<NavMeshArea>().area =
-            NavArea::Obstacle;
+        Box(w, "Wall", &root, {wallX, 1.5f, 0}, {2 * kWallHalfX, 3, 2 * kWallHalfZ})
+            .AddComponent<NavMeshArea>()
+            .area = NavArea::Obstacle;
         w.ActivateScene(std::move(scene));
         return *w.FindByPath("Level");
     }
@@ -70,12 +72,5 @@ struct NavSceneFixture : ::testing::Test {
     }
     void Seconds(float s) { Frames(int(s / kDt + 0.5f)); }
 };
-
-// Horizontal distance from `p` to the wall's footprint (0 inside it).
-inline float DistanceToWall(const vec3& p, float wallX = 0) {
-    float dx = std::max(std::abs(p.x - wallX) - 0.5f, 0.0f);
-    float dz = std::max(std::abs(p.z) - 6.0f, 0.0f);
-    return std::sqrt(dx * dx + dz * dz);
-}
 
 } // namespace navtest
