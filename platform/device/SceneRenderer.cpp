@@ -276,32 +276,43 @@ void SceneRenderer::Upload() {
     glBindVertexArray(0);
 }
 
-float SceneRenderer::BoxDistance(const vec3& p, const vec3& centre, const glm::mat3& axes, float radius) {
-    vec3 d = p - centre;
-    auto sphere = [&] { return std::max(0.0f, glm::length(d) - radius); };
-    vec3 len(glm::length(axes[0]), glm::length(axes[1]), glm::length(axes[2]));
-    glm::mat3 u;
+SceneRenderer::LightBox SceneRenderer::MakeLightBox(const vec3& centre, const glm::mat3& axes, float radius) {
+    LightBox b;
+    b.centre = centre;
+    b.radius = radius;
+    b.half = vec3(glm::length(axes[0]), glm::length(axes[1]), glm::length(axes[2]));
     int flat = -1; // a plane has no thickness along one axis: its normal, from the other two
     for (int i = 0; i < 3; ++i) {
-        if (len[i] >= 1e-6f) {
-            u[i] = axes[i] / len[i];
+        if (b.half[i] >= 1e-6f) {
+            b.unit[i] = axes[i] / b.half[i];
         } else if (flat < 0) {
             flat = i;
-            len[i] = 0;
+            b.half[i] = 0;
         } else {
-            return sphere();
+            b.sphere = true;
+            return b;
         }
     }
-    if (flat >= 0) u[flat] = glm::normalize(glm::cross(u[(flat + 1) % 3], u[(flat + 2) % 3]));
+    if (flat >= 0) b.unit[flat] = glm::normalize(glm::cross(b.unit[(flat + 1) % 3], b.unit[(flat + 2) % 3]));
     for (int i = 0; i < 3; ++i)
         for (int j = i + 1; j < 3; ++j)
-            if (std::abs(glm::dot(u[i], u[j])) > 1e-3f) return sphere();
+            if (std::abs(glm::dot(b.unit[i], b.unit[j])) > 1e-3f) b.sphere = true;
+    return b;
+}
+
+float SceneRenderer::Distance(const LightBox& b, const vec3& p) {
+    vec3 d = p - b.centre;
+    if (b.sphere) return std::max(0.0f, glm::length(d) - b.radius);
     float outside = 0;
     for (int i = 0; i < 3; ++i) {
-        float over = std::abs(glm::dot(d, u[i])) - len[i];
+        float over = std::abs(glm::dot(d, b.unit[i])) - b.half[i];
         if (over > 0) outside += over * over;
     }
     return std::sqrt(outside);
+}
+
+float SceneRenderer::BoxDistance(const vec3& p, const vec3& centre, const glm::mat3& axes, float radius) {
+    return Distance(MakeLightBox(centre, axes, radius), p);
 }
 
 int SceneRenderer::PickLights(const vec3& centre, const glm::mat3& axes, float radius) {
@@ -311,12 +322,13 @@ int SceneRenderer::PickLights(const vec3& centre, const glm::mat3& axes, float r
     };
     Pick picks[kSceneLights];
     int n = 0;
+    const LightBox box = MakeLightBox(centre, axes, radius);
     for (const LightData& l : lights_) {
         float score;
         if (l.position.w > 1.5f) {
             score = 1e9f; // directional lights reach everything
         } else {
-            float d = BoxDistance(vec3(l.position), centre, axes, radius);
+            float d = Distance(box, vec3(l.position));
             if (d >= l.color.w) continue;
             float x = d / l.color.w;
             score = glm::dot(vec3(l.color), vec3(0.3f, 0.59f, 0.11f)) / (1 + 9 * x * x);

@@ -56,6 +56,16 @@ class SceneRenderer {
     // How far `p` is from the box about `centre` with half axes `axes` (0 inside); the distance to
     // the bounding sphere of `radius` when the axes are skewed (a turned child of a stretched parent).
     static float BoxDistance(const vec3& p, const vec3& centre, const glm::mat3& axes, float radius);
+    // A mesh's box as the light test reads it, worked out once for all the lights.
+    struct LightBox {
+        vec3 centre{0};
+        glm::mat3 unit{1}; // unit axes
+        vec3 half{0};      // half lengths along them
+        float radius = 0;
+        bool sphere = false; // skewed axes: the bounding sphere stands in
+    };
+    static LightBox MakeLightBox(const vec3& centre, const glm::mat3& axes, float radius);
+    static float Distance(const LightBox& box, const vec3& p);
 
   private:
     struct GpuMesh {
