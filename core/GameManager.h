@@ -9,7 +9,7 @@
 #include "core/MissionManager.h"
 #include "platform/content/Declaration.h"
 #include "platform/media/Text.h"
-#include "platform/runtime/ActionList.h"
+#include "platform/runtime/Event.h"
 
 class GameManager : public eng::Component {
     FACILITY_DECLARE(GameManager)

@@ -3,7 +3,7 @@
 // press of the pick button does while the ray rests on it. Items add their handler to ActionPick
 // when activated and remove it when deactivated, so an inactive item never reacts.
 #include "platform/content/Declaration.h"
-#include "platform/runtime/ActionList.h"
+#include "platform/runtime/Event.h"
 
 class ItemMissionManager : public eng::Component {
     FACILITY_DECLARE(ItemMissionManager)

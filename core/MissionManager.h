@@ -2,7 +2,7 @@
 // The base of every mission: its replay action (puts the mission's scene into its finished state
 // without play) and the point where the player stands when the chapter restarts at this mission.
 #include "platform/content/Declaration.h"
-#include "platform/runtime/ActionList.h"
+#include "platform/runtime/Event.h"
 
 class MissionManager : public eng::Component {
     FACILITY_DECLARE(MissionManager)

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/content/Declaration.h"
-#include "platform/runtime/ActionList.h"
+#include "platform/runtime/Event.h"
 #include "platform/services/AdTypes.h"
 #include "platform/services/AppOpenAd.h"
 #include "platform/services/ServiceError.h"

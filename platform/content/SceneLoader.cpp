@@ -7,16 +7,9 @@
 #include "platform/content/JsonDoc.h"
 #include "platform/content/SceneBuilder.h"
 #include "platform/runtime/Log.h"
+#include "platform/runtime/PerWorld.h"
 
 namespace eng {
-
-namespace {
-// One loader per world; tests run several worlds in one process.
-std::vector<std::pair<const World*, SceneLoader*>>& Loaders() {
-    static std::vector<std::pair<const World*, SceneLoader*>> r;
-    return r;
-}
-} // namespace
 
 struct SceneLoader::Pending {
     std::shared_ptr<SceneLoad> handle;
@@ -27,14 +20,13 @@ struct SceneLoader::Pending {
 };
 
 SceneLoader::SceneLoader(World& world, AssetCache& assets) : world_(world), assets_(assets) {
-    Loaders().emplace_back(&world, this);
+    PerWorld<SceneLoader>::Add(world, this);
     world_.AddSystem(Phase::Late, this);
 }
 
 SceneLoader::~SceneLoader() {
     world_.RemoveSystem(this);
-    auto& r = Loaders();
-    r.erase(std::remove_if(r.begin(), r.end(), [this](auto& e) { return e.second == this; }), r.end());
+    PerWorld<SceneLoader>::Remove(this);
     for (auto& p : loads_) {
         p->builder.reset();
         if (p->scene) Discard(std::move(p->scene));
@@ -58,10 +50,7 @@ SceneLoader::~SceneLoader() {
 }
 
 SceneLoader* SceneLoader::Of(const World& world) {
-    auto& r = Loaders();
-    for (auto it = r.rbegin(); it != r.rend(); ++it)
-        if (it->first == &world) return it->second;
-    return nullptr;
+    return PerWorld<SceneLoader>::Of(world);
 }
 
 std::string SceneLoader::CurrentName() const {

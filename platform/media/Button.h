@@ -5,7 +5,7 @@
 // calls play their own cues.
 #include "platform/content/Declaration.h"
 #include "platform/media/UiControl.h"
-#include "platform/runtime/ActionList.h"
+#include "platform/runtime/Event.h"
 
 namespace eng {
 

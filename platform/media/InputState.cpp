@@ -1,35 +1,23 @@
 #include "platform/media/InputState.h"
+#include "platform/runtime/PerWorld.h"
 
 #include <algorithm>
 #include <utility>
 
 namespace eng {
 
-namespace {
-// One input state per world; tests run several worlds in one process.
-std::vector<std::pair<const World*, InputState*>>& States() {
-    static std::vector<std::pair<const World*, InputState*>> r;
-    return r;
-}
-} // namespace
-
 InputState::InputState(World& world) : world_(world) {
-    States().emplace_back(&world, this);
+    PerWorld<InputState>::Add(world, this);
     world.AddSystem(Phase::Input, this);
 }
 
 InputState::~InputState() {
     world_.RemoveSystem(this);
-    auto& r = States();
-    r.erase(std::remove_if(r.begin(), r.end(), [this](auto& e) { return e.second == this; }), r.end());
+    PerWorld<InputState>::Remove(this);
 }
 
 InputState* InputState::Of(const World& world) {
-    // The newest one wins, like every other per-world service.
-    auto& r = States();
-    for (auto it = r.rbegin(); it != r.rend(); ++it)
-        if (it->first == &world) return it->second;
-    return nullptr;
+    return PerWorld<InputState>::Of(world);
 }
 
 void InputState::PressPointer(const vec2& position) {

@@ -4,7 +4,7 @@
 // changes; SetValue from code (applying a saved setting) fires nothing.
 #include "platform/content/Declaration.h"
 #include "platform/media/UiControl.h"
-#include "platform/runtime/ActionList.h"
+#include "platform/runtime/Event.h"
 
 namespace eng {
 

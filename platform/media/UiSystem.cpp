@@ -9,15 +9,11 @@
 #include "platform/media/DragArea.h"
 #include "platform/media/Image.h"
 #include "platform/media/Text.h"
+#include "platform/runtime/PerWorld.h"
 
 namespace eng {
 
 namespace {
-std::vector<std::pair<const World*, UiSystem*>>& Systems() {
-    static std::vector<std::pair<const World*, UiSystem*>> r;
-    return r;
-}
-
 bool UnderAnotherCanvas(const SceneObject& o) {
     for (SceneObject* p = o.Parent(); p; p = p->Parent())
         if (p->GetComponent<Canvas>()) return true;
@@ -35,22 +31,18 @@ bool IsRaycastTarget(const SceneObject& o) {
 } // namespace
 
 UiSystem::UiSystem(World& world, InputState& input) : world_(world), input_(input) {
-    Systems().emplace_back(&world, this);
+    PerWorld<UiSystem>::Add(world, this);
     // Added after the input state, so each frame's events are latched before they are handed out.
     world.AddSystem(Phase::Input, this);
 }
 
 UiSystem::~UiSystem() {
     world_.RemoveSystem(this);
-    auto& r = Systems();
-    r.erase(std::remove_if(r.begin(), r.end(), [this](auto& e) { return e.second == this; }), r.end());
+    PerWorld<UiSystem>::Remove(this);
 }
 
 UiSystem* UiSystem::Of(const World& world) {
-    auto& r = Systems();
-    for (auto it = r.rbegin(); it != r.rend(); ++it)
-        if (it->first == &world) return it->second;
-    return nullptr;
+    return PerWorld<UiSystem>::Of(world);
 }
 
 // ----------------------------------------------------------------------------------------- layout

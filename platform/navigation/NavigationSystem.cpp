@@ -8,16 +8,12 @@
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/navigation/NavSceneGeometry.h"
 #include "platform/runtime/Log.h"
+#include "platform/runtime/PerWorld.h"
 
 namespace eng {
 namespace fs = std::filesystem;
 
 namespace {
-std::vector<std::pair<const World*, NavigationSystem*>>& Systems() {
-    static std::vector<std::pair<const World*, NavigationSystem*>> r;
-    return r;
-}
-
 // Scene names become file names; anything that could climb out of the folder is not cached.
 bool CacheableName(const std::string& name) {
     if (name.empty() || name.front() == '.') return false;
@@ -29,7 +25,7 @@ bool CacheableName(const std::string& name) {
 } // namespace
 
 NavigationSystem::NavigationSystem(World& world) : world_(world) {
-    Systems().emplace_back(&world, this);
+    PerWorld<NavigationSystem>::Add(world, this);
     world.AddSystem(Phase::Navigation, this);
     // Agents already active join now; later ones join as they activate.
     for (NavMeshAgent* a : world.FindObjectsOfType<NavMeshAgent>())
@@ -42,16 +38,11 @@ NavigationSystem::~NavigationSystem() {
         a->system_ = nullptr;
         a->motion_.SetMesh(nullptr);
     }
-    auto& r = Systems();
-    r.erase(std::remove(r.begin(), r.end(), std::make_pair(static_cast<const World*>(&world_), this)),
-            r.end());
+    PerWorld<NavigationSystem>::Remove(this);
 }
 
 NavigationSystem* NavigationSystem::Of(const World& world) {
-    auto& r = Systems();
-    for (auto it = r.rbegin(); it != r.rend(); ++it)
-        if (it->first == &world) return it->second;
-    return nullptr;
+    return PerWorld<NavigationSystem>::Of(world);
 }
 
 void NavigationSystem::Add(NavMeshAgent& agent) {

@@ -14,6 +14,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/ShapeOverlap.h"
 #include "platform/runtime/Log.h"
+#include "platform/runtime/PerWorld.h"
 
 namespace eng {
 namespace {
@@ -25,11 +26,6 @@ constexpr float kMaxRayLength = 10000.0f;
 constexpr float kFriction = 0.75f;
 // Shapes must overlap by more than this to count: a volume resting on the floor does not enter it.
 constexpr float kOverlapSlop = 1e-3f;
-
-std::vector<std::pair<const World*, PhysicsWorld*>>& PhysicsWorlds() {
-    static std::vector<std::pair<const World*, PhysicsWorld*>> r;
-    return r;
-}
 
 PhysicsActor* ActorOf(const btCollisionObject* co) {
     return static_cast<PhysicsActor*>(co->getUserPointer());
@@ -168,7 +164,7 @@ PhysicsWorld::PhysicsWorld(World& world) : world_(world) {
     bt_->setForceUpdateAllAabbs(false);
     bt_->setInternalTickCallback(&PhysicsWorld::TickThunk, this);
     emptyShape_ = std::make_unique<btEmptyShape>();
-    PhysicsWorlds().emplace_back(&world, this);
+    PerWorld<PhysicsWorld>::Add(world, this);
     world.AddSystem(Phase::Physics, this);
     // Colliders and bodies already active when the physics world arrives.
     world.ForEachObject([this](SceneObject& o) {
@@ -185,8 +181,7 @@ PhysicsWorld::PhysicsWorld(World& world) : world_(world) {
 
 PhysicsWorld::~PhysicsWorld() {
     world_.RemoveSystem(this);
-    auto& r = PhysicsWorlds();
-    r.erase(std::remove_if(r.begin(), r.end(), [this](auto& e) { return e.second == this; }), r.end());
+    PerWorld<PhysicsWorld>::Remove(this);
     for (auto& s : slots_) {
         if (s->own) RemoveActor(*s->own);
         s->collider->slot_ = nullptr;
@@ -202,10 +197,7 @@ PhysicsWorld::~PhysicsWorld() {
 }
 
 PhysicsWorld* PhysicsWorld::Of(const World& world) {
-    auto& r = PhysicsWorlds();
-    for (auto it = r.rbegin(); it != r.rend(); ++it)
-        if (it->first == &world) return it->second;
-    return nullptr;
+    return PerWorld<PhysicsWorld>::Of(world);
 }
 
 void PhysicsWorld::SetGravity(const vec3& gravity) {

@@ -7,37 +7,37 @@
 
 #include "platform/services/AdTypes.h"
 #include "platform/services/ServiceError.h"
-#include "platform/services/ServiceEvent.h"
+#include "platform/runtime/Event.h"
 
 namespace eng {
 
 class AdMediation {
   public:
     struct RewardedEvents {
-        ServiceEvent<const AdInfo&> onAdReady; // a video is available
-        ServiceEvent<const ServiceError&> onAdLoadFailed;
-        ServiceEvent<const AdInfo&> onAdOpened;
-        ServiceEvent<const AdInfo&> onAdClosed;
-        ServiceEvent<const AdPlacement&, const AdInfo&> onAdRewarded;
-        ServiceEvent<const ServiceError&, const AdInfo&> onAdShowFailed;
-        ServiceEvent<const AdPlacement&, const AdInfo&> onAdClicked;
+        Event<const AdInfo&> onAdReady; // a video is available
+        Event<const ServiceError&> onAdLoadFailed;
+        Event<const AdInfo&> onAdOpened;
+        Event<const AdInfo&> onAdClosed;
+        Event<const AdPlacement&, const AdInfo&> onAdRewarded;
+        Event<const ServiceError&, const AdInfo&> onAdShowFailed;
+        Event<const AdPlacement&, const AdInfo&> onAdClicked;
     };
     struct InterstitialEvents {
-        ServiceEvent<const AdInfo&> onAdReady;
-        ServiceEvent<const ServiceError&> onAdLoadFailed;
-        ServiceEvent<const AdInfo&> onAdOpened;
-        ServiceEvent<const AdInfo&> onAdClicked;
-        ServiceEvent<const ServiceError&, const AdInfo&> onAdShowFailed;
-        ServiceEvent<const AdInfo&> onAdClosed;
-        ServiceEvent<const AdInfo&> onAdShowSucceeded;
+        Event<const AdInfo&> onAdReady;
+        Event<const ServiceError&> onAdLoadFailed;
+        Event<const AdInfo&> onAdOpened;
+        Event<const AdInfo&> onAdClicked;
+        Event<const ServiceError&, const AdInfo&> onAdShowFailed;
+        Event<const AdInfo&> onAdClosed;
+        Event<const AdInfo&> onAdShowSucceeded;
     };
     struct BannerEvents {
-        ServiceEvent<const AdInfo&> onAdLoaded;
-        ServiceEvent<const ServiceError&> onAdLoadFailed;
-        ServiceEvent<const AdInfo&> onAdClicked;
-        ServiceEvent<const AdInfo&> onAdScreenPresented; // the banner opened a full screen
-        ServiceEvent<const AdInfo&> onAdScreenDismissed; // that screen closed
-        ServiceEvent<const AdInfo&> onAdLeftApplication;
+        Event<const AdInfo&> onAdLoaded;
+        Event<const ServiceError&> onAdLoadFailed;
+        Event<const AdInfo&> onAdClicked;
+        Event<const AdInfo&> onAdScreenPresented; // the banner opened a full screen
+        Event<const AdInfo&> onAdScreenDismissed; // that screen closed
+        Event<const AdInfo&> onAdLeftApplication;
     };
 
     virtual ~AdMediation() = default;
@@ -45,8 +45,8 @@ class AdMediation {
     RewardedEvents rewarded;
     InterstitialEvents interstitial;
     BannerEvents banner;
-    ServiceEvent<> onInitCompleted;
-    ServiceEvent<const ImpressionData&> onImpressionData;
+    Event<> onInitCompleted;
+    Event<const ImpressionData&> onImpressionData;
 
     // The provider's name as reported with revenue ("ad_platform").
     virtual std::string_view ProviderName() const { return "none"; }

@@ -7,7 +7,7 @@
 #include <variant>
 #include <vector>
 
-#include "platform/runtime/ActionList.h"
+#include "platform/runtime/Event.h"
 
 namespace eng {
 

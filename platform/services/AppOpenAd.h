@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/services/ServiceError.h"
-#include "platform/services/ServiceEvent.h"
+#include "platform/runtime/Event.h"
 
 namespace eng {
 
@@ -19,12 +19,12 @@ class AppOpenAd {
   public:
     virtual ~AppOpenAd() = default;
 
-    ServiceEvent<const AdValue&> onPaid;
-    ServiceEvent<> onImpressionRecorded;
-    ServiceEvent<> onClicked;
-    ServiceEvent<> onFullScreenOpened;
-    ServiceEvent<> onFullScreenClosed;
-    ServiceEvent<const ServiceError&> onFullScreenFailed;
+    Event<const AdValue&> onPaid;
+    Event<> onImpressionRecorded;
+    Event<> onClicked;
+    Event<> onFullScreenOpened;
+    Event<> onFullScreenClosed;
+    Event<const ServiceError&> onFullScreenFailed;
 
     // False once shown, destroyed, or expired.
     virtual bool CanShowAd() const = 0;

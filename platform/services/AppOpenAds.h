@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/runtime/ActionList.h"
+#include "platform/runtime/Event.h"
 #include "platform/services/AppOpenAd.h"
 
 namespace eng {
@@ -25,7 +25,7 @@ class AppOpenAds {
     virtual ~AppOpenAds() = default;
 
     // The app moved to the foreground or the background.
-    ServiceEvent<AppState> onAppStateChanged;
+    Event<AppState> onAppStateChanged;
 
     // iOS: pause the app while an ad covers it.
     virtual void SetPauseAppOnBackground(bool on) {}

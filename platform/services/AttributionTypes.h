@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/runtime/ActionList.h"
+#include "platform/runtime/Event.h"
 
 namespace eng {
 

@@ -4,7 +4,7 @@
 // service installed at boot: it never answers, and ads may not be requested.
 #include <optional>
 
-#include "platform/runtime/ActionList.h"
+#include "platform/runtime/Event.h"
 #include "platform/services/ServiceError.h"
 
 namespace eng {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/runtime/ActionList.h"
+#include "platform/runtime/Event.h"
 
 namespace eng {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The social SDK: initialised once, told of each app activation, and reporting when its own screens
 // hide the game. This base is the do-nothing SDK installed at boot: it never initialises.
-#include "platform/runtime/ActionList.h"
+#include "platform/runtime/Event.h"
 
 namespace eng {
 

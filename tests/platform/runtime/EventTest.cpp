@@ -1,7 +1,7 @@
-// Multicast and owned callbacks: snapshot invocation and owners that go away.
+// Events (multicast) and owned callbacks: snapshot invocation and owners that go away.
 #include <gtest/gtest.h>
 
-#include "platform/runtime/ActionList.h"
+#include "platform/runtime/Event.h"
 #include "platform/runtime/World.h"
 
 using namespace eng;
