@@ -170,7 +170,7 @@ std::string ScriptRunner::Execute(const std::string& raw) {
     }
     if (cmd == "dump") {
         if (!args(0, 1)) return usage("dump [CLASS]");
-        if (w.size() == 2 && !Registry::Get().Find(w[1])) return "dump: no component class \"" + w[1] + "\"";
+        if (w.size() == 2 && !ComponentRegistry::Get().Find(w[1])) return "dump: no component class \"" + w[1] + "\"";
         out_ << Dump(w.size() == 2 ? w[1] : "") << std::endl;
         return "";
     }
@@ -241,7 +241,7 @@ std::string ScriptRunner::Tap() {
 
 std::string ScriptRunner::Aim(const std::string& className, int index) {
     World& world = host_.World();
-    if (!Registry::Get().Find(className)) return "aim: no component class \"" + className + "\"";
+    if (!ComponentRegistry::Get().Find(className)) return "aim: no component class \"" + className + "\"";
     SceneObject* body = PlayerBody(world);
     if (!body) return "aim: there is no player (no object tagged Player)";
     Camera* cam = PlayerCamera(*body);
@@ -251,7 +251,7 @@ std::string ScriptRunner::Aim(const std::string& className, int index) {
     world.ForEachObject([&](SceneObject& o) {
         if (target || !o.ActiveInHierarchy()) return;
         for (auto& c : o.Components()) {
-            const ClassInfo* info = Registry::Get().Of(*c);
+            const ClassInfo* info = ComponentRegistry::Get().Of(*c);
             if (info && info->IsA(className)) {
                 if (seen++ == index) target = &o;
                 return;

@@ -52,7 +52,7 @@ Json StateDump(GameHost& host, const std::string& className) {
         Json list = Json::array();
         world.ForEachObject([&](SceneObject& o) {
             for (auto& c : o.Components()) {
-                const ClassInfo* info = Registry::Get().Of(*c);
+                const ClassInfo* info = ComponentRegistry::Get().Of(*c);
                 if (info && info->IsA(className)) {
                     Json f = WriteFields(*c);
                     f["object"] = o.Path();

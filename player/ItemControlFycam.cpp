@@ -26,7 +26,7 @@ namespace {
 // The drone mission is reached through its declared operation, so the remote needs no knowledge of
 // the mission's class.
 void RunMissionOp(MissionManager& mission, const char* op) {
-    const eng::ClassInfo* info = eng::Registry::Get().Of(mission);
+    const eng::ClassInfo* info = eng::ComponentRegistry::Get().Of(mission);
     const eng::OpInfo* call = info ? info->FindOp(op) : nullptr;
     if (!call) {
         eng::Log::ErrorF("ItemControlFycam: mission ", mission.Object().Path(), " (", mission.TypeName(),

@@ -21,7 +21,7 @@ const char* ArgName(ArgKind k) {
 
 Json ClassCatalog::Describe() {
     std::vector<const ClassInfo*> classes;
-    for (auto& c : Registry::Get().All())
+    for (auto& c : ComponentRegistry::Get().All())
         classes.push_back(c.get());
     std::sort(classes.begin(), classes.end(), [](auto* a, auto* b) { return a->name < b->name; });
     Json out = Json::array();

@@ -65,35 +65,10 @@ std::shared_ptr<Material> AssetLoader<Material>::Load(const std::string& file, s
     return nullptr;
 }
 
-bool Codec<MaterialPtr>::Read(const Json& j, MaterialPtr& v, LoadContext& ctx, const std::string& p) {
-    if (j.is_null()) {
-        v.reset();
-        return true;
-    }
-    if (j.is_object()) {
-        auto m = std::make_shared<Material>();
-        if (!Codec<Material>::Read(j, *m, ctx, p)) return false;
-        v = std::move(m);
-        return true;
-    }
-    if (!j.is_string()) {
-        ctx.Error(p, "expected " + Expected() + ", found " + Describe(j));
-        return false;
-    }
-    std::string error;
-    MaterialPtr m = Material::Load(ctx.Assets(), j.get<std::string>(), error);
-    if (!m) {
-        ctx.Error(p, error);
-        return false;
-    }
-    v = std::move(m);
-    return true;
-}
-
-Json Codec<MaterialPtr>::Write(const MaterialPtr& v) {
-    if (!v) return nullptr;
-    if (!v->path.empty()) return v->path;
-    return Codec<Material>::Write(*v);
+MaterialPtr AssetKind<Material>::ReadInline(const Json& j, LoadContext& ctx, const std::string& p) {
+    auto m = std::make_shared<Material>();
+    if (!Codec<Material>::Read(j, *m, ctx, p)) return nullptr;
+    return m;
 }
 
 } // namespace eng

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/content/AssetCache.h"
+#include "platform/content/AssetRef.h"
 #include "platform/content/Declaration.h"
 #include "platform/content/TexturePath.h"
 
@@ -38,13 +39,16 @@ template <> struct AssetLoader<Material> {
 
 // A material field holds the path of a material file ("materials/rust.json"), an inline material
 // object ({"color": "#ff0000"}), or null.
-template <> struct Codec<MaterialPtr> {
-    static bool Read(const Json& j, MaterialPtr& v, LoadContext& ctx, const std::string& p);
-    static Json Write(const MaterialPtr& v);
-    static FieldKind Kind() { return FieldKind::Asset; }
+template <> struct AssetKind<Material> {
     static std::string Expected() {
         return "the path of a material file under the content folder, a material object, or null";
     }
+    static MaterialPtr Load(AssetCache& assets, const std::string& path, std::string& error) {
+        return Material::Load(assets, path, error);
+    }
+    static const std::string& PathOf(const Material& m) { return m.path; }
+    static MaterialPtr ReadInline(const Json& j, LoadContext& ctx, const std::string& pointer);
+    static Json WriteInline(const Material& m) { return Codec<Material>::Write(m); }
 };
 
 } // namespace eng

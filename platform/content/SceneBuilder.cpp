@@ -73,7 +73,7 @@ SceneBuilder::Scope& SceneBuilder::NewScope(std::string file, bool isTemplate) {
 const ClassInfo* SceneBuilder::FindClass(std::string_view name) {
     auto it = classes_.find(name);
     if (it != classes_.end()) return it->second;
-    const ClassInfo* info = Registry::Get().Find(std::string(name));
+    const ClassInfo* info = ComponentRegistry::Get().Find(std::string(name));
     // Only hits are kept: their key lives in the registry.
     if (info) classes_.emplace(info->name, info);
     return info;

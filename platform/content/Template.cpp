@@ -46,39 +46,25 @@ std::shared_ptr<Template> AssetLoader<Template>::Load(const std::string& file, s
     return std::make_shared<Template>(file, std::move(doc));
 }
 
-bool Codec<TemplatePtr>::Read(const Json& j, TemplatePtr& v, LoadContext& ctx, const std::string& p) {
-    if (j.is_null()) {
-        v.reset();
-        return true;
-    }
-    if (!j.is_string()) {
-        ctx.Error(p, "expected " + Expected() + ", found " + Describe(j));
-        return false;
-    }
-    std::string path = j.get<std::string>(), error;
-    TemplatePtr t = Template::Load(ctx.Assets(), path, error);
-    if (!t) {
-        ctx.Error(p, "template \"" + path + "\": " + error);
-        return false;
-    }
-    const auto& errors = t->Check(ctx.Assets());
-    if (!errors.empty()) {
-        if (auto* builder = dynamic_cast<SceneBuilder*>(&ctx)) {
-            for (auto& e : errors)
-                builder->AddError(e);
-            ctx.Error(p, "template \"" + path + "\" has " + std::to_string(errors.size()) +
-                             " error(s), listed with its file");
-        } else {
-            ctx.Error(p, "template \"" + path + "\": " + JoinErrors(errors, "; "));
-        }
-        return false;
-    }
-    v = std::move(t);
-    return true;
+TemplatePtr AssetKind<Template>::Load(AssetCache& assets, const std::string& path, std::string& error) {
+    TemplatePtr t = Template::Load(assets, path, error);
+    if (!t) error = "template \"" + path + "\": " + error;
+    return t;
 }
 
-Json Codec<TemplatePtr>::Write(const TemplatePtr& v) {
-    return v ? Json(v->Path()) : Json(nullptr);
+bool AssetKind<Template>::Accept(const Template& t, const std::string& path, LoadContext& ctx,
+                                 const std::string& p) {
+    const auto& errors = t.Check(ctx.Assets());
+    if (errors.empty()) return true;
+    if (auto* builder = dynamic_cast<SceneBuilder*>(&ctx)) {
+        for (auto& e : errors)
+            builder->AddError(e);
+        ctx.Error(p, "template \"" + path + "\" has " + std::to_string(errors.size()) +
+                         " error(s), listed with its file");
+    } else {
+        ctx.Error(p, "template \"" + path + "\": " + JoinErrors(errors, "; "));
+    }
+    return false;
 }
 
 // ------------------------------------------------------------------------------------------ copies

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/content/AssetCache.h"
+#include "platform/content/AssetRef.h"
 #include "platform/content/ContentError.h"
 #include "platform/content/Declaration.h"
 #include "platform/content/JsonDoc.h"
@@ -54,11 +55,11 @@ template <> struct AssetLoader<Template> {
 
 // A template field is written as the template's content-relative path, or null. The template is
 // checked when the field is read, so a broken one fails the scene, not the moment it is copied.
-template <> struct Codec<TemplatePtr> {
-    static bool Read(const Json& j, TemplatePtr& v, LoadContext& ctx, const std::string& p);
-    static Json Write(const TemplatePtr& v);
-    static FieldKind Kind() { return FieldKind::Asset; }
+template <> struct AssetKind<Template> {
     static std::string Expected() { return "the path of a template file under the content folder, or null"; }
+    static TemplatePtr Load(AssetCache& assets, const std::string& path, std::string& error);
+    static const std::string& PathOf(const Template& t) { return t.Path(); }
+    static bool Accept(const Template& t, const std::string& path, LoadContext& ctx, const std::string& pointer);
 };
 
 // Builds a copy of `tmpl` as the last child of `parent`, keeping the template root's placement as

@@ -9,10 +9,7 @@ bool Codec<TexturePath>::Read(const Json& j, TexturePath& v, LoadContext& ctx, c
         v.path.clear();
         return true;
     }
-    if (!j.is_string()) {
-        ctx.Error(p, "expected " + Expected() + ", found " + Describe(j));
-        return false;
-    }
+    if (!j.is_string()) return Mismatch(ctx, p, Expected(), j);
     std::string error;
     if (ctx.Assets().Resolve(j.get<std::string>(), error).empty()) {
         ctx.Error(p, error);

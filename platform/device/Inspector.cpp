@@ -225,7 +225,7 @@ void Inspector::ObjectPanel(SceneObject& object) {
 
 void Inspector::ComponentPanel(Component& c, int index) {
     ImGui::PushID(index);
-    const ClassInfo* info = Registry::Get().Of(c);
+    const ClassInfo* info = ComponentRegistry::Get().Of(c);
     if (ImGui::TreeNodeEx("component", ImGuiTreeNodeFlags_DefaultOpen, "%s%s", c.TypeName(),
                           c.IsActive() ? "" : " (inactive)")) {
         if (!info) ImGui::TextDisabled("no declared fields");

@@ -214,7 +214,7 @@ bool Animator::Fire(const AnimatorEvent& e, uint64_t serial) {
         } else {
             Component* found = nullptr;
             for (auto& c : target->Components()) {
-                const ClassInfo* info = Registry::Get().Of(*c);
+                const ClassInfo* info = ComponentRegistry::Get().Of(*c);
                 if (info && info->IsA(e.className)) {
                     found = c.get();
                     break;

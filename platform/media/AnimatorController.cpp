@@ -307,41 +307,19 @@ std::shared_ptr<AnimatorController> AnimatorController::LoadFile(const std::stri
     return Parse(j, file, error);
 }
 
-bool Codec<AnimatorControllerPtr>::Read(const Json& j, AnimatorControllerPtr& v, LoadContext& ctx,
-                                        const std::string& p) {
-    std::string error;
-    if (j.is_null()) {
-        v.reset();
-        return true;
-    }
-    if (j.is_object()) {
-        auto c = AnimatorController::Parse(j, "inline controller at " + p, error);
-        if (!c) {
-            ctx.Error(p, error);
-            return false;
-        }
-        v = c;
-        return true;
-    }
-    if (!j.is_string()) {
-        ctx.Error(p, "expected " + Expected() + ", found " + Describe(j));
-        return false;
-    }
-    std::string path = j.get<std::string>();
-    auto c = ctx.Assets().Get<AnimatorController>(path, error);
-    if (!c) {
-        ctx.Error(p, error);
-        return false;
-    }
-    if (c->ContentPath().empty()) c->SetContentPath(path);
-    v = c;
-    return true;
+AnimatorControllerPtr AssetKind<AnimatorController>::Load(AssetCache& assets, const std::string& path,
+                                                         std::string& error) {
+    auto c = assets.Get<AnimatorController>(path, error);
+    if (c && c->ContentPath().empty()) c->SetContentPath(path);
+    return c;
 }
 
-Json Codec<AnimatorControllerPtr>::Write(const AnimatorControllerPtr& v) {
-    if (!v) return nullptr;
-    if (!v->ContentPath().empty()) return v->ContentPath();
-    return v->Description();
+AnimatorControllerPtr AssetKind<AnimatorController>::ReadInline(const Json& j, LoadContext& ctx,
+                                                               const std::string& p) {
+    std::string error;
+    auto c = AnimatorController::Parse(j, "inline controller at " + p, error);
+    if (!c) ctx.Error(p, error);
+    return c;
 }
 
 } // namespace eng

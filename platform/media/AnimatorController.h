@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/content/AssetCache.h"
+#include "platform/content/AssetRef.h"
 #include "platform/content/Declaration.h"
 #include "platform/runtime/Tween.h"
 
@@ -114,13 +115,14 @@ template <> struct AssetLoader<AnimatorController> {
 
 // A controller field is a content-relative path ("animators/door.json"), an inline controller
 // object, or null.
-template <> struct Codec<AnimatorControllerPtr> {
-    static bool Read(const Json& j, AnimatorControllerPtr& v, LoadContext& ctx, const std::string& p);
-    static Json Write(const AnimatorControllerPtr& v);
-    static FieldKind Kind() { return FieldKind::Asset; }
+template <> struct AssetKind<AnimatorController> {
     static std::string Expected() {
         return "the path of an animator controller file, a controller object, or null";
     }
+    static AnimatorControllerPtr Load(AssetCache& assets, const std::string& path, std::string& error);
+    static const std::string& PathOf(const AnimatorController& c) { return c.ContentPath(); }
+    static AnimatorControllerPtr ReadInline(const Json& j, LoadContext& ctx, const std::string& pointer);
+    static Json WriteInline(const AnimatorController& c) { return c.Description(); }
 };
 
 } // namespace eng

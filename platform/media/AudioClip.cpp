@@ -124,29 +124,10 @@ std::shared_ptr<AudioClip> AudioClip::ParseWav(std::span<const uint8_t> b, const
     return std::make_shared<AudioClip>(name, format, std::vector<uint8_t>(data, data + dataSize));
 }
 
-bool Codec<AudioClipPtr>::Read(const Json& j, AudioClipPtr& v, LoadContext& ctx, const std::string& p) {
-    if (j.is_null()) {
-        v.reset();
-        return true;
-    }
-    if (!j.is_string()) {
-        ctx.Error(p, "expected " + Expected() + ", found " + Describe(j));
-        return false;
-    }
-    std::string path = j.get<std::string>(), error;
-    auto clip = ctx.Assets().Get<AudioClip>(path, error);
-    if (!clip) {
-        ctx.Error(p, error);
-        return false;
-    }
-    if (clip->ContentPath().empty()) clip->SetContentPath(path);
-    v = clip;
-    return true;
-}
-
-Json Codec<AudioClipPtr>::Write(const AudioClipPtr& v) {
-    if (!v) return nullptr;
-    return v->ContentPath().empty() ? v->Name() : v->ContentPath();
+AudioClipPtr AssetKind<AudioClip>::Load(AssetCache& assets, const std::string& path, std::string& error) {
+    auto clip = assets.Get<AudioClip>(path, error);
+    if (clip && clip->ContentPath().empty()) clip->SetContentPath(path);
+    return clip;
 }
 
 } // namespace eng

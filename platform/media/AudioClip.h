@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/content/AssetCache.h"
+#include "platform/content/AssetRef.h"
 #include "platform/content/Declaration.h"
 
 namespace eng {
@@ -62,12 +63,13 @@ template <> struct AssetLoader<AudioClip> {
     }
 };
 
-// A clip field is written in content as its content-relative path, or null for none.
-template <> struct Codec<AudioClipPtr> {
-    static bool Read(const Json& j, AudioClipPtr& v, LoadContext& ctx, const std::string& p);
-    static Json Write(const AudioClipPtr& v);
-    static FieldKind Kind() { return FieldKind::Asset; }
+// A clip field is written in content as its content-relative path, or null for none; a clip made
+// in code is written by its name.
+template <> struct AssetKind<AudioClip> {
     static std::string Expected() { return "the path of a WAV file under the content folder, or null"; }
+    static AudioClipPtr Load(AssetCache& assets, const std::string& path, std::string& error);
+    static const std::string& PathOf(const AudioClip& c) { return c.ContentPath(); }
+    static Json WriteInline(const AudioClip& c) { return c.Name(); }
 };
 
 } // namespace eng

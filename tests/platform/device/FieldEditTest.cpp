@@ -33,7 +33,7 @@ namespace {
 struct Edit : ::testing::Test {
     World world;
     EditProbe& probe = world.CreateObject("P").AddComponent<EditProbe>();
-    const ClassInfo& info = *Registry::Get().Find("EditProbe");
+    const ClassInfo& info = *ComponentRegistry::Get().Find("EditProbe");
     const FieldInfo& F(const char* name) { return *info.FindField(name); }
 };
 

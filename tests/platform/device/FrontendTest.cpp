@@ -51,7 +51,7 @@ OpBinding Bind(Component& target, const char* op, OpArg arg = {}) {
     OpBinding b;
     b.target = Ref<Component>(&target);
     b.className = "DeviceProbe";
-    b.op = Registry::Get().Find("DeviceProbe")->FindOp(op);
+    b.op = ComponentRegistry::Get().Find("DeviceProbe")->FindOp(op);
     b.arg = std::move(arg);
     return b;
 }

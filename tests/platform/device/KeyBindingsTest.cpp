@@ -75,7 +75,7 @@ struct Rig {
         o.AddComponent<Image>();
         auto& b = o.AddComponent<Button>();
         b.onClick.target = Ref<Component>(&probe);
-        b.onClick.op = Registry::Get().Find("BindingProbe")->FindOp(op);
+        b.onClick.op = ComponentRegistry::Get().Find("BindingProbe")->FindOp(op);
         b.onClick.className = className;
         b.onClick.arg = std::move(arg);
         return b;

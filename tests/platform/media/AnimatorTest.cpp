@@ -361,7 +361,7 @@ TEST_F(AnimatorTest, AControllerFieldIsAFileOrInline) {
     fs::create_directories(dir / "animators");
     std::ofstream(dir / "animators" / "door.json") << R"({"parameters": {"Open": "trigger"},
         "states": [{"name": "Closed"}, {"name": "Open"}], "transitions": [{"from": "any", "to": "Open", "trigger": "Open"}]})";
-    const ClassInfo& info = *Registry::Get().Find("Animator");
+    const ClassInfo& info = *ComponentRegistry::Get().Find("Animator");
     const std::string at = "/objects/2/components/0";
 
     FolderContext ctx(dir.string());

@@ -221,7 +221,7 @@ TEST_F(AudioClipTest, AClipFieldNamesItsFileInContent) {
     Write("audio/step.wav", Riff({FmtChunk(Fmt{}), Chunk("data", 3200, 3200)}));
     World world;
     auto& source = world.CreateObject("Player").AddComponent<AudioSource>();
-    const ClassInfo& info = *Registry::Get().Find("AudioSource");
+    const ClassInfo& info = *ComponentRegistry::Get().Find("AudioSource");
     const std::string at = "/objects/0/components/1";
 
     FolderContext ctx(dir.string());

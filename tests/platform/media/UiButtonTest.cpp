@@ -37,7 +37,7 @@ OpBinding Bind(Component& target, const char* op, OpArg arg = {}) {
     OpBinding b;
     b.target = Ref<Component>(&target);
     b.className = "UiButtonProbe";
-    b.op = Registry::Get().Find("UiButtonProbe")->FindOp(op);
+    b.op = ComponentRegistry::Get().Find("UiButtonProbe")->FindOp(op);
     b.arg = std::move(arg);
     return b;
 }

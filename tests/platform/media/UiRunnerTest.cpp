@@ -50,7 +50,7 @@ struct UiRunnerTest : ::testing::Test {
         auto& b = o.AddComponent<Button>();
         b.onClick.target = Ref<Component>(&settings);
         b.onClick.className = "UiRunnerSettings";
-        b.onClick.op = Registry::Get().Find("UiRunnerSettings")->FindOp(op);
+        b.onClick.op = ComponentRegistry::Get().Find("UiRunnerSettings")->FindOp(op);
         b.onClick.arg = std::move(arg);
         return b;
     }
