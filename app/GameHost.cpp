@@ -7,8 +7,8 @@
 #include "platform/media/AnimatorSystem.h"
 #include "platform/media/AudioSystem.h"
 #include "platform/media/InputState.h"
-#include "platform/media/Localisation.h"
-#include "platform/media/LocalisationSystem.h"
+#include "platform/media/Localization.h"
+#include "platform/media/LocalizationSystem.h"
 #include "platform/media/UiSystem.h"
 #include "platform/navigation/NavigationSystem.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -88,9 +88,9 @@ bool GameHost::Boot() {
     animators_ = std::make_unique<AnimatorSystem>(*world_);
     audio_ = options_.audioOutput ? std::make_unique<AudioSystem>(*world_, *options_.audioOutput)
                                   : std::make_unique<AudioSystem>(*world_);
-    localisation_ = std::make_unique<LocalisationSystem>(*world_);
+    localisation_ = std::make_unique<LocalizationSystem>(*world_);
     loader_ = std::make_unique<SceneLoader>(*world_, AssetCache::Main());
-    Localisation::Get().Initialise();
+    Localization::Get().Initialize();
 
     if (!loader_->LoadNow(options_.bootScene)) {
         Log::ErrorF("the boot scene \"", options_.bootScene, "\" could not be loaded");

@@ -14,7 +14,7 @@ class UiSystem;
 class AudioSystem;
 class AudioOutput;
 class AnimatorSystem;
-class LocalisationSystem;
+class LocalizationSystem;
 class LocalServices;
 class PhysicsWorld;
 class NavigationSystem;
@@ -68,6 +68,6 @@ private:
     std::unique_ptr<eng::NavigationSystem> navigation_;
     std::unique_ptr<eng::AnimatorSystem> animators_;
     std::unique_ptr<eng::AudioSystem> audio_;
-    std::unique_ptr<eng::LocalisationSystem> localisation_;
+    std::unique_ptr<eng::LocalizationSystem> localisation_;
     std::unique_ptr<eng::SceneLoader> loader_;
 };

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/media/Localisation.h"
+#include "platform/media/Localization.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/World.h"
 #include "platform/store/PrefsStore.h"
@@ -110,8 +110,8 @@ void InfoPlayer::OnFirstActivate() {
 }
 
 eng::Sequence InfoPlayer::SelectSavedLocale() {
-    co_await eng::Localisation::Get().WhenReady();
-    auto& loc = eng::Localisation::Get();
+    co_await eng::Localization::Get().WhenReady();
+    auto& loc = eng::Localization::Get();
     int count = static_cast<int>(loc.AvailableLocales().size());
     if (IdLanguage < 0 || IdLanguage >= count) {
         eng::Log::ErrorF("profile: stored \"", kIdLanguage, "\" = ", IdLanguage, " is not one of the ", count,

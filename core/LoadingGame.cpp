@@ -53,7 +53,7 @@ void LoadingGame::EventLoading(std::function<void()> callback) {
     if (!imgLoading) {
         eng::Log::ErrorF("LoadingGame on ", Object().Path(),
                          ": no bar image (imgLoading); waiting without a bar");
-        CallAfter(kFillSeconds, finish);
+        ScheduleCall(kFillSeconds, finish);
         return;
     }
     if (barTween_.IsActive()) {

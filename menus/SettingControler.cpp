@@ -5,7 +5,7 @@
 #include "core/InfoPlayer.h"
 #include "core/PauseCounter.h"
 #include "core/SceneChange.h"
-#include "platform/media/Localisation.h"
+#include "platform/media/Localization.h"
 #include "platform/runtime/Log.h"
 #include "platform/store/PrefsStore.h"
 
@@ -103,7 +103,7 @@ void SettingControler::SettingSensitivity() {
 
 void SettingControler::SettingLanguage(int id) {
     if (id != InfoPlayer::IdLanguage) {
-        auto& loc = eng::Localisation::Get();
+        auto& loc = eng::Localization::Get();
         int count = static_cast<int>(loc.AvailableLocales().size());
         if (id < 0 || id >= count) {
             eng::Log::ErrorF("SettingControler on ", Object().Path(), ": language ", id,

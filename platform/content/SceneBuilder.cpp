@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "platform/runtime/Assert.h"
 #include "platform/runtime/World.h"
 
 namespace eng {
@@ -44,7 +45,9 @@ bool SplitPath(std::string_view path, std::vector<std::string_view>& out) {
 } // namespace
 
 SceneBuilder::SceneBuilder(World* world, AssetCache& assets, Mode mode)
-    : world_(world), assets_(assets), mode_(mode) {}
+    : world_(world), assets_(assets), mode_(mode) {
+    FACILITY_ASSERT(world_ || mode_ == Mode::Check, "a scene or a copy is built into a world; only a check needs none");
+}
 
 SceneBuilder::~SceneBuilder() = default;
 

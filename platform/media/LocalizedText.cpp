@@ -1,6 +1,6 @@
 #include "platform/media/LocalizedText.h"
 
-#include "platform/media/Localisation.h"
+#include "platform/media/Localization.h"
 #include "platform/media/Text.h"
 #include "platform/media/Text3D.h"
 #include "platform/runtime/Log.h"
@@ -17,7 +17,7 @@ FACILITY_REGISTER(LocalizedText, Component) {
 void LocalizedText::OnCreate() {
     Ref<LocalizedText> self(this);
     // The binding lives from creation to destruction, so a hidden label is already right when shown.
-    listener_ = Localisation::Get().AddListener([self] {
+    listener_ = Localization::Get().AddListener([self] {
         if (self) self->Refresh();
     });
 }
@@ -27,7 +27,7 @@ void LocalizedText::OnActivate() {
 }
 
 void LocalizedText::OnDestroy() {
-    Localisation::Get().RemoveListener(listener_);
+    Localization::Get().RemoveListener(listener_);
     listener_ = 0;
 }
 
@@ -38,7 +38,7 @@ void LocalizedText::SetEntry(std::string tableName, std::string key) {
 }
 
 void LocalizedText::Refresh() {
-    Localisation& loc = Localisation::Get();
+    Localization& loc = Localization::Get();
     // Until the tables are in, the label keeps what content gave it.
     if (entry.empty() || !loc.IsReady()) return;
     shown_ = loc.Get(table, entry);

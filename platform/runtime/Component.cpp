@@ -9,9 +9,9 @@ namespace eng {
 
 Component::~Component() = default;
 
-Transform& Component::GetTransform() const { return object_->GetTransform(); }
-World& Component::GetWorld() const { return object_->GetWorld(); }
-bool Component::IsActive() const { return created_ && !destroyed_ && object_->ActiveInHierarchy(); }
+Transform& Component::GetTransform() const { return Object().GetTransform(); }
+World& Component::GetWorld() const { return Object().GetWorld(); }
+bool Component::IsActive() const { return created_ && !destroyed_ && object_ && object_->ActiveInHierarchy(); }
 
 SequenceHandle Component::StartSequence(Sequence sequence) {
     return GetWorld().StartSequence(*this, std::move(sequence));
@@ -25,8 +25,8 @@ bool Component::IsRunning(SequenceHandle handle) const {
            });
 }
 
-DelayedCallHandle Component::CallAfter(float seconds, std::function<void()> fn) {
-    return GetWorld().CallAfter(*this, seconds, std::move(fn));
+DelayedCallHandle Component::ScheduleCall(float seconds, std::function<void()> fn) {
+    return GetWorld().ScheduleCall(*this, seconds, std::move(fn));
 }
 void Component::CancelCall(DelayedCallHandle handle) { GetWorld().CancelCall(handle); }
 

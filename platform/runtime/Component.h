@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/runtime/Assert.h"
 #include "platform/runtime/Math.h"
 #include "platform/runtime/Ref.h"
 #include "platform/runtime/Sequence.h"
@@ -44,7 +45,10 @@ public:
     Component() = default;
     ~Component() override;
 
-    SceneObject& Object() const { return *object_; }
+    SceneObject& Object() const {
+        FACILITY_ASSERT(object_, "component ", TypeName(), " used before it was added to an object");
+        return *object_;
+    }
     Transform& GetTransform() const;
     World& GetWorld() const;
     // Active in hierarchy and created: the state in which frame, trigger and drag hooks run.
@@ -78,13 +82,12 @@ public:
     int SequenceCount() const { return static_cast<int>(sequences_.size()); }
 
     // Calls `fn` after `seconds` of game time, unless cancelled or this component is destroyed first.
-    DelayedCallHandle CallAfter(float seconds, std::function<void()> fn);
+    DelayedCallHandle ScheduleCall(float seconds, std::function<void()> fn);
     void CancelCall(DelayedCallHandle handle);
 
 private:
     friend class SceneObject;
     friend class World;
-    friend class SequenceScheduler;
     SceneObject* object_ = nullptr;
     bool created_ = false;
     bool started_ = false;

@@ -4,6 +4,8 @@
 #include <memory>
 #include <type_traits>
 
+#include "platform/runtime/Assert.h"
+
 namespace eng {
 
 // Shared between an object and every Ref to it; `alive` drops to false when the object is destroyed.
@@ -40,8 +42,16 @@ public:
 
     // The target, or null once it has been destroyed.
     T* Get() const { return token_ && token_->alive ? ptr_ : nullptr; }
-    T* operator->() const { return Get(); }
-    T& operator*() const { return *Get(); }
+    T* operator->() const {
+        T* p = Get();
+        FACILITY_ASSERT(p, "a member reached through a null or destroyed reference");
+        return p;
+    }
+    T& operator*() const {
+        T* p = Get();
+        FACILITY_ASSERT(p, "a null or destroyed reference dereferenced");
+        return *p;
+    }
     explicit operator bool() const { return Get() != nullptr; }
     bool operator==(const Ref& o) const { return Get() == o.Get(); }
     bool operator==(const T* p) const { return Get() == p; }

@@ -500,7 +500,7 @@ void World::ResumeSequences() {
     sequences_.erase(it, sequences_.end());
 }
 
-DelayedCallHandle World::CallAfter(Component& owner, float seconds, std::function<void()> fn) {
+DelayedCallHandle World::ScheduleCall(Component& owner, float seconds, std::function<void()> fn) {
     DelayedCall call{nextCallId_++, Ref<Component>(&owner), clock_.time + seconds, clock_.frame + 1, std::move(fn)};
     delayed_.push_back(std::move(call));
     return {delayed_.back().id};

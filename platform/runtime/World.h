@@ -108,7 +108,7 @@ public:
     SequenceHandle StartSequence(Component& owner, Sequence sequence);
     void StopSequence(Component& owner, SequenceHandle handle);
     void StopAllSequences(Component& owner);
-    DelayedCallHandle CallAfter(Component& owner, float seconds, std::function<void()> fn);
+    DelayedCallHandle ScheduleCall(Component& owner, float seconds, std::function<void()> fn);
     void CancelCall(DelayedCallHandle handle);
     int WaitingSequenceCount() const { return static_cast<int>(sequences_.size()); }
 

@@ -19,8 +19,8 @@
 #include "monetisation/ManagerAds.h"
 #include "platform/media/Image.h"
 #include "platform/media/InputState.h"
-#include "platform/media/Localisation.h"
-#include "platform/media/LocalisationSystem.h"
+#include "platform/media/Localization.h"
+#include "platform/media/LocalizationSystem.h"
 #include "platform/runtime/App.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/World.h"
@@ -138,11 +138,11 @@ class CoreFixture : public ::testing::Test {
         eng::Services::SetAds(&ads);
         eng::Services::SetAnalytics(&analytics);
         PauseCounter::Reset();
-        eng::Localisation::Get().Reset();
+        eng::Localization::Get().Reset();
         eng::App::ClearQuit();
         world = std::make_unique<eng::World>();
         input = std::make_unique<eng::InputState>(*world);
-        localisation = std::make_unique<eng::LocalisationSystem>(*world);
+        localisation = std::make_unique<eng::LocalizationSystem>(*world);
         loader = std::make_unique<RecordingLoader>(*world);
         world->ActivateScene(world->NewScene("Test"));
     }
@@ -151,7 +151,7 @@ class CoreFixture : public ::testing::Test {
         localisation.reset();
         input.reset();
         world.reset();
-        eng::Localisation::Get().Reset();
+        eng::Localization::Get().Reset();
         eng::Services::Reset();
         eng::PrefsStore::Main().DeleteAll();
         PauseCounter::Reset();
@@ -217,11 +217,11 @@ class CoreFixture : public ::testing::Test {
     void RunFor(float seconds) { world->RunFor(seconds); }
     float TimeScale() const { return world->TimeScale(); }
 
-    // Localisation over the shipped tables, ready.
+    // Localization over the shipped tables, ready.
     void StartLocalisation() {
-        eng::Localisation::Get().Initialise(std::string(FACILITY_SOURCE_DIR) + "/content/locales");
+        eng::Localization::Get().Initialize(std::string(FACILITY_SOURCE_DIR) + "/content/locales");
         Frames(3);
-        ASSERT_TRUE(eng::Localisation::Get().IsReady());
+        ASSERT_TRUE(eng::Localization::Get().IsReady());
     }
 
     static bool Logged(eng::LogLevel level, const std::string& text) {
@@ -232,7 +232,7 @@ class CoreFixture : public ::testing::Test {
     FakeAnalytics analytics;
     std::unique_ptr<eng::World> world;
     std::unique_ptr<eng::InputState> input;
-    std::unique_ptr<eng::LocalisationSystem> localisation;
+    std::unique_ptr<eng::LocalizationSystem> localisation;
     std::unique_ptr<RecordingLoader> loader;
 };
 

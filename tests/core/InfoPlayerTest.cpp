@@ -99,11 +99,11 @@ TEST_F(InfoPlayerTest, TheFirstProfileIsSharedAndKeptALaterOneOnlyReloadsTheStor
 TEST_F(InfoPlayerTest, TheSavedLanguageIsSelectedOnceLocalisationIsReady) {
     PrefsStore::Main().SetInt("IdLanguage", 1);
     MakeProfile();
-    eng::Localisation::Get().Initialise(std::string(FACILITY_SOURCE_DIR) + "/content/locales");
+    eng::Localization::Get().Initialize(std::string(FACILITY_SOURCE_DIR) + "/content/locales");
     Frames(1);
-    EXPECT_FALSE(eng::Localisation::Get().IsReady());
+    EXPECT_FALSE(eng::Localization::Get().IsReady());
     Frames(4);
-    EXPECT_EQ(eng::Localisation::Get().SelectedIndex(), 1);
+    EXPECT_EQ(eng::Localization::Get().SelectedIndex(), 1);
 }
 
 TEST_F(InfoPlayerTest, ASavedLanguageOutsideTheListSelectsNothingAndSavesNothing) {
@@ -114,12 +114,12 @@ TEST_F(InfoPlayerTest, ASavedLanguageOutsideTheListSelectsNothingAndSavesNothing
         auto& profile = MakeProfile();
         StartLocalisation();
         Frames(2);
-        EXPECT_EQ(eng::Localisation::Get().SelectedIndex(), 0);
+        EXPECT_EQ(eng::Localization::Get().SelectedIndex(), 0);
         EXPECT_EQ(PrefsStore::Main().GetInt("IdLanguage", 0), stored);
         EXPECT_TRUE(Logged(eng::LogLevel::Error, "IdLanguage"));
         world->Destroy(profile.Object());
         Frames(1);
-        eng::Localisation::Get().Reset();
+        eng::Localization::Get().Reset();
     }
 }
 

@@ -46,7 +46,7 @@ TEST_F(MainMenuTest, TheMenuStartHidesTheLoadingPanelAndMarksTheLanguage) {
     auto& ticks = menu.settingControler->allTickLanguage;
     EXPECT_FALSE(ticks[0]->ActiveSelf());
     EXPECT_TRUE(ticks[1]->ActiveSelf());
-    EXPECT_EQ(eng::Localisation::Get().SelectedIndex(), 1); // the profile's selection, left alone
+    EXPECT_EQ(eng::Localization::Get().SelectedIndex(), 1); // the profile's selection, left alone
 }
 
 TEST_F(MainMenuTest, TheMenuShowsTheMainPanelOrExactlyOneSubPanel) {

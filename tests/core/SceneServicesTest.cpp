@@ -94,10 +94,10 @@ TEST_F(SceneServicesTest, TheHintLineFollowsTheLanguage) {
     auto& binding = *chapter.hint->localizeStringEvent;
     EXPECT_EQ(binding.Shown(),
               "Put every disk in the machine, start it, then use the key card on the exit door.");
-    eng::Localisation::Get().SelectLocale(1);
+    eng::Localization::Get().SelectLocale(1);
     EXPECT_NE(binding.Shown(),
               "Put every disk in the machine, start it, then use the key card on the exit door.");
-    EXPECT_EQ(binding.Shown(), eng::Localisation::Get().Get("hint", "Miss_2"));
+    EXPECT_EQ(binding.Shown(), eng::Localization::Get().Get("hint", "Miss_2"));
     EXPECT_EQ(chapter.hint->CurrentKey(), "Miss_2");
 }
 

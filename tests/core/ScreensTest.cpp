@@ -8,7 +8,7 @@
 #include "platform/content/AssetCache.h"
 #include "platform/media/Button.h"
 #include "platform/media/Font.h"
-#include "platform/media/Localisation.h"
+#include "platform/media/Localization.h"
 #include "platform/media/LocalizedText.h"
 #include "platform/media/Slider.h"
 #include "platform/media/Text.h"
@@ -27,14 +27,14 @@ class ScreensTest : public gamerun::GameHostFixture {
             for (int locale : {0, 1}) {
                 SCOPED_TRACE(what + " at " + std::to_string(int(screen.x)) + "x" +
                              std::to_string(int(screen.y)) + ", locale " + std::to_string(locale));
-                eng::Localisation::Get().SelectLocale(locale);
+                eng::Localization::Get().SelectLocale(locale);
                 CheckSafeArea(screen);
                 CheckNoOverlap();
                 CheckLabelsFit();
             }
         }
         host->Ui().SetScreenSize({1280, 720});
-        eng::Localisation::Get().SelectLocale(0);
+        eng::Localization::Get().SelectLocale(0);
     }
 
     template <class T> std::vector<T*> Active() { return host->World().FindObjectsOfType<T>(); }

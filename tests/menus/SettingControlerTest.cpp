@@ -119,7 +119,7 @@ TEST_F(SettingControlerTest, LanguageSelection) {
     s.SettingLanguage(1);
     EXPECT_EQ(Stored("IdLanguage", 0), 1);
     EXPECT_EQ(InfoPlayer::IdLanguage, 1);
-    EXPECT_EQ(eng::Localisation::Get().SelectedIndex(), 1);
+    EXPECT_EQ(eng::Localization::Get().SelectedIndex(), 1);
     EXPECT_TRUE(ticks[1]->ActiveSelf());
     EXPECT_FALSE(ticks[0]->ActiveSelf());
 
@@ -127,7 +127,7 @@ TEST_F(SettingControlerTest, LanguageSelection) {
     s.SettingLanguage(5);
     EXPECT_EQ(Stored("IdLanguage", 0), 1);
     EXPECT_EQ(InfoPlayer::IdLanguage, 1);
-    EXPECT_EQ(eng::Localisation::Get().SelectedIndex(), 1);
+    EXPECT_EQ(eng::Localization::Get().SelectedIndex(), 1);
     EXPECT_TRUE(ticks[1]->ActiveSelf());
     EXPECT_TRUE(Logged(eng::LogLevel::Error, "language 5"));
 }

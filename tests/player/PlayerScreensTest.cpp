@@ -10,7 +10,7 @@
 #include "platform/media/Button.h"
 #include "platform/media/DragArea.h"
 #include "platform/media/Font.h"
-#include "platform/media/Localisation.h"
+#include "platform/media/Localization.h"
 #include "platform/media/LocalizedText.h"
 #include "platform/media/Text.h"
 #include "platform/media/UiSystem.h"
@@ -42,12 +42,12 @@ class PlayerScreensTest : public gamerun::GameHostFixture {
             for (int locale : {0, 1}) {
                 SCOPED_TRACE(root + " at " + std::to_string(int(screen.x)) + ", locale " +
                              std::to_string(locale));
-                eng::Localisation::Get().SelectLocale(locale);
+                eng::Localization::Get().SelectLocale(locale);
                 Check(At(root), screen);
             }
         }
         host->Ui().SetScreenSize({1280, 720});
-        eng::Localisation::Get().SelectLocale(0);
+        eng::Localization::Get().SelectLocale(0);
     }
     void Check(eng::SceneObject& root, eng::vec2 screen) {
         std::vector<eng::Button*> buttons;

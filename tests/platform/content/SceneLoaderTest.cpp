@@ -39,7 +39,7 @@ class LoaderProbe : public Component {
         if (!busy) return;
         StartSequence(Wait());
         TweenMove(GetTransform(), vec3(0, 10, 0), 100);
-        CallAfter(50, [] { ++gLateCalls; });
+        ScheduleCall(50, [] { ++gLateCalls; });
     }
     void OnFrame() override { gCalls.push_back(id + ".frame"); }
     void OnDestroy() override { gCalls.push_back(id + ".destroy"); }

@@ -171,7 +171,7 @@ TEST_F(SequenceTest, UntilResumesTheFrameTheConditionHolds) {
 
 TEST_F(SequenceTest, DestroyEndsSequencesAndDelayedCalls) {
     bool called = false;
-    owner->CallAfter(0.1f, [&] { called = true; });
+    owner->ScheduleCall(0.1f, [&] { called = true; });
     owner->StartSequence(owner->Forever("x"));
     world.Destroy(owner->Object());
     world.Tick();
@@ -182,8 +182,8 @@ TEST_F(SequenceTest, DestroyEndsSequencesAndDelayedCalls) {
 
 TEST_F(SequenceTest, DelayedCallRunsOnceOnGameTimeAndCanBeCancelled) {
     int calls = 0, cancelled = 0;
-    owner->CallAfter(0.5f, [&] { ++calls; });
-    auto h = owner->CallAfter(0.5f, [&] { ++cancelled; });
+    owner->ScheduleCall(0.5f, [&] { ++calls; });
+    auto h = owner->ScheduleCall(0.5f, [&] { ++cancelled; });
     owner->CancelCall(h);
     world.SetTimeScale(0);
     for (int i = 0; i < 60; ++i) world.Tick();

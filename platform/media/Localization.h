@@ -1,9 +1,9 @@
 #pragma once
 // The game's languages: the ordered list of available locales (content/locales/locales.json), the
 // current locale, and the string tables behind each (content/locales/<code>/<table>.json).
-// Initialise() finishes asynchronously, two frames later (the LocalisationSystem drives it), as a
+// Initialize() finishes asynchronously, two frames later (the LocalizationSystem drives it), as a
 // platform's localisation would; a sequence waits for it with
-//   co_await Localisation::Get().WhenReady();
+//   co_await Localization::Get().WhenReady();
 // A missing entry reads as its key and is logged once per table, key and locale.
 #include <functional>
 #include <map>
@@ -23,18 +23,18 @@ struct LocaleInfo {
     std::string name; // shown to the player: "Tiếng Việt"
 };
 
-class Localisation {
+class Localization {
   public:
     // The game's localisation.
-    static Localisation& Get();
+    static Localization& Get();
 
     // Starts (again) from `folder`, default "<content root>/locales": forgets the locales, tables and
     // selection, and is ready after the second Update from now.
-    void Initialise(std::string folder = "");
+    void Initialize(std::string folder = "");
     bool IsReady() const { return state_ == State::Ready; }
     // An awaiter for sequences: resumes in the first frame where IsReady() holds.
     Until WhenReady() const;
-    // Once a frame (LocalisationSystem): finishes a pending initialisation when its time has come.
+    // Once a frame (LocalizationSystem): finishes a pending initialisation when its time has come.
     void Update();
     // Back to never initialised (tests).
     void Reset();

@@ -1,4 +1,4 @@
-#include "platform/media/Localisation.h"
+#include "platform/media/Localization.h"
 
 #include <fstream>
 #include <sstream>
@@ -9,12 +9,12 @@
 
 namespace eng {
 
-Localisation& Localisation::Get() {
-    static Localisation instance;
+Localization& Localization::Get() {
+    static Localization instance;
     return instance;
 }
 
-void Localisation::Initialise(std::string folder) {
+void Localization::Initialize(std::string folder) {
     folder_ = folder.empty() ? AssetCache::Main().Root() + "/locales" : std::move(folder);
     state_ = State::Starting;
     updatesLeft_ = 2;
@@ -24,15 +24,15 @@ void Localisation::Initialise(std::string folder) {
     logged_.clear();
 }
 
-Until Localisation::WhenReady() const {
+Until Localization::WhenReady() const {
     return Until([this] { return IsReady(); });
 }
 
-void Localisation::Update() {
+void Localization::Update() {
     if (state_ == State::Starting && --updatesLeft_ <= 0) Complete();
 }
 
-void Localisation::Reset() {
+void Localization::Reset() {
     state_ = State::Idle;
     folder_.clear();
     locales_.clear();
@@ -41,7 +41,7 @@ void Localisation::Reset() {
     logged_.clear();
 }
 
-void Localisation::Complete() {
+void Localization::Complete() {
     std::string file = folder_ + "/locales.json";
     state_ = State::Ready;
     std::ifstream in(file);
@@ -84,7 +84,7 @@ void Localisation::Complete() {
     Notify();
 }
 
-bool Localisation::SelectLocale(int index) {
+bool Localization::SelectLocale(int index) {
     if (state_ != State::Ready) {
         Log::ErrorF("Localisation: locale ", index,
                     " selected before initialisation finished; nothing selected");
@@ -101,16 +101,16 @@ bool Localisation::SelectLocale(int index) {
     return true;
 }
 
-const LocaleInfo* Localisation::SelectedLocale() const {
+const LocaleInfo* Localization::SelectedLocale() const {
     return selected_ >= 0 ? &locales_[selected_] : nullptr;
 }
 
-void Localisation::LogOnce(const std::string& key, bool error, const std::string& text) {
+void Localization::LogOnce(const std::string& key, bool error, const std::string& text) {
     if (!logged_.insert(key).second) return;
     error ? Log::Error(text) : Log::Warning(text);
 }
 
-const StringTable* Localisation::Table(const std::string& table) {
+const StringTable* Localization::Table(const std::string& table) {
     const std::string& code = locales_[selected_].code;
     auto key = std::make_pair(code, table);
     if (auto it = tables_.find(key); it != tables_.end()) return it->second.get();
@@ -127,7 +127,7 @@ const StringTable* Localisation::Table(const std::string& table) {
     return (tables_[key] = std::move(loaded)).get();
 }
 
-std::string Localisation::Get(const std::string& table, const std::string& key) {
+std::string Localization::Get(const std::string& table, const std::string& key) {
     if (state_ != State::Ready) return key;
     if (selected_ < 0) {
         LogOnce("none\n" + table + "\n" + key, false,
@@ -144,16 +144,16 @@ std::string Localisation::Get(const std::string& table, const std::string& key) 
     return key;
 }
 
-int Localisation::AddListener(std::function<void()> onChange) {
+int Localization::AddListener(std::function<void()> onChange) {
     listeners_.emplace_back(nextListener_, std::move(onChange));
     return nextListener_++;
 }
 
-void Localisation::RemoveListener(int id) {
+void Localization::RemoveListener(int id) {
     std::erase_if(listeners_, [id](auto& l) { return l.first == id; });
 }
 
-void Localisation::Notify() {
+void Localization::Notify() {
     // A snapshot: a listener may add or remove listeners while it runs.
     auto snapshot = listeners_;
     for (auto& [id, fn] : snapshot) {

@@ -1,6 +1,6 @@
-// Localisation: asynchronous start, locale selection, string lookup, bindings that follow the
+// Localization: asynchronous start, locale selection, string lookup, bindings that follow the
 // locale, and the shipped tables.
-#include "platform/media/Localisation.h"
+#include "platform/media/Localization.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <fstream>
 #include <unistd.h>
 
-#include "platform/media/LocalisationSystem.h"
+#include "platform/media/LocalizationSystem.h"
 #include "platform/media/LocalizedText.h"
 #include "platform/media/Text.h"
 #include "platform/runtime/Log.h"
@@ -23,20 +23,20 @@ struct LocaleWaiter : Component {
     int selectWhenReady = 1;
     bool resumed = false;
     Sequence Wait() {
-        co_await Localisation::Get().WhenReady();
+        co_await Localization::Get().WhenReady();
         resumed = true;
-        Localisation::Get().SelectLocale(selectWhenReady);
+        Localization::Get().SelectLocale(selectWhenReady);
     }
 };
 
-class LocalisationTest : public ::testing::Test {
+class LocalizationTest : public ::testing::Test {
   protected:
     fs::path dir =
         fs::temp_directory_path() / ("facility_loc_" + std::to_string(::getpid()) + "_" +
                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
     World world;
-    LocalisationSystem system{world};
-    Localisation& loc = Localisation::Get();
+    LocalizationSystem system{world};
+    Localization& loc = Localization::Get();
 
     void SetUp() override {
         Log::SetEcho(false);
@@ -54,16 +54,16 @@ class LocalisationTest : public ::testing::Test {
         std::ofstream(dir / name) << text;
     }
     void Start() {
-        loc.Initialise(dir.string());
+        loc.Initialize(dir.string());
         world.Tick();
         world.Tick();
         ASSERT_TRUE(loc.IsReady());
     }
 };
 
-TEST_F(LocalisationTest, InitialisationFinishesLaterAndWakesWaitingSequences) {
+TEST_F(LocalizationTest, InitialisationFinishesLaterAndWakesWaitingSequences) {
     auto& waiter = world.CreateObject("Profile").AddComponent<LocaleWaiter>();
-    loc.Initialise(dir.string());
+    loc.Initialize(dir.string());
     EXPECT_FALSE(loc.IsReady());
     EXPECT_EQ(loc.SelectedIndex(), -1);
     EXPECT_TRUE(loc.AvailableLocales().empty());
@@ -84,8 +84,8 @@ TEST_F(LocalisationTest, InitialisationFinishesLaterAndWakesWaitingSequences) {
     EXPECT_EQ(Log::Count(LogLevel::Error, ""), 0);
 }
 
-TEST_F(LocalisationTest, AnInvalidLocaleIndexSelectsNothing) {
-    loc.Initialise(dir.string());
+TEST_F(LocalizationTest, AnInvalidLocaleIndexSelectsNothing) {
+    loc.Initialize(dir.string());
     EXPECT_FALSE(loc.SelectLocale(1)) << "nothing to select before ready";
     world.Tick();
     world.Tick();
@@ -99,7 +99,7 @@ TEST_F(LocalisationTest, AnInvalidLocaleIndexSelectsNothing) {
     }
 }
 
-TEST_F(LocalisationTest, BindingsFollowTheLocaleAndTheirEntry) {
+TEST_F(LocalizationTest, BindingsFollowTheLocaleAndTheirEntry) {
     auto& hint = world.CreateObject("Hint");
     auto& label = hint.AddComponent<Text>();
     label.text = "(hint)";
@@ -141,7 +141,7 @@ TEST_F(LocalisationTest, BindingsFollowTheLocaleAndTheirEntry) {
     EXPECT_EQ(caption.text, "Mang thùng gỗ");
 }
 
-TEST_F(LocalisationTest, AMissingEntryShowsItsKeyAndIsLoggedOncePerLocale) {
+TEST_F(LocalizationTest, AMissingEntryShowsItsKeyAndIsLoggedOncePerLocale) {
     Write("vi/hint.json", R"({"Miss_2": "Xếp đĩa"})");
     Start();
     EXPECT_EQ(loc.Get("hint", "Miss_3"), "Carry the boxes");
@@ -157,7 +157,7 @@ TEST_F(LocalisationTest, AMissingEntryShowsItsKeyAndIsLoggedOncePerLocale) {
         << "the message names the file";
 }
 
-TEST_F(LocalisationTest, BrokenFilesAreReportedWithTheirName) {
+TEST_F(LocalizationTest, BrokenFilesAreReportedWithTheirName) {
     Write("en/shop.json", R"({"Select": "Select", )");
     Write("en/ui.json", R"({"Play": "Play", "Count": 3})");
     Start();
@@ -189,8 +189,8 @@ TEST(LocalisationContentTest, ShippedTablesHaveEveryEntryInEveryLocale) {
     Log::SetEcho(false);
     Log::ClearRecent();
     World world;
-    Localisation& loc = Localisation::Get();
-    loc.Initialise(std::string(FACILITY_SOURCE_DIR) + "/content/locales");
+    Localization& loc = Localization::Get();
+    loc.Initialize(std::string(FACILITY_SOURCE_DIR) + "/content/locales");
     loc.Update();
     loc.Update();
     ASSERT_TRUE(loc.IsReady());
