@@ -1,14 +1,16 @@
 // Scene loading: a generated 5,000-object scene (50 rooms of 99 items, each with a mesh, a shared
 // material, a component with a reference to another item, and a light in every tenth) read, built,
-// bound and activated. Goal: at most 50 ms for the whole load in a release build.
+// bound and activated. Goal: at most 25 ms for the whole load in a release build.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <unistd.h>
 
 #include "platform/content/Declaration.h"
+#include "platform/content/JsonDoc.h"
 #include "platform/content/SceneLoader.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/World.h"
@@ -79,6 +81,20 @@ const std::string& ContentRoot() {
     } cleanup;
     return root;
 }
+
+// The reader alone: the scene file's text parsed into a document (about a third of a load).
+void BM_ParseScene5000(benchmark::State& state) {
+    std::ifstream in(ContentRoot() + "/scenes/Bench.json", std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<ContentError> errors;
+    for (auto _ : state) {
+        JsonDoc doc;
+        if (!JsonDoc::Parse(text, "Bench.json", doc, errors)) state.SkipWithError("the bench scene did not parse");
+        benchmark::DoNotOptimize(doc.Root());
+    }
+    state.counters["bytes"] = static_cast<double>(text.size());
+}
+BENCHMARK(BM_ParseScene5000)->Unit(benchmark::kMillisecond);
 
 // Read, plan, build, bind, activate, and the frame of first activations.
 void BM_LoadNow5000(benchmark::State& state) {

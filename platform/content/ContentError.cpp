@@ -3,7 +3,10 @@
 namespace eng {
 
 std::string ContentError::Text() const {
-    if (line > 0) return file + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " + message;
+    if (line > 0) {
+        std::string place = file + ":" + std::to_string(line) + ":" + std::to_string(column) + ": ";
+        return place + (pointer.empty() ? "" : pointer + ": ") + message;
+    }
     if (pointer.empty()) return file + ": " + message;
     return file + ": " + pointer + ": " + message;
 }

@@ -1,7 +1,11 @@
 #include "platform/content/JsonDoc.h"
 
+#include <rapidjson/error/en.h>
+#include <rapidjson/reader.h>
+
 #include <algorithm>
-#include <charconv>
+#include <cctype>
+#include <cstdint>
 #include <fstream>
 #include <sstream>
 
@@ -58,369 +62,281 @@ Json JsonDoc::Value::ToJson() const {
 
 // ------------------------------------------------------------------------------------------ parser
 
-class JsonParser {
-  public:
-    JsonParser(JsonDoc& doc, const std::string& file, std::vector<ContentError>& errors)
-        : doc_(doc), file_(file), errors_(errors) {
-        const std::string& t = *doc.text_;
-        begin_ = p_ = t.data();
-        end_ = begin_ + t.size();
-    }
+namespace {
 
-    bool Run() {
-        // Upper bounds from the text size keep the arrays from growing many times.
-        doc_.nodes_.reserve((end_ - begin_) / 8 + 1);
-        doc_.members_.reserve((end_ - begin_) / 8 + 1);
-        SkipSpace();
-        if (!ParseValue(0)) return false;
-        SkipSpace();
-        if (p_ != end_) return Fail("unexpected text after the end of the document");
+constexpr unsigned kFlags = rapidjson::kParseInsituFlag | rapidjson::kParseIterativeFlag |
+                            rapidjson::kParseFullPrecisionFlag | rapidjson::kParseValidateEncodingFlag;
+constexpr size_t kMaxDepth = 256;
+
+// Line and column (both from 1; columns count characters, not UTF-8 bytes) of a byte offset.
+std::pair<int, int> Place(std::string_view text, size_t offset) {
+    int line = 1, column = 1;
+    for (size_t i = 0; i < offset && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            line++;
+            column = 1;
+        } else if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+            ++column;
+        }
+    }
+    return {line, column};
+}
+
+std::string Found(std::string_view text, size_t at) {
+    if (at >= text.size()) return "the end of the file";
+    if (static_cast<unsigned char>(text[at]) < 0x20) return "a control character";
+    return std::string("'") + text[at] + "'";
+}
+
+// The opening quote of the key whose closing quote is at `close` (escaped quotes skipped).
+size_t KeyStart(std::string_view text, size_t close) {
+    for (size_t i = close; i-- > 0;) {
+        if (text[i] != '"') continue;
+        size_t slashes = 0;
+        while (i > slashes && text[i - 1 - slashes] == '\\')
+            ++slashes;
+        if (slashes % 2 == 0) return i;
+    }
+    return 0;
+}
+
+} // namespace
+
+// Turns the reader's events into the document's flat arrays: a container's node comes before its
+// children's, and its members are gathered in scratch_ and copied out together when it closes.
+class JsonParser : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, JsonParser> {
+  public:
+    JsonParser(JsonDoc& doc, std::string_view original, const std::string& file,
+               std::vector<ContentError>& errors, rapidjson::InsituStringStream& stream)
+        : doc_(doc), original_(original), file_(file), errors_(errors), stream_(stream) {}
+
+    bool Null() {
+        Leaf(JsonDoc::Type::Null);
         return true;
     }
+    bool Bool(bool b) {
+        Leaf(JsonDoc::Type::Bool).b = b;
+        return true;
+    }
+    bool Int(int i) { return Int64(i); }
+    bool Uint(unsigned u) { return Int64(u); }
+    bool Int64(int64_t i) {
+        Leaf(JsonDoc::Type::Int).i = i;
+        return true;
+    }
+    bool Uint64(uint64_t u) {
+        // Too large for a whole number: a number, as the codecs read it.
+        if (u > static_cast<uint64_t>(INT64_MAX)) return Double(static_cast<double>(u));
+        return Int64(static_cast<int64_t>(u));
+    }
+    bool Double(double d) {
+        Leaf(JsonDoc::Type::Float).f = d;
+        return true;
+    }
+    bool String(const char* str, rapidjson::SizeType length, bool) {
+        Leaf(JsonDoc::Type::String).s = {str, length};
+        return true;
+    }
+    bool StartObject() { return Open(false); }
+    bool Key(const char* str, rapidjson::SizeType length, bool) {
+        open_.back().key = std::string_view(str, length);
+        open_.back().keyAt = KeyAt();
+        return true;
+    }
+    bool EndObject(rapidjson::SizeType) { return Close(); }
+    bool StartArray() { return Open(true); }
+    bool EndArray(rapidjson::SizeType) { return Close(); }
 
-    const char* failedAt_ = nullptr;
-    std::string failure_;
+    // Set when a handler stopped the reader.
+    std::string stopped_;
+    size_t stoppedAt_ = 0;
 
   private:
-    static constexpr int kMaxDepth = 256;
-
-    // An open container: where its children start in scratch_, and the key of the member being read.
-    struct Open {
+    struct Opened {
         bool isArray;
-        size_t start;
-        std::string_view key;
+        size_t start;          // where its members start in scratch_
+        uint32_t node;
+        std::string_view key;  // of the member being read
+        size_t keyAt = 0;      // its opening quote in the text
+    };
+    struct Pending {
+        JsonDoc::Member member;
+        size_t keyAt;
     };
 
-    bool Fail(std::string message) {
-        failedAt_ = p_;
-        failure_ = std::move(message);
-        return false;
+    // The reader parses a string on a copy of the stream, so during Key() the stream still stands
+    // at the opening quote; found from the closing one otherwise.
+    size_t KeyAt() const {
+        size_t at = stream_.Tell();
+        if (at < original_.size() && original_[at] == '"') return at;
+        return at > 0 ? KeyStart(original_, at - 1) : 0;
     }
-    std::string Found() const {
-        if (p_ >= end_) return "the end of the file";
-        if (static_cast<unsigned char>(*p_) < 0x20) return "a control character";
-        return std::string("'") + *p_ + "'";
-    }
-    void SkipSpace() {
-        while (p_ < end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t'))
-            ++p_;
-    }
+
     uint32_t NewNode(JsonDoc::Type type) {
         doc_.nodes_.emplace_back();
         doc_.nodes_.back().type = type;
-        return static_cast<uint32_t>(doc_.nodes_.size() - 1);
+        auto n = static_cast<uint32_t>(doc_.nodes_.size() - 1);
+        if (!open_.empty()) scratch_.push_back({{open_.back().isArray ? std::string_view() : open_.back().key, n},
+                                                open_.back().keyAt});
+        return n;
     }
+    JsonDoc::Node& Leaf(JsonDoc::Type type) { return doc_.nodes_[NewNode(type)]; }
 
-    bool ParseValue(int depth) {
-        if (p_ >= end_) return Fail("expected a value, found the end of the file");
-        switch (*p_) {
-        case '{':
-            return ParseContainer(false, depth);
-        case '[':
-            return ParseContainer(true, depth);
-        case '"': {
-            std::string_view s;
-            if (!ParseString(s)) return false;
-            uint32_t n = NewNode(JsonDoc::Type::String);
-            doc_.nodes_[n].s = {s.data(), static_cast<uint32_t>(s.size())};
-            return true;
+    bool Open(bool isArray) {
+        if (open_.size() >= kMaxDepth) {
+            stopped_ = "nested deeper than " + std::to_string(kMaxDepth) + " levels";
+            stoppedAt_ = stream_.Tell();
+            return false;
         }
-        case 't':
-            return Literal("true", JsonDoc::Type::Bool, true);
-        case 'f':
-            return Literal("false", JsonDoc::Type::Bool, false);
-        case 'n':
-            return Literal("null", JsonDoc::Type::Null, false);
-        default:
-            if (*p_ == '-' || (*p_ >= '0' && *p_ <= '9')) return ParseNumber();
-            return Fail("expected a value, found " + Found());
-        }
-    }
-
-    bool Literal(std::string_view word, JsonDoc::Type type, bool b) {
-        if (static_cast<size_t>(end_ - p_) < word.size() || std::string_view(p_, word.size()) != word)
-            return Fail("expected a value, found " + Found());
-        p_ += word.size();
-        uint32_t n = NewNode(type);
-        doc_.nodes_[n].b = b;
-        return true;
-    }
-
-    bool ParseNumber() {
-        const char* start = p_;
-        bool isFloat = false;
-        if (*p_ == '-') ++p_;
-        if (p_ < end_ && *p_ == '0') {
-            ++p_;
-        } else if (p_ < end_ && *p_ >= '1' && *p_ <= '9') {
-            while (p_ < end_ && *p_ >= '0' && *p_ <= '9')
-                ++p_;
-        } else {
-            return Fail("expected a digit in a number, found " + Found());
-        }
-        if (p_ < end_ && *p_ == '.') {
-            isFloat = true;
-            ++p_;
-            if (p_ >= end_ || *p_ < '0' || *p_ > '9')
-                return Fail("expected a digit after '.', found " + Found());
-            while (p_ < end_ && *p_ >= '0' && *p_ <= '9')
-                ++p_;
-        }
-        if (p_ < end_ && (*p_ == 'e' || *p_ == 'E')) {
-            isFloat = true;
-            ++p_;
-            if (p_ < end_ && (*p_ == '+' || *p_ == '-')) ++p_;
-            if (p_ >= end_ || *p_ < '0' || *p_ > '9')
-                return Fail("expected a digit in an exponent, found " + Found());
-            while (p_ < end_ && *p_ >= '0' && *p_ <= '9')
-                ++p_;
-        }
-        uint32_t n = NewNode(JsonDoc::Type::Int);
-        JsonDoc::Node& node = doc_.nodes_[n];
-        if (!isFloat) {
-            auto r = std::from_chars(start, p_, node.i);
-            if (r.ec == std::errc()) return true;
-        }
-        // Too large for a whole number, or written with a fraction or exponent.
-        node.type = JsonDoc::Type::Float;
-        auto r = std::from_chars(start, p_, node.f);
-        if (r.ec != std::errc()) {
-            p_ = start;
-            return Fail("number out of range");
-        }
-        return true;
-    }
-
-    static void AppendUtf8(std::string& out, uint32_t c) {
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-
-    bool Hex4(uint32_t& v) {
-        if (end_ - p_ < 4) return Fail("expected 4 hex digits after \\u");
-        v = 0;
-        for (int i = 0; i < 4; ++i, ++p_) {
-            char c = *p_;
-            v <<= 4;
-            if (c >= '0' && c <= '9')
-                v |= c - '0';
-            else if (c >= 'a' && c <= 'f')
-                v |= c - 'a' + 10;
-            else if (c >= 'A' && c <= 'F')
-                v |= c - 'A' + 10;
-            else
-                return Fail("expected 4 hex digits after \\u, found " + Found());
-        }
-        return true;
-    }
-
-    // At the opening quote; leaves p_ after the closing one.
-    bool ParseString(std::string_view& out) {
-        ++p_;
-        const char* start = p_;
-        while (p_ < end_ && *p_ != '"' && *p_ != '\\' && static_cast<unsigned char>(*p_) >= 0x20)
-            ++p_;
-        if (p_ < end_ && *p_ == '"') {
-            out = std::string_view(start, p_ - start);
-            ++p_;
-            return true;
-        }
-        // Escapes: decode into a string of the document's own.
-        std::string& s = doc_.decoded_.emplace_back(start, p_ - start);
-        while (true) {
-            if (p_ >= end_) return Fail("unterminated string");
-            char c = *p_;
-            if (c == '"') break;
-            if (static_cast<unsigned char>(c) < 0x20)
-                return Fail("control character in a string (write it as an escape)");
-            if (c != '\\') {
-                s += c;
-                ++p_;
-                continue;
-            }
-            ++p_;
-            if (p_ >= end_) return Fail("unterminated string");
-            char e = *p_++;
-            switch (e) {
-            case '"':
-                s += '"';
-                break;
-            case '\\':
-                s += '\\';
-                break;
-            case '/':
-                s += '/';
-                break;
-            case 'b':
-                s += '\b';
-                break;
-            case 'f':
-                s += '\f';
-                break;
-            case 'n':
-                s += '\n';
-                break;
-            case 'r':
-                s += '\r';
-                break;
-            case 't':
-                s += '\t';
-                break;
-            case 'u': {
-                uint32_t c1;
-                if (!Hex4(c1)) return false;
-                if (c1 >= 0xD800 && c1 <= 0xDBFF) {
-                    uint32_t c2;
-                    if (end_ - p_ < 2 || p_[0] != '\\' || p_[1] != 'u')
-                        return Fail("unpaired surrogate in \\u escape");
-                    p_ += 2;
-                    if (!Hex4(c2)) return false;
-                    if (c2 < 0xDC00 || c2 > 0xDFFF) return Fail("unpaired surrogate in \\u escape");
-                    c1 = 0x10000 + ((c1 - 0xD800) << 10) + (c2 - 0xDC00);
-                } else if (c1 >= 0xDC00 && c1 <= 0xDFFF) {
-                    return Fail("unpaired surrogate in \\u escape");
-                }
-                AppendUtf8(s, c1);
-                break;
-            }
-            default:
-                --p_;
-                return Fail("invalid escape \\" + std::string(1, e));
-            }
-        }
-        ++p_;
-        out = s;
-        return true;
-    }
-
-    bool ParseContainer(bool isArray, int depth) {
-        if (depth >= kMaxDepth) return Fail("nested deeper than " + std::to_string(kMaxDepth) + " levels");
-        const char close = isArray ? ']' : '}';
         uint32_t self = NewNode(isArray ? JsonDoc::Type::Array : JsonDoc::Type::Object);
-        open_.push_back({isArray, scratch_.size(), {}});
-        ++p_;
-        SkipSpace();
-        if (p_ < end_ && *p_ == close) {
-            ++p_;
-        } else {
-            while (true) {
-                std::string_view key;
-                if (!isArray) {
-                    if (p_ >= end_ || *p_ != '"') return Fail("expected a key in quotes, found " + Found());
-                    if (!ParseString(key)) return false;
-                    SkipSpace();
-                    if (p_ >= end_ || *p_ != ':') return Fail("expected ':' after a key, found " + Found());
-                    ++p_;
-                    SkipSpace();
-                    open_.back().key = key;
-                }
-                uint32_t child = static_cast<uint32_t>(doc_.nodes_.size());
-                if (!ParseValue(depth + 1)) return false;
-                scratch_.push_back({key, child});
-                SkipSpace();
-                if (p_ < end_ && *p_ == ',') {
-                    ++p_;
-                    SkipSpace();
-                    continue;
-                }
-                if (p_ < end_ && *p_ == close) {
-                    ++p_;
-                    break;
-                }
-                return Fail(std::string("expected ',' or '") + close + "' " +
-                            (isArray ? "after an element" : "after a member") + ", found " + Found());
-            }
-        }
-        size_t start = open_.back().start;
-        JsonDoc::Node& node = doc_.nodes_[self];
+        open_.push_back({isArray, scratch_.size(), self, {}, 0});
+        return true;
+    }
+
+    bool Close() {
+        const Opened& o = open_.back();
+        JsonDoc::Node& node = doc_.nodes_[o.node];
         node.first = static_cast<uint32_t>(doc_.members_.size());
-        node.count = static_cast<uint32_t>(scratch_.size() - start);
-        doc_.members_.insert(doc_.members_.end(), scratch_.begin() + start, scratch_.end());
-        if (!isArray) CheckDuplicates(node);
-        scratch_.resize(start);
+        node.count = static_cast<uint32_t>(scratch_.size() - o.start);
+        for (size_t i = o.start; i < scratch_.size(); ++i)
+            doc_.members_.push_back(scratch_[i].member);
+        if (!o.isArray) CheckDuplicates(o.start);
+        scratch_.resize(o.start);
         open_.pop_back();
         return true;
     }
 
-    void CheckDuplicates(const JsonDoc::Node& node) {
-        const JsonDoc::Member* m = doc_.members_.data() + node.first;
-        auto report = [&](std::string_view key) {
-            errors_.push_back({file_, Pointer() + "/" + PointerToken(std::string(key)),
-                               "the key \"" + std::string(key) + "\" is written twice in one object", 0, 0});
+    // Every key after its first writing, with the place of that second writing.
+    void CheckDuplicates(size_t start) {
+        const size_t count = scratch_.size() - start;
+        auto report = [&](const Pending& p) {
+            std::string key(p.member.key);
+            auto [line, column] = Place(original_, p.keyAt);
+            errors_.push_back({file_, Pointer() + "/" + PointerToken(key),
+                               "the key \"" + key + "\" is written twice in one object", line, column});
         };
-        if (node.count <= 16) {
-            for (uint32_t i = 1; i < node.count; ++i)
-                for (uint32_t j = 0; j < i; ++j)
-                    if (m[i].key == m[j].key) {
-                        report(m[i].key);
+        if (count <= 16) {
+            for (size_t i = 1; i < count; ++i)
+                for (size_t j = 0; j < i; ++j)
+                    if (scratch_[start + i].member.key == scratch_[start + j].member.key) {
+                        report(scratch_[start + i]);
                         break;
                     }
             return;
         }
         // Big objects (tables written as maps) are sorted rather than compared pairwise.
-        std::vector<std::string_view> keys;
-        keys.reserve(node.count);
-        for (uint32_t i = 0; i < node.count; ++i)
-            keys.push_back(m[i].key);
-        std::sort(keys.begin(), keys.end());
+        std::vector<const Pending*> keys;
+        keys.reserve(count);
+        for (size_t i = start; i < scratch_.size(); ++i)
+            keys.push_back(&scratch_[i]);
+        std::stable_sort(keys.begin(), keys.end(),
+                         [](const Pending* a, const Pending* b) { return a->member.key < b->member.key; });
         for (size_t i = 1; i < keys.size(); ++i)
-            if (keys[i] == keys[i - 1] && (i + 1 == keys.size() || keys[i + 1] != keys[i])) report(keys[i]);
+            if (keys[i]->member.key == keys[i - 1]->member.key) report(*keys[i]);
     }
 
     // The pointer of the innermost open container (called while it is still open).
     std::string Pointer() const {
         std::string p;
         for (size_t i = 0; i + 1 < open_.size(); ++i) {
-            const Open& o = open_[i];
+            const Opened& o = open_[i];
             // Each outer container is reading the child that holds the next one open.
-            p += "/" + (o.isArray ? std::to_string(ChildIndex(i)) : PointerToken(std::string(o.key)));
+            p += "/" + (o.isArray ? std::to_string(open_[i + 1].start - o.start - 1)
+                                  : PointerToken(std::string(o.key)));
         }
         return p;
     }
-    size_t ChildIndex(size_t level) const { return open_[level + 1].start - open_[level].start; }
 
     JsonDoc& doc_;
+    std::string_view original_;
     const std::string& file_;
     std::vector<ContentError>& errors_;
-    const char* begin_;
-    const char* p_;
-    const char* end_;
-    std::vector<Open> open_;
-    std::vector<JsonDoc::Member> scratch_;
+    rapidjson::InsituStringStream& stream_;
+    std::vector<Opened> open_;
+    std::vector<Pending> scratch_;
 };
+
+namespace {
+
+// The reader's error in the words of the rest of the content errors, and the place it points at.
+std::string Explain(rapidjson::ParseErrorCode code, std::string_view text, size_t& at) {
+    using namespace rapidjson;
+    switch (code) {
+    case kParseErrorDocumentEmpty:
+        return "expected a value, found the end of the file";
+    case kParseErrorDocumentRootNotSingular:
+        return "unexpected text after the end of the document";
+    case kParseErrorValueInvalid:
+        // A misspelt word ("tru") is reported where it starts, not where the reader gave up.
+        while (at > 0 && at <= text.size() && std::isalpha(static_cast<unsigned char>(text[at - 1])))
+            --at;
+        return "expected a value, found " + Found(text, at);
+    case kParseErrorObjectMissName:
+        return "expected a key in quotes, found " + Found(text, at);
+    case kParseErrorObjectMissColon:
+        return "expected ':' after a key, found " + Found(text, at);
+    case kParseErrorObjectMissCommaOrCurlyBracket:
+        return "expected ',' or '}' after a member, found " + Found(text, at);
+    case kParseErrorArrayMissCommaOrSquareBracket:
+        return "expected ',' or ']' after an element, found " + Found(text, at);
+    case kParseErrorStringUnicodeEscapeInvalidHex:
+        return "expected 4 hex digits after \\u";
+    case kParseErrorStringUnicodeSurrogateInvalid:
+        return "unpaired surrogate in \\u escape";
+    case kParseErrorStringEscapeInvalid:
+        // The reader reports a raw control character in a string as a bad escape too.
+        if (at < text.size() && static_cast<unsigned char>(text[at]) < 0x20)
+            return "control character in a string (write it as an escape)";
+        ++at; // the letter after the backslash
+        return "invalid escape \\" + std::string(at < text.size() ? 1 : 0, at < text.size() ? text[at] : ' ');
+    case kParseErrorStringMissQuotationMark:
+        return "unterminated string";
+    case kParseErrorStringInvalidEncoding:
+        if (at < text.size() && static_cast<unsigned char>(text[at]) < 0x20)
+            return "control character in a string (write it as an escape)";
+        return "a string that is not UTF-8";
+    case kParseErrorNumberTooBig:
+        return "number out of range";
+    case kParseErrorNumberMissFraction:
+        return "expected a digit after '.', found " + Found(text, at);
+    case kParseErrorNumberMissExponent:
+        return "expected a digit in an exponent, found " + Found(text, at);
+    default:
+        return GetParseError_En(code);
+    }
+}
+
+} // namespace
 
 bool JsonDoc::Parse(std::string text, const std::string& file, JsonDoc& out,
                     std::vector<ContentError>& errors) {
     out = JsonDoc();
-    out.text_ = std::make_unique<std::string>(std::move(text));
-    JsonParser parser(out, file, errors);
-    if (parser.Run()) return true;
-    const std::string& t = *out.text_;
-    int line = 1, column = 1;
-    for (const char* c = t.data(); c < parser.failedAt_; ++c) {
-        if (*c == '\n') {
-            ++line;
-            column = 1;
-        } else if ((static_cast<unsigned char>(*c) & 0xC0) != 0x80) {
-            ++column; // columns count characters, not UTF-8 bytes
-        }
+    auto fail = [&](const std::string& message, size_t at) {
+        auto [line, column] = Place(text, at);
+        errors.push_back({file, "", "malformed JSON: " + message, line, column});
+        out = JsonDoc();
+        return false;
+    };
+    // The reader stops at a NUL byte as at the end of the text; nothing after one may go unread.
+    if (size_t nul = text.find('\0'); nul != std::string::npos) return fail("a NUL byte in the text", nul);
+
+    // The reader decodes strings in place, so the document keeps a copy whose strings it points into,
+    // and places in messages are worked out on the text as written.
+    out.text_ = std::make_unique<std::string>(text);
+    // Upper bounds from the text size keep the arrays from growing many times.
+    out.nodes_.reserve(text.size() / 8 + 1);
+    out.members_.reserve(text.size() / 8 + 1);
+    rapidjson::InsituStringStream stream(out.text_->data());
+    JsonParser handler(out, text, file, errors, stream);
+    rapidjson::Reader reader;
+    rapidjson::ParseResult result = reader.Parse<kFlags>(stream, handler);
+    if (!result) {
+        if (result.Code() == rapidjson::kParseErrorTermination) return fail(handler.stopped_, handler.stoppedAt_);
+        size_t at = result.Offset();
+        std::string message = Explain(result.Code(), text, at);
+        return fail(message, at);
     }
-    errors.push_back({file, "", "malformed JSON: " + parser.failure_, line, column});
-    out = JsonDoc();
-    return false;
+    return true;
 }
 
 bool JsonDoc::Read(const std::string& file, JsonDoc& out, std::vector<ContentError>& errors) {

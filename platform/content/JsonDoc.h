@@ -1,11 +1,11 @@
 #pragma once
 // A parsed content file, read strictly and fast: malformed text is reported with its line and
 // column, and a key written twice in one object is an error (the second would silently hide the
-// first). Nodes live in flat arrays and strings point into the file's text, so a 5,000-object scene
-// parses and frees in a few milliseconds; field values are turned into Json one at a time for the
-// codecs that read them.
+// first), with its pointer, line and column. RapidJSON's reader does the parsing (in place, without
+// recursion); its events fill flat arrays of nodes whose strings point into the file's text, so a
+// 5,000-object scene parses and frees in a few milliseconds; field values are turned into Json one
+// at a time for the codecs that read them.
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -95,8 +95,7 @@ class JsonDoc {
         uint32_t node;
     };
 
-    std::unique_ptr<std::string> text_; // never moves, so views into it stay valid
-    std::deque<std::string> decoded_;   // strings that held escapes, decoded
+    std::unique_ptr<std::string> text_; // decoded in place by the reader; never moves, so views stay valid
     std::vector<Node> nodes_;
     std::vector<Member> members_;
 };

@@ -56,7 +56,7 @@ TEST(JsonDocTest, MalformedTextNamesItsLineAndColumn) {
         {"{\"a\": 01}", 1, 8, "expected ',' or '}' after a member, found '1'"},
         {"{\"a\": \"b\n\"}", 1, 9, "control character in a string"},
         {"{\"a\": \"\\x\"}", 1, 9, "invalid escape \\x"},
-        {"{\"a\": \"\\ud800\"}", 1, 14, "unpaired surrogate"},
+        {"{\"a\": \"\\ud800\"}", 1, 8, "unpaired surrogate"}, // at the escape left unpaired
         {"{\"a\": 1", 1, 8, "found the end of the file"},
         {"", 1, 1, "expected a value, found the end of the file"},
         {"{\"é\": x}", 1, 7, "expected a value, found 'x'"},
@@ -93,7 +93,8 @@ TEST(JsonDocTest, AKeyWrittenTwiceIsReportedWithItsPointerAndTheRestStillReads) 
         Parse(R"({"objects": [{"name": "A"}, {"name": "B", "x~/y": 1, "x~/y": 2}], "big": )" + big + "}", doc,
               errors));
     ASSERT_EQ(errors.size(), 2u);
-    EXPECT_EQ(errors[0].Text(), "t.json: /objects/1/x~0~1y: the key \"x~/y\" is written twice in one object");
+    EXPECT_EQ(errors[0].Text(),
+              "t.json:1:54: /objects/1/x~0~1y: the key \"x~/y\" is written twice in one object");
     EXPECT_EQ(errors[1].pointer, "/big/k7");
     EXPECT_EQ(doc.Root().Find("objects")[0].Find("name").String(), "A");
 }

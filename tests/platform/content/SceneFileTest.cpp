@@ -202,14 +202,14 @@ TEST_F(SceneFileTest, OtherSpellingsOfValues) {
 namespace {
 struct BrokenCase {
     const char* scene;
-    const char* file;    // the file the error is in
-    const char* pointer; // "" for syntax errors, where a line and column are given instead
+    const char* file;    // the file the error is in, with the line and column when the reader finds it
+    const char* pointer; // "" for syntax errors, which have only a line and column
     const char* message; // a fragment of what the error says
 };
 
 const BrokenCase kBroken[] = {
     {"BrokenJson", "scenes/BrokenJson.json:3:18", "", "malformed JSON"},
-    {"BrokenDuplicateKey", "scenes/BrokenDuplicateKey.json", "/objects/0/components/0/fields/count",
+    {"BrokenDuplicateKey", "scenes/BrokenDuplicateKey.json:3:84", "/objects/0/components/0/fields/count",
      "the key \"count\" is written twice"},
     {"BrokenKey", "scenes/BrokenKey.json", "/objects/0/colour", "unknown key \"colour\" in an object"},
     {"BrokenNoName", "scenes/BrokenNoName.json", "/objects/0", "an object needs a \"name\""},
