@@ -60,6 +60,7 @@ TEST(JsonDocTest, MalformedTextNamesItsLineAndColumn) {
         {"{\"a\": 1", 1, 8, "found the end of the file"},
         {"", 1, 1, "expected a value, found the end of the file"},
         {"{\"é\": x}", 1, 7, "expected a value, found 'x'"},
+        {"{\"a\": \"\xff\"}", 1, 8, "a string that is not UTF-8"},
     };
     for (const Case& c : cases) {
         JsonDoc doc;
@@ -72,6 +73,14 @@ TEST(JsonDocTest, MalformedTextNamesItsLineAndColumn) {
             << c.text << ": " << errors[0].message;
         EXPECT_FALSE(doc.Root());
     }
+}
+
+TEST(JsonDocTest, TextAfterANulByteIsNotLeftUnread) {
+    JsonDoc doc;
+    std::vector<ContentError> errors;
+    EXPECT_FALSE(Parse(std::string("{\"a\": 1}\n\0{\"b\": 2}", 19), doc, errors));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].Text(), "t.json:2:1: malformed JSON: a NUL byte in the text");
 }
 
 TEST(JsonDocTest, DeepNestingIsAnErrorNotACrash) {
