@@ -48,6 +48,7 @@ std::string GameHost::FindContent(const std::string& executable) {
 }
 
 bool GameHost::Boot() {
+    App::SetName("facility");
     std::string data = App::ResolveDataFolder(options_.dataDir);
     std::error_code ec;
     fs::create_directories(data, ec);

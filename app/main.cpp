@@ -13,6 +13,8 @@
 #include "platform/runtime/Log.h"
 #if defined(FACILITY_HAS_DEVICE) && __has_include("platform/device/DesktopFrontend.h")
 #include "platform/device/DesktopFrontend.h"
+#include "platform/device/DeviceInput.h"
+#include "platform/device/KeyBindings.h"
 #define FACILITY_WINDOW 1
 #endif
 
@@ -73,6 +75,16 @@ int main(int argc, char** argv) {
             options.headless = true;
         } else {
             options.audioOutput = &frontend->Sound();
+            // The controls are content: a broken table stops the start, as a broken scene would.
+            eng::AssetCache assets(options.contentDir);
+            std::vector<eng::ContentError> errors;
+            eng::KeyBindings bindings;
+            if (!eng::KeyBindings::Load(options.contentDir + "/input/bindings.json", bindings, errors, assets)) {
+                for (auto& e : errors)
+                    std::fprintf(stderr, "facility: %s\n", e.Text().c_str());
+                return 1;
+            }
+            frontend->Input().SetBindings(std::move(bindings));
         }
     }
 #endif

@@ -266,6 +266,7 @@ template <Record R> struct Codec<R> {
         }
         bool ok = true;
         for (auto it = j.begin(); it != j.end(); ++it) {
+            if (it.key() == "comment") continue; // a note for whoever edits the file, as anywhere in content
             const typename RecordBuilder<R>::Entry* e = nullptr;
             for (auto& f : Fields().entries)
                 if (f.name == it.key()) e = &f;

@@ -1,7 +1,7 @@
 #include "platform/content/Material.h"
 
 #include "platform/content/AssetCache.h"
-#include "platform/content/JsonDoc.h"
+#include "platform/content/RecordFile.h"
 
 namespace eng {
 namespace {
@@ -9,23 +9,6 @@ namespace {
 // The cache a material file is being read for: its texture paths are checked against the same
 // content folder. The asset loader interface passes only the file, so Material::Load sets this.
 thread_local AssetCache* gLoadingFor = nullptr;
-
-class MaterialFileContext final : public LoadContext {
-  public:
-    explicit MaterialFileContext(const std::string& file) : file_(file) {}
-    void Error(const std::string& pointer, const std::string& message) override {
-        errors.push_back({file_, pointer, message, 0, 0});
-    }
-    void DeferObject(const std::string&, const std::string& pointer,
-                     std::function<std::string(SceneObject*)>) override {
-        Error(pointer, "a material cannot name scene objects");
-    }
-    AssetCache& Assets() override { return gLoadingFor ? *gLoadingFor : AssetCache::Main(); }
-    std::vector<ContentError> errors;
-
-  private:
-    const std::string& file_;
-};
 
 } // namespace
 
@@ -52,15 +35,9 @@ std::shared_ptr<const Material> Material::Load(AssetCache& assets, const std::st
 }
 
 std::shared_ptr<Material> AssetLoader<Material>::Load(const std::string& file, std::string& error) {
-    JsonDoc doc;
     std::vector<ContentError> errors;
-    if (JsonDoc::Read(file, doc, errors)) {
-        MaterialFileContext ctx(file);
-        auto m = std::make_shared<Material>();
-        Codec<Material>::Read(doc.Root().ToJson(), *m, ctx, "");
-        errors.insert(errors.end(), ctx.errors.begin(), ctx.errors.end());
-        if (errors.empty()) return m;
-    }
+    auto m = std::make_shared<Material>();
+    if (ReadRecordFile(file, *m, gLoadingFor ? *gLoadingFor : AssetCache::Main(), errors)) return m;
     error = "material " + JoinErrors(errors, "; ");
     return nullptr;
 }

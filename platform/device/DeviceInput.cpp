@@ -96,7 +96,7 @@ void DeviceInput::Handle(const SDL_Event& e, float ppp) {
     case SDL_MOUSEBUTTONDOWN:
         if (e.button.button != SDL_BUTTON_LEFT) return;
         if (captured_) {
-            for (const ButtonAction& a : KeyBindings::Actions())
+            for (const ButtonAction& a : bindings_.Actions())
                 if (a.mouseLeftWhilePlaying) QueueAction(&a);
         } else {
             pointer_.push_back({PointerEvent::Kind::Down, vec2(e.button.x, e.button.y) * ppp});
@@ -119,7 +119,7 @@ void DeviceInput::Handle(const SDL_Event& e, float ppp) {
             if (captured_ || freed_) freed_ = !freed_;
             return;
         }
-        for (const ButtonAction& a : KeyBindings::Actions())
+        for (const ButtonAction& a : bindings_.Actions())
             for (const std::string& k : a.keys)
                 if (SDL_GetKeyFromName(k.c_str()) == e.key.keysym.sym) QueueAction(&a);
         return;
@@ -127,7 +127,7 @@ void DeviceInput::Handle(const SDL_Event& e, float ppp) {
     case SDL_CONTROLLERBUTTONDOWN: {
         const char* name = SDL_GameControllerGetStringForButton(SDL_GameControllerButton(e.cbutton.button));
         if (!name) return;
-        for (const ButtonAction& a : KeyBindings::Actions())
+        for (const ButtonAction& a : bindings_.Actions())
             if (std::find(a.pads.begin(), a.pads.end(), name) != a.pads.end()) QueueAction(&a);
         return;
     }

@@ -36,6 +36,13 @@ class DeviceInput {
     // Feeds the world for its next frame: queued pointer events, axes, look drags, bound buttons; and
     // captures or releases the mouse. `keyboard`: the keyboard belongs to the game (not the inspector).
     void Apply(World& world, Window& window, float dt, bool keyboard, bool mayCapture);
+    // The table the action keys, controller buttons and the captured mouse press buttons by.
+    void SetBindings(KeyBindings bindings) {
+        actions_.clear(); // they point into the old table
+        bindings_ = std::move(bindings);
+    }
+    const KeyBindings& Bindings() const { return bindings_; }
+
     // Lets go of everything held (the window lost focus, the world changed).
     void Release(World* world, Window& window);
 
@@ -56,6 +63,7 @@ class DeviceInput {
     void QueueAction(const ButtonAction* action);
     void ReleaseLook(InputState& input);
 
+    KeyBindings bindings_;
     std::vector<PointerEvent> pointer_;
     std::vector<const ButtonAction*> actions_;
     std::vector<_SDL_GameController*> pads_;

@@ -1,30 +1,60 @@
 #include "platform/device/KeyBindings.h"
 
+#include <SDL2/SDL.h>
+
+#include "platform/content/RecordFile.h"
 #include "platform/media/Button.h"
 #include "platform/media/UiSystem.h"
 
 namespace eng {
 
-const std::vector<ButtonAction>& KeyBindings::Actions() {
-    static const std::vector<ButtonAction> table = {
-        {"pick", {"E"}, {"a"}, true, {"PlayerManager.PickItem"}},
-        {"jump", {"Space"}, {"x"}, false, {"ControlPlayer.EventJump"}},
-        {"fly", {"F"}, {"y"}, false, {"PlayerManager.EventMoveFlyCam"}},
-        {"recall", {"R"}, {"rightshoulder"}, false, {"PlayerManager.EventCallBackFlyCam"}},
-        // Back closes what is open first (the pause panel, popups, the shop, the drone tutorial, the
-        // menu's panels, whose close buttons call their open operation with false), and only then pauses.
-        {"back",
-         {"Escape"},
-         {"b", "start"},
-         false,
-         {"SettingControler.EventContinue", "PopupManager.EventContinue", "*.CloseShop",
-          "TutorialAction.ShowTutControlFlycam(false)", "*(false)", "SettingControler.ActivePause(true)"}},
-    };
-    return table;
+void ButtonAction::Declare(RecordBuilder<ButtonAction>& d) {
+    d.Field("name", &ButtonAction::name);
+    d.Field("keys", &ButtonAction::keys);
+    d.Field("pads", &ButtonAction::pads);
+    d.Field("mouseLeftWhilePlaying", &ButtonAction::mouseLeftWhilePlaying);
+    d.Field("calls", &ButtonAction::calls);
 }
 
-const ButtonAction* KeyBindings::Find(std::string_view name) {
-    for (const ButtonAction& a : Actions())
+namespace {
+struct BindingFile {
+    std::vector<ButtonAction> actions;
+    static void Declare(RecordBuilder<BindingFile>& d) { d.Field("actions", &BindingFile::actions); }
+};
+} // namespace
+
+bool KeyBindings::Load(const std::string& file, KeyBindings& out, std::vector<ContentError>& errors,
+                       AssetCache& assets) {
+    size_t before = errors.size();
+    BindingFile f;
+    if (!ReadRecordFile(file, f, assets, errors)) return false;
+    auto error = [&](const std::string& pointer, const std::string& message) {
+        errors.push_back({file, pointer, message, 0, 0});
+    };
+    for (size_t i = 0; i < f.actions.size(); ++i) {
+        const ButtonAction& a = f.actions[i];
+        std::string at = "/actions/" + std::to_string(i);
+        if (a.name.empty()) error(at + "/name", "an action needs a name");
+        for (size_t j = 0; j < i; ++j)
+            if (!a.name.empty() && f.actions[j].name == a.name)
+                error(at + "/name", "the action \"" + a.name + "\" is bound twice");
+        if (a.calls.empty()) error(at + "/calls", "an action needs at least one call");
+        if (a.keys.empty() && a.pads.empty() && !a.mouseLeftWhilePlaying)
+            error(at, "an action needs a key, a controller button or the mouse");
+        for (size_t k = 0; k < a.keys.size(); ++k)
+            if (SDL_GetKeyFromName(a.keys[k].c_str()) == SDLK_UNKNOWN)
+                error(at + "/keys/" + std::to_string(k), "unknown key name \"" + a.keys[k] + "\"");
+        for (size_t k = 0; k < a.pads.size(); ++k)
+            if (SDL_GameControllerGetButtonFromString(a.pads[k].c_str()) == SDL_CONTROLLER_BUTTON_INVALID)
+                error(at + "/pads/" + std::to_string(k), "unknown controller button \"" + a.pads[k] + "\"");
+    }
+    if (errors.size() != before) return false;
+    out.actions_ = std::move(f.actions);
+    return true;
+}
+
+const ButtonAction* KeyBindings::Find(std::string_view name) const {
+    for (const ButtonAction& a : actions_)
         if (a.name == name) return &a;
     return nullptr;
 }

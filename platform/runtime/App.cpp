@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "platform/runtime/Assert.h"
+
 namespace eng {
 namespace {
 struct AppState {
@@ -9,6 +11,7 @@ struct AppState {
     bool network = true;
     bool quit = false;
     std::string dataFolder;
+    std::string name;
 };
 AppState& S() {
     static AppState s;
@@ -24,11 +27,16 @@ void App::RequestQuit() { S().quit = true; }
 bool App::QuitRequested() { return S().quit; }
 void App::ClearQuit() { S().quit = false; }
 
+void App::SetName(const std::string& name) { S().name = name; }
+const std::string& App::Name() { return S().name; }
+
 std::string App::ResolveDataFolder(const std::string& override) {
     if (!override.empty()) return override;
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/facility";
-    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/facility";
-    return "facility-data";
+    const std::string& name = S().name;
+    FACILITY_ASSERT(!name.empty(), "the app sets its name before it asks for its data folder");
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/" + name;
+    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/" + name;
+    return name + "-data";
 }
 
 void App::SetDataFolder(const std::string& folder) { S().dataFolder = folder; }

@@ -19,7 +19,10 @@ public:
     static bool QuitRequested();
     static void ClearQuit();
 
-    // The data folder: `override` when given, else $XDG_DATA_HOME/facility, else ~/.local/share/facility.
+    // The application's name, which its data folder is called by; the app sets it at start.
+    static void SetName(const std::string& name);
+    static const std::string& Name();
+    // The data folder: `override` when given, else $XDG_DATA_HOME/<name>, else ~/.local/share/<name>.
     static std::string ResolveDataFolder(const std::string& override = "");
     static void SetDataFolder(const std::string& folder);
     static const std::string& DataFolder();

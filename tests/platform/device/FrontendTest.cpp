@@ -102,6 +102,12 @@ class FrontendTest : public ::testing::Test {
         std::string error;
         if (!front.Open(options, &error))
             GTEST_SKIP() << "no OpenGL 3.3 context can be created here: " << error;
+        // The game's controls, as the app hands them to the device.
+        KeyBindings bindings;
+        std::vector<ContentError> errors;
+        ASSERT_TRUE(KeyBindings::Load(FACILITY_SOURCE_DIR "/content/input/bindings.json", bindings, errors))
+            << JoinErrors(errors);
+        front.Input().SetBindings(std::move(bindings));
         probe = &world.CreateObject("Probe").AddComponent<DeviceProbe>();
     }
 

@@ -1,5 +1,9 @@
 // Which button a desktop action presses: patterns, preference order, covers and groups.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "platform/device/DeviceInput.h"
 #include "platform/device/KeyBindings.h"
@@ -126,13 +130,59 @@ TEST(KeyBindingsTarget, PressClicksOnTheNextFrame) {
     EXPECT_EQ(b.ClickCount(), 1);
 }
 
-TEST(KeyBindingsTable, EveryActionHasAnInputAndACall) {
-    for (const ButtonAction& a : KeyBindings::Actions()) {
-        EXPECT_FALSE(a.calls.empty()) << a.name;
-        EXPECT_TRUE(!a.keys.empty() || !a.pads.empty() || a.mouseLeftWhilePlaying) << a.name;
-        EXPECT_EQ(KeyBindings::Find(a.name), &a);
+TEST(KeyBindingsTable, TheShippedTableLoadsWithEveryAction) {
+    KeyBindings table;
+    std::vector<ContentError> errors;
+    AssetCache assets(std::string(FACILITY_SOURCE_DIR) + "/content");
+    ASSERT_TRUE(KeyBindings::Load(assets.Root() + "/input/bindings.json", table, errors, assets))
+        << JoinErrors(errors);
+    for (const char* name : {"pick", "jump", "fly", "recall", "back"})
+        EXPECT_TRUE(table.Find(name)) << name;
+    EXPECT_EQ(table.Find("nothing"), nullptr);
+    const ButtonAction* back = table.Find("back");
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->pads, (std::vector<std::string>{"b", "start"}));
+    EXPECT_EQ(back->calls.back(), "SettingControler.ActivePause(true)") << "pausing comes last";
+    EXPECT_TRUE(table.Find("pick")->mouseLeftWhilePlaying);
+}
+
+TEST(KeyBindingsTable, ABrokenTableNamesEachErrorAndKeepsTheTableItWasGiven) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("facility_bindings_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    struct Case {
+        const char* text;
+        std::vector<std::string> errors; // each "pointer: fragment", or "line:column: fragment"
+    };
+    const Case cases[] = {
+        {R"({"actions": [{"name": "a", "keys": ["E"], "calls": ["X.A"]},)", {"1:61: malformed JSON"}},
+        {R"({"actions": [{"name": "a", "keys": ["E"], "calls": ["X.A"], "calls": ["X.B"]}]})",
+         {"1:61: /actions/0/calls: the key \"calls\" is written twice"}},
+        {R"({"actions": [{"name": "a", "keys": ["Nokey"], "pads": ["z"], "calls": ["X.A"]},
+                         {"name": "a", "keys": "E", "calls": ["X.A"]}, {"name": "c", "calls": []}], "extra": 1})",
+         {"/actions/1/keys: expected an array", "/extra: unknown field"}},
+        {R"({"actions": [{"name": "a", "keys": ["Nokey"], "pads": ["z"], "calls": ["X.A"]},
+                         {"name": "a", "keys": ["E"], "calls": ["X.A"]}, {"name": "", "calls": []}]})",
+         {"/actions/0/keys/0: unknown key name \"Nokey\"", "/actions/0/pads/0: unknown controller button \"z\"",
+          "/actions/1/name: the action \"a\" is bound twice", "/actions/2/name: an action needs a name",
+          "/actions/2/calls: an action needs at least one call", "/actions/2: an action needs a key"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::ofstream(dir / "bindings.json") << c.text;
+        KeyBindings table({ButtonAction{"kept", {"K"}, {}, false, {"X.A"}}});
+        std::vector<ContentError> errors;
+        AssetCache assets(dir.string());
+        EXPECT_FALSE(KeyBindings::Load((dir / "bindings.json").string(), table, errors, assets));
+        ASSERT_EQ(errors.size(), c.errors.size()) << JoinErrors(errors);
+        for (size_t i = 0; i < errors.size(); ++i) {
+            std::string text = errors[i].Text();
+            EXPECT_EQ(text.rfind((dir / "bindings.json").string(), 0), 0u) << text;
+            EXPECT_NE(text.find(c.errors[i]), std::string::npos) << text;
+        }
+        EXPECT_TRUE(table.Find("kept")) << "a failed load leaves the table as it was";
     }
-    EXPECT_EQ(KeyBindings::Find("nothing"), nullptr);
+    fs::remove_all(dir);
 }
 
 TEST(LookPoint, FindsAnUncoveredPartOfTheLookArea) {
