@@ -7,15 +7,15 @@
 namespace eng {
 
 struct ContentError {
-    std::string file;    // as opened ("content/scenes/Game1.json")
+    std::string file;    // as opened ("content/scenes/Hall.json")
     std::string pointer; // RFC 6901 ("/objects/2/components/1/fields/speedMove"); "" for the whole file
     std::string message; // what was expected, what was found
     int line = 0;        // 1-based, for what the reader finds (syntax, repeated keys); 0 otherwise
     int column = 0;
 
-    // "content/scenes/Game1.json: /objects/2/name: expected a string, found a number 3",
-    // "content/scenes/Game1.json:12:5: malformed JSON: ..." for malformed text, or
-    // "content/scenes/Game1.json:12:5: /objects/2/name: the key ..." when both are known.
+    // "content/scenes/Hall.json: /objects/2/name: expected a string, found a number 3",
+    // "content/scenes/Hall.json:12:5: malformed JSON: ..." for malformed text, or
+    // "content/scenes/Hall.json:12:5: /objects/2/name: the key ..." when both are known.
     std::string Text() const;
     bool operator==(const ContentError&) const = default;
 };

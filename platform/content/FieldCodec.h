@@ -193,7 +193,7 @@ template <class T> struct Codec<std::vector<T>> {
     static std::string Expected() { return "an array of " + Codec<T>::Expected(); }
 };
 
-// References are paths: "Player/Camera" from a root of the same scene, or "kept:Profile" for an
+// References are paths: "Player/Camera" from a root of the same scene, or "kept:Settings" for an
 // object kept from the boot scene. A component reference names the object that carries it.
 template <> struct Codec<Ref<SceneObject>> {
     static bool Read(const Json& j, Ref<SceneObject>& v, LoadContext& ctx, const std::string& p);

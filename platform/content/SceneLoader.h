@@ -5,7 +5,7 @@
 // scene until its handle allows activation; the swap happens at the end of that frame. A scene whose
 // file has any error is never swapped in: every error is logged and the handle reports failure.
 //   SceneLoader loader(world);             // adds itself at Phase::Late; destroy it before the world
-//   auto load = loader.LoadAsync("Game1");
+//   auto load = loader.LoadAsync("Hall");
 //   ... load->AllowActivation();
 // docs/content-format.md describes the files.
 #include <memory>

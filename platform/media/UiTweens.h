@@ -1,5 +1,5 @@
 #pragma once
-// Fades and fills over game time, as the HUD, the loading bar and the end-of-chapter fades use
+// Fades and fills over game time, as a HUD, a loading bar or a fade to black use
 // them. Each tween belongs to the element's object (it dies with it) and starts from the value
 // the element has when the tween begins; a tween whose element was removed does nothing.
 #include "platform/runtime/Tween.h"
