@@ -14,6 +14,7 @@
 #include "platform/navigation/NavMeshSurface.h"
 #include "platform/navigation/NavigationSystem.h"
 #include "player/CameraShake.h"
+#include "tests/testkit/RecordingController.h"
 #include "tests/player/PlayerFixture.h"
 
 namespace creaturetest {
@@ -21,26 +22,8 @@ namespace creaturetest {
 using eng::vec3;
 
 inline eng::AnimatorControllerPtr TriggerController() {
-    static eng::AnimatorControllerPtr controller = [] {
-        std::string error;
-        auto c = eng::AnimatorController::Parse(eng::Json::parse(R"({
-            "parameters": {"Jump": "trigger", "Idle": "trigger", "Attack": "trigger", "Walk": "trigger",
-                           "Kill": "trigger", "Hello": "trigger", "Run": "trigger"},
-            "states": [{"name": "Start"}, {"name": "Jump"}, {"name": "Idle"}, {"name": "Attack"},
-                       {"name": "Walk"}, {"name": "Kill"}, {"name": "Hello"}, {"name": "Run"}],
-            "transitions": [
-                {"from": "any", "to": "Hello", "trigger": "Hello"},
-                {"from": "any", "to": "Run", "trigger": "Run"},
-                {"from": "any", "to": "Jump", "trigger": "Jump"},
-                {"from": "any", "to": "Idle", "trigger": "Idle"},
-                {"from": "any", "to": "Attack", "trigger": "Attack"},
-                {"from": "any", "to": "Walk", "trigger": "Walk"},
-                {"from": "any", "to": "Kill", "trigger": "Kill"}
-            ]})"),
-                                                "creature test controller", error);
-        EXPECT_TRUE(c) << error;
-        return c;
-    }();
+    static eng::AnimatorControllerPtr controller =
+        testkit::RecordingController("Start", {"Hello", "Run", "Jump", "Idle", "Attack", "Walk", "Kill"});
     return controller;
 }
 

@@ -6,6 +6,7 @@
 #include "creatures/ControlPigster.h"
 #include "creatures/ControlTrain.h"
 #include "creatures/PigsterCantin.h"
+#include "tests/testkit/RecordingController.h"
 #include "tests/player/PlayerChapter1Fixture.h"
 
 namespace missiontest {
@@ -13,23 +14,8 @@ namespace missiontest {
 using eng::vec3;
 
 inline eng::AnimatorControllerPtr MissionController() {
-    static eng::AnimatorControllerPtr controller = [] {
-        std::string error;
-        const char* names[] = {"Run", "Open", "Close", "Normal", "Done", "Walk", "Hello", "Idle", "Kill", "Break"};
-        eng::Json params = eng::Json::object();
-        eng::Json states = eng::Json::array({eng::Json{{"name", "Start"}}});
-        eng::Json transitions = eng::Json::array();
-        for (const char* n : names) {
-            params[n] = "trigger";
-            states.push_back(eng::Json{{"name", n}});
-            transitions.push_back(eng::Json{{"from", "any"}, {"to", n}, {"trigger", n}});
-        }
-        auto c = eng::AnimatorController::Parse(
-            eng::Json{{"parameters", params}, {"states", states}, {"transitions", transitions}},
-            "mission test controller", error);
-        EXPECT_TRUE(c) << error;
-        return c;
-    }();
+    static eng::AnimatorControllerPtr controller = testkit::RecordingController(
+        "Start", {"Run", "Open", "Close", "Normal", "Done", "Walk", "Hello", "Idle", "Kill", "Break"});
     return controller;
 }
 

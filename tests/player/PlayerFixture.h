@@ -29,6 +29,7 @@
 #include "player/ControlFlycam.h"
 #include "player/ControlPlayer.h"
 #include "player/PlayerManager.h"
+#include "tests/testkit/RecordingController.h"
 #include "tests/core/CoreFixture.h"
 
 namespace playertest {
@@ -39,25 +40,8 @@ using eng::vec3;
 // Every trigger and bool the player's, the drone's and the doors' code sets, each leading to a state
 // of its own name, so a test reads what was set from the state the animator is in.
 inline eng::AnimatorControllerPtr RecordingController() {
-    static eng::AnimatorControllerPtr controller = [] {
-        std::string error;
-        auto c = eng::AnimatorController::Parse(eng::Json::parse(R"({
-            "parameters": {"Fly": "trigger", "Open": "trigger", "Close": "trigger", "Normal": "trigger",
-                           "Run": "bool"},
-            "states": [{"name": "Idle"}, {"name": "Fly"}, {"name": "Open"}, {"name": "Close"},
-                       {"name": "Normal"}, {"name": "Run"}],
-            "transitions": [
-                {"from": "any", "to": "Fly", "trigger": "Fly"},
-                {"from": "any", "to": "Open", "trigger": "Open"},
-                {"from": "any", "to": "Close", "trigger": "Close"},
-                {"from": "any", "to": "Normal", "trigger": "Normal"},
-                {"from": "Idle", "to": "Run", "bool": "Run"},
-                {"from": "Run", "to": "Idle", "bool": "Run", "is": false}
-            ]})"),
-                                                "test controller", error);
-        EXPECT_TRUE(c) << error;
-        return c;
-    }();
+    static eng::AnimatorControllerPtr controller =
+        testkit::RecordingController("Idle", {"Fly", "Open", "Close", "Normal"}, {"Run"});
     return controller;
 }
 
