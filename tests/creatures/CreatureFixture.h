@@ -14,10 +14,13 @@
 #include "platform/navigation/NavMeshSurface.h"
 #include "platform/navigation/NavigationSystem.h"
 #include "player/CameraShake.h"
+#include "tests/testkit/ContactCases.h"
 #include "tests/testkit/RecordingController.h"
 #include "tests/player/PlayerFixture.h"
 
 namespace creaturetest {
+
+using testkit::ContactCase;
 
 using eng::vec3;
 
@@ -107,6 +110,29 @@ protected:
         world->UnloadCurrentScene();
         navigation.reset();
         PlayerFixture::TearDown();
+    }
+
+    // Every contact case on a fresh scene: `make` builds what is touched (given the case's index),
+    // the chapter's state is set, the player or a crate at `crateAt` touches it; `touched` checks
+    // what shows at once, and after `settle` seconds the lose panel shows only when it killed.
+    template <class C>
+    void RunContactCases(const std::vector<ContactCase>& cases, vec3 crateAt, float settle,
+                         const std::function<C&(size_t)>& make,
+                         const std::function<void(const ContactCase&, C&)>& touched) {
+        testkit::ForEachContactCase(cases, [&](const ContactCase& c, size_t i) {
+            world->UnloadCurrentScene();
+            world->ActivateScene(world->NewScene("Case"));
+            SetUpScene();
+            C& target = make(i);
+            game->isGamePlay = c.inPlay;
+            game->isEndGame = c.endStarted;
+            auto& crate = Box("Crate", crateAt, vec3(1));
+            target.OnTriggerEnter(c.byPlayer ? static_cast<eng::Collider&>(*cc)
+                                             : *crate.GetComponent<eng::BoxCollider>());
+            touched(c, target);
+            RunFor(settle);
+            EXPECT_EQ(panelLose->ActiveSelf(), c.kills);
+        });
     }
 
     eng::Animator& TriggerAnimator(eng::SceneObject& o) {
@@ -249,12 +275,4 @@ public:
 };
 
 // How a contact meets a creature: who touches, and the chapter's state.
-struct ContactCase {
-    const char* name;
-    bool byPlayer;
-    bool inPlay;
-    bool endStarted;
-    bool kills;
-};
-
 } // namespace creaturetest

@@ -79,30 +79,19 @@ TEST_F(KangarooTest, ChaseJumpsWhileMovingAndRestsOnArrival) {
 }
 
 TEST_F(KangarooTest, ContactKillsOnlyAMovingKangarooWhileInPlay) {
-    const ContactCase cases[] = {
-        {"moving, in play", true, true, false, true},
-        {"not the player", false, true, false, false},
-        {"not in play", true, false, false, false},
-        {"chapter end started", true, true, true, false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        world->UnloadCurrentScene();
-        world->ActivateScene(world->NewScene("Case"));
-        SetUpScene();
-        auto& k = MakeKangaroo(vec3(0, 0, 8));
-        k.isChase = true;
-        game->isGamePlay = c.inPlay;
-        game->isEndGame = c.endStarted;
-        auto& other = Box("Crate", vec3(0, 0, 8), vec3(1));
-        k.OnTriggerEnter(c.byPlayer ? static_cast<eng::Collider&>(*cc) : *other.GetComponent<eng::BoxCollider>());
-        EXPECT_EQ(k.IsKilling(), c.kills);
-        EXPECT_EQ(cameraAttack->ActiveSelf(), c.kills);
-        EXPECT_EQ(panelGamePlay->ActiveSelf(), !c.kills);
-        if (c.kills) EXPECT_FALSE(game->isGamePlay);
-        RunFor(4);
-        EXPECT_EQ(panelLose->ActiveSelf(), c.kills);
-    }
+    RunContactCases<KanguroChpater1>(
+        testkit::StandardContactCases(), vec3(0, 0, 8), 4,
+        [&](size_t) -> KanguroChpater1& {
+            auto& k = MakeKangaroo(vec3(0, 0, 8));
+            k.isChase = true; // moving
+            return k;
+        },
+        [&](const ContactCase& c, KanguroChpater1& k) {
+            EXPECT_EQ(k.IsKilling(), c.kills);
+            EXPECT_EQ(cameraAttack->ActiveSelf(), c.kills);
+            EXPECT_EQ(panelGamePlay->ActiveSelf(), !c.kills);
+            if (c.kills) EXPECT_FALSE(game->isGamePlay);
+        });
 }
 
 TEST_F(KangarooTest, KillTimeline) {
@@ -212,28 +201,13 @@ TEST_F(KangarooTrapTest, TimelineAndOnce) {
 }
 
 TEST_F(KangarooTrapTest, FiresOnlyForThePlayerWhileInPlay) {
-    const ContactCase cases[] = {
-        {"player, in play", true, true, false, true},
-        {"not the player", false, true, false, false},
-        {"not in play", true, false, false, false},
-        {"chapter end started", true, true, true, false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        world->UnloadCurrentScene();
-        world->ActivateScene(world->NewScene("Case"));
-        SetUpScene();
-        auto& trap = MakeTrap();
-        game->isGamePlay = c.inPlay;
-        game->isEndGame = c.endStarted;
-        auto& other = Box("Crate", vec3(0, 1, 5), vec3(1));
-        trap.OnTriggerEnter(c.byPlayer ? static_cast<eng::Collider&>(*cc) : *other.GetComponent<eng::BoxCollider>());
-        EXPECT_EQ(trap.IsSprung(), c.kills);
-        EXPECT_EQ(kangaroo->ActiveSelf(), !c.kills);
-        EXPECT_EQ(panelGamePlay->ActiveSelf(), !c.kills);
-        RunFor(7);
-        EXPECT_EQ(panelLose->ActiveSelf(), c.kills);
-    }
+    RunContactCases<ChuotTui>(
+        testkit::StandardContactCases(), vec3(0, 1, 5), 7, [&](size_t) -> ChuotTui& { return MakeTrap(); },
+        [&](const ContactCase& c, ChuotTui& trap) {
+            EXPECT_EQ(trap.IsSprung(), c.kills);
+            EXPECT_EQ(kangaroo->ActiveSelf(), !c.kills);
+            EXPECT_EQ(panelGamePlay->ActiveSelf(), !c.kills);
+        });
 }
 
 } // namespace

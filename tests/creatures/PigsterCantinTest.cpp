@@ -98,35 +98,21 @@ TEST_F(PigsterCantinTest, ShortOrBadPathsLeaveThePigStandingWithoutACrash) {
 }
 
 TEST_F(PigsterCantinTest, ContactKillsOnlyAnUnfrozenPigWhileInPlay) {
-    struct Case {
-        ContactCase contact;
-        bool frozen;
-    };
-    const Case cases[] = {
-        {{"player, in play", true, true, false, true}, false},
-        {{"frozen pig", true, true, false, false}, true},
-        {{"not the player", false, true, false, false}, false},
-        {{"not in play", true, false, false, false}, false},
-        {{"chapter end started", true, true, true, false}, false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.contact.name);
-        world->UnloadCurrentScene();
-        world->ActivateScene(world->NewScene("Case"));
-        SetUpScene();
-        auto& pig = MakePig(vec3(0, 0, 6), {{0, 0, 9}, {3, 0, 9}});
-        if (c.frozen) pig.EventFreeze();
-        game->isGamePlay = c.contact.inPlay;
-        game->isEndGame = c.contact.endStarted;
-        auto& other = Box("Crate", vec3(0, 0, 6), vec3(1));
-        pig.OnTriggerEnter(c.contact.byPlayer ? static_cast<eng::Collider&>(*cc)
-                                              : *other.GetComponent<eng::BoxCollider>());
-        EXPECT_EQ(pig.IsKilling(), c.contact.kills);
-        EXPECT_EQ(cameraAttack->ActiveSelf(), c.contact.kills);
-        if (c.contact.kills) EXPECT_FALSE(game->isGamePlay);
-        RunFor(4);
-        EXPECT_EQ(panelLose->ActiveSelf(), c.contact.kills);
-    }
+    // The standard cases, and a frozen pig touched by the player in play, which does not kill.
+    std::vector<ContactCase> cases = testkit::StandardContactCases();
+    cases.push_back({"frozen pig", true, true, false, false});
+    RunContactCases<PigsterCantin>(
+        cases, vec3(0, 0, 6), 4,
+        [&](size_t i) -> PigsterCantin& {
+            auto& pig = MakePig(vec3(0, 0, 6), {{0, 0, 9}, {3, 0, 9}});
+            if (i + 1 == cases.size()) pig.EventFreeze();
+            return pig;
+        },
+        [&](const ContactCase& c, PigsterCantin& pig) {
+            EXPECT_EQ(pig.IsKilling(), c.kills);
+            EXPECT_EQ(cameraAttack->ActiveSelf(), c.kills);
+            if (c.kills) EXPECT_FALSE(game->isGamePlay);
+        });
 }
 
 TEST_F(PigsterCantinTest, KillTimeline) {

@@ -220,28 +220,17 @@ TEST_F(PigsterTest, AContactKillsOnlyOnceThePigIsHostileOnItsTimeline) {
 }
 
 TEST_F(PigsterTest, AHostilePigKillsOnlyThePlayerWhileTheChapterIsPlayed) {
-    const ContactCase cases[] = {
-        {"the player, in play", true, true, false, true},
-        {"not the player", false, true, false, false},
-        {"not in play", true, false, false, false},
-        {"chapter end started", true, true, true, false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        world->UnloadCurrentScene();
-        world->ActivateScene(world->NewScene("Case"));
-        SetUpScene();
-        MakePig();
-        Pig().EventBreakGlass();
-        game->isGamePlay = c.inPlay;
-        game->isEndGame = c.endStarted;
-        auto& crate = Box("Crate", vec3(0, 0, 8), vec3(1));
-        Pig().OnTriggerEnter(c.byPlayer ? static_cast<eng::Collider&>(*cc) : *crate.GetComponent<eng::BoxCollider>());
-        EXPECT_EQ(Pig().IsKilling(), c.kills);
-        EXPECT_EQ(rig.cameraAttack->ActiveSelf(), c.kills);
-        RunFor(4);
-        EXPECT_EQ(panelLose->ActiveSelf(), c.kills);
-    }
+    RunContactCases<ControlPigster>(
+        testkit::StandardContactCases(), vec3(0, 0, 8), 4,
+        [&](size_t) -> ControlPigster& {
+            MakePig();
+            Pig().EventBreakGlass();
+            return Pig();
+        },
+        [&](const ContactCase& c, ControlPigster& pig) {
+            EXPECT_EQ(pig.IsKilling(), c.kills);
+            EXPECT_EQ(rig.cameraAttack->ActiveSelf(), c.kills);
+        });
 }
 
 // The whole chase on the navigation mesh: the agent reaches the player and the trigger volume kills.
