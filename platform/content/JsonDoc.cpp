@@ -339,6 +339,20 @@ bool JsonDoc::Parse(std::string text, const std::string& file, JsonDoc& out,
     return true;
 }
 
+bool JsonDoc::ParseJson(std::string text, const std::string& file, Json& out, std::vector<ContentError>& errors) {
+    JsonDoc doc;
+    if (!Parse(std::move(text), file, doc, errors)) return false;
+    out = doc.Root().ToJson();
+    return true;
+}
+
+bool JsonDoc::ReadJson(const std::string& file, Json& out, std::vector<ContentError>& errors) {
+    JsonDoc doc;
+    if (!Read(file, doc, errors)) return false;
+    out = doc.Root().ToJson();
+    return true;
+}
+
 bool JsonDoc::Read(const std::string& file, JsonDoc& out, std::vector<ContentError>& errors) {
     std::ifstream in(file, std::ios::binary);
     if (!in) {

@@ -71,6 +71,11 @@ class JsonDoc {
     static bool Parse(std::string text, const std::string& file, JsonDoc& out,
                       std::vector<ContentError>& errors);
 
+    // For files read whole as Json (controllers, string tables, the locale list): as Parse and Read,
+    // the top value converted. True with the repeated keys in `errors` when only those were found.
+    static bool ParseJson(std::string text, const std::string& file, Json& out, std::vector<ContentError>& errors);
+    static bool ReadJson(const std::string& file, Json& out, std::vector<ContentError>& errors);
+
     // The top value; invalid for an empty document.
     Value Root() const { return nodes_.empty() ? Value() : Value(this, 0); }
 

@@ -1,5 +1,7 @@
 #include "platform/media/AnimatorController.h"
 
+#include "platform/content/JsonDoc.h"
+
 #include <algorithm>
 #include <fstream>
 #include <sstream>
@@ -290,18 +292,10 @@ std::shared_ptr<AnimatorController> AnimatorController::Parse(const Json& j, con
 
 std::shared_ptr<AnimatorController> AnimatorController::LoadFile(const std::string& file,
                                                                  std::string& error) {
-    std::ifstream in(file);
-    if (!in) {
-        error = file + ": cannot open the animator controller";
-        return nullptr;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
     Json j;
-    try {
-        j = Json::parse(text.str());
-    } catch (const Json::parse_error& e) {
-        error = file + ": not valid JSON (at byte " + std::to_string(e.byte) + ")";
+    std::vector<ContentError> errors;
+    if (!JsonDoc::ReadJson(file, j, errors) || !errors.empty()) {
+        error = JoinErrors(errors, "; ");
         return nullptr;
     }
     return Parse(j, file, error);

@@ -1,5 +1,7 @@
 #include "platform/media/Localization.h"
 
+#include "platform/content/JsonDoc.h"
+
 #include <fstream>
 #include <sstream>
 
@@ -44,18 +46,12 @@ void Localization::Reset() {
 void Localization::Complete() {
     std::string file = folder_ + "/locales.json";
     state_ = State::Ready;
-    std::ifstream in(file);
-    if (!in) {
-        Log::ErrorF(file, ": cannot open the list of locales; no language is available");
-    } else {
-        std::stringstream text;
-        text << in.rdbuf();
-        Json j;
-        try {
-            j = Json::parse(text.str());
-        } catch (const Json::parse_error& e) {
-            Log::ErrorF(file, ": not valid JSON (at byte ", e.byte, "); no language is available");
-        }
+    Json j;
+    std::vector<ContentError> errors;
+    bool read = JsonDoc::ReadJson(file, j, errors);
+    for (auto& e : errors)
+        Log::ErrorF(e.Text(), read ? "" : "; no language is available");
+    if (read && errors.empty()) {
         if (!j.is_null() && !j.is_array())
             Log::ErrorF(file, ": expected an array of {\"code\", \"name\"}, found ", Describe(j));
         if (j.is_array())

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "platform/content/Declaration.h"
+#include "platform/content/JsonDoc.h"
 
 namespace eng {
 
@@ -22,12 +23,14 @@ std::unique_ptr<StringTable> StringTable::Load(const std::string& file, std::str
 std::unique_ptr<StringTable> StringTable::Parse(const std::string& text, const std::string& name,
                                                 std::string& error, std::string& warnings) {
     Json j;
-    try {
-        j = Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        error = name + ": not valid JSON (at byte " + std::to_string(e.byte) + ")";
+    std::vector<ContentError> errors;
+    if (!JsonDoc::ParseJson(text, name, j, errors)) {
+        error = JoinErrors(errors, "; ");
         return nullptr;
     }
+    // A key written twice keeps its last text, and is said, so the table still serves its strings.
+    for (auto& e : errors)
+        warnings += e.Text() + "\n";
     if (!j.is_object()) {
         error = name + ": expected an object of entry key -> text, found " + Describe(j);
         return nullptr;

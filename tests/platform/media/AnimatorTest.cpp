@@ -337,7 +337,7 @@ TEST_F(AnimatorTest, BadControllersNameTheSourceAndThePlace) {
     AssetCache cache(dir.string());
     std::string error;
     EXPECT_FALSE(cache.Get<AnimatorController>("animators/door.json", error));
-    EXPECT_NE(error.find("door.json: not valid JSON (at byte"), std::string::npos) << error;
+    EXPECT_NE(error.find("door.json:1:26: malformed JSON"), std::string::npos) << error;
     std::ofstream(dir / "animators" / "door.json") << R"({"states": [{"name": "Closed"}]})";
     auto ok = cache.Get<AnimatorController>("animators/door.json", error);
     ASSERT_TRUE(ok) << error;

@@ -163,7 +163,7 @@ TEST_F(LocalizationTest, BrokenFilesAreReportedWithTheirName) {
     Start();
     EXPECT_EQ(loc.Get("shop", "Select"), "Select");
     EXPECT_EQ(loc.Get("shop", "Selected"), "Selected");
-    EXPECT_EQ(Log::Count(LogLevel::Error, "shop.json: not valid JSON (at byte"), 1) << "once per table";
+    EXPECT_EQ(Log::Count(LogLevel::Error, "shop.json:1:22: malformed JSON"), 1) << "once per table";
     EXPECT_EQ(loc.Get("ui", "Play"), "Play");
     EXPECT_EQ(Log::Count(LogLevel::Warning, "ui.json at /Count: expected a string"), 1);
     EXPECT_EQ(loc.Get("menu", "Play"), "Play");
