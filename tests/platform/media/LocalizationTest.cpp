@@ -185,7 +185,7 @@ TEST_F(LocalizationTest, BrokenFilesAreReportedWithTheirName) {
 }
 
 // The shipped content: every locale has every entry the game asks for.
-TEST(LocalisationContentTest, ShippedTablesHaveEveryEntryInEveryLocale) {
+TEST(LocalizationContentTest, ShippedTablesHaveEveryEntryInEveryLocale) {
     Log::SetEcho(false);
     Log::ClearRecent();
     World world;
