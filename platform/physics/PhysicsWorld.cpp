@@ -445,23 +445,34 @@ void PhysicsWorld::RefreshPose(ColliderSlot& s) {
     s.poseVersion = version;
     const glm::mat4& m = t.LocalToWorld();
     if (SameMatrix(m, a.pose)) return;
+    a.pose = m;
+    // A character turning, or an object moved back where it was, leaves the shape where it is.
+    const btTransform pose = ShapePose(s, a.kind);
+    const btTransform& was = a.co->getWorldTransform();
+    if (pose.getOrigin() == was.getOrigin() && pose.getBasis()[0] == was.getBasis()[0] &&
+        pose.getBasis()[1] == was.getBasis()[1] && pose.getBasis()[2] == was.getBasis()[2])
+        return;
     // Bodies resting on it where it was, and those it lands on, must wake to notice.
     bool wakes = a.kind == ActorKind::Static;
     if (wakes) WakeBodiesAround(a);
-    a.pose = m;
-    a.co->setWorldTransform(ShapePose(s, a.kind));
+    a.co->setWorldTransform(pose);
     bt_->updateSingleAabb(a.co.get());
     Moved(a);
     if (wakes) WakeBodiesAround(a);
 }
 
 void PhysicsWorld::Moved(PhysicsActor& a) {
+    if (a.movedStep != step_) moved_.push_back(&a);
     a.movedStep = step_;
     rayTree_.Touch(a);
 }
 
 void PhysicsWorld::RemoveActor(PhysicsActor& a) {
     rayTree_.Remove(a);
+    if (a.movedStep == step_) {
+        moved_.erase(std::remove(moved_.begin(), moved_.end(), &a), moved_.end());
+        a.movedStep = 0;
+    }
     if (!a.inWorld) return;
     if (a.kind == ActorKind::Body)
         bt_->removeRigidBody(a.Body());
@@ -708,24 +719,27 @@ bool PhysicsWorld::Overlap(const ColliderSlot& a, const ColliderSlot& b) {
 
 void PhysicsWorld::EvaluateTriggers() {
     triggers_.Begin();
+    // Only pairs with something that moved this step are looked at again; resting ones keep what
+    // they had. A pair leaves the broad phase only when one side moves or goes.
+    for (PhysicsActor* a : moved_)
+        for (ColliderSlot* s : a->slots)
+            triggers_.Moved(s->id);
     btBroadphasePairArray& pairs = broadphase_->getOverlappingPairCache()->getOverlappingPairArray();
     for (int i = 0; i < pairs.size(); ++i) {
         PhysicsActor* a = ActorOf(pairs[i].m_pProxy0);
         PhysicsActor* b = ActorOf(pairs[i].m_pProxy1);
-        if (!a || !b || (a->kind != ActorKind::Trigger && b->kind != ActorKind::Trigger)) continue;
+        if (!a || !b || (a->movedStep != step_ && b->movedStep != step_)) continue;
+        if (a->kind != ActorKind::Trigger && b->kind != ActorKind::Trigger) continue;
         if (!a->inWorld || !b->inWorld) continue;
-        bool moved = a->movedStep == step_ || b->movedStep == step_;
         for (ColliderSlot* sa : a->slots)
-            for (ColliderSlot* sb : b->slots) {
-                const bool* last = moved ? nullptr : triggers_.Last(sa->id, sb->id);
-                triggers_.Report(SideOf(*sa), SideOf(*sb), last ? *last : Overlap(*sa, *sb));
-            }
+            for (ColliderSlot* sb : b->slots)
+                triggers_.Report(SideOf(*sa), SideOf(*sb), Overlap(*sa, *sb));
     }
     for (auto [ccId, triggerId] : characterTriggers_) {
         auto ca = slotById_.find(ccId), tr = slotById_.find(triggerId);
         if (ca == slotById_.end() || tr == slotById_.end() || !ca->second->actor || !tr->second->actor)
             continue;
-        triggers_.Report(SideOf(*ca->second), SideOf(*tr->second), true);
+        triggers_.Report(SideOf(*ca->second), SideOf(*tr->second), true, true);
     }
     characterTriggers_.clear();
 }
@@ -757,9 +771,10 @@ void PhysicsWorld::Step(World& world) {
     EvaluateTriggers();
 
     std::vector<PairTracker::Change> entered, exited, touched, parted;
-    triggers_.End(entered, exited);
-    if (simulated) contacts_.End(touched, parted);
+    triggers_.End(entered, exited, false);
+    if (simulated) contacts_.End(touched, parted, true);
     ++step_;
+    moved_.clear();
     Deliver(exited, &Component::OnTriggerExit);
     Deliver(entered, &Component::OnTriggerEnter);
     Deliver(touched, &Component::OnCollisionEnter);
@@ -860,9 +875,14 @@ uint8_t PhysicsWorld::MoveCharacter(CharacterController& cc, const vec3& delta) 
     }
     t.SetPosition(r.centre - offset);
     self.pose = t.LocalToWorld();
-    self.co->setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(r.centre)));
-    bt_->updateSingleAabb(self.co.get());
-    Moved(self);
+    slot->poseVersion = t.Version();
+    // Standing still moves nothing: the capsule's pairs and bounds stay as they are.
+    const btVector3 now = ToBt(r.centre);
+    if (now != self.co->getWorldTransform().getOrigin()) {
+        self.co->setWorldTransform(btTransform(btQuaternion::getIdentity(), now));
+        bt_->updateSingleAabb(self.co.get());
+        Moved(self);
+    }
     cc.grounded_ = r.grounded;
     return r.flags;
 }

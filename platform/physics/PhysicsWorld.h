@@ -140,6 +140,7 @@ class PhysicsWorld : public System {
     std::vector<std::pair<uint32_t, uint32_t>> characterTriggers_;
     std::vector<std::pair<uint32_t, uint32_t>> characterContacts_;
     std::vector<Shove> shoves_;
+    std::vector<PhysicsActor*> moved_; // actors Moved() this step
 
     uint32_t layerMask_[32]; // bit j of entry i: layers i and j meet
     vec3 gravity_{0, -9.81f, 0};
