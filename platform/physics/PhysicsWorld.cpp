@@ -4,13 +4,13 @@
 #include <algorithm>
 #include <btBulletDynamicsCommon.h>
 #include <cmath>
-#include <cstring>
 
 #include "platform/physics/CapsuleMover.h"
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/ColliderSlot.h"
 #include "platform/physics/PhysicsConvert.h"
+#include "platform/physics/RayTree.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/ShapeOverlap.h"
 #include "platform/runtime/Log.h"
@@ -22,8 +22,6 @@ namespace {
 constexpr float kMaxSubstep = 1.0f / 60.0f;
 // Rays longer than this (an "infinite" reach) are cut to it; the levels are far smaller.
 constexpr float kMaxRayLength = 10000.0f;
-// Per-object friction; Bullet multiplies the two of a contact, so a contact has about 0.56.
-constexpr float kFriction = 0.75f;
 // Shapes must overlap by more than this to count: a volume resting on the floor does not enter it.
 constexpr float kOverlapSlop = 1e-3f;
 
@@ -32,10 +30,6 @@ PhysicsActor* ActorOf(const btCollisionObject* co) {
 }
 PhysicsActor* ActorOf(const btBroadphaseProxy* p) {
     return ActorOf(static_cast<const btCollisionObject*>(p->m_clientObject));
-}
-
-bool SameMatrix(const glm::mat4& a, const glm::mat4& b) {
-    return std::memcmp(&a[0][0], &b[0][0], sizeof(glm::mat4)) == 0;
 }
 
 bool Below(const SceneObject& o, const SceneObject& root) {
@@ -149,7 +143,7 @@ btTransform ShapePose(const ColliderSlot& s, ActorKind kind) {
 
 // ------------------------------------------------------------------------------------------- setup
 
-PhysicsWorld::PhysicsWorld(World& world) : world_(world) {
+PhysicsWorld::PhysicsWorld(World& world) : world_(world), rayTree_(std::make_unique<RayTree>()) {
     std::fill(std::begin(layerMask_), std::end(layerMask_), kAllLayers);
     config_ = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher_ = std::make_unique<ContactDispatcher>(config_.get());
@@ -229,13 +223,6 @@ bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const {
     return !(layerMask_[a] >> b & 1u);
 }
 
-int PhysicsWorld::SleepingBodyCount() const {
-    int n = 0;
-    for (auto& b : bodies_)
-        if (b->inWorld && b->dynamic && b->co->getActivationState() == ISLAND_SLEEPING) ++n;
-    return n;
-}
-
 // ------------------------------------------------------------------------------------ registration
 
 void PhysicsWorld::Register(Collider& c) {
@@ -266,52 +253,6 @@ void PhysicsWorld::Unregister(Collider& c) {
     structureDirty_ = true;
 }
 
-void PhysicsWorld::Register(Rigidbody& rb) {
-    if (rb.actor_) return;
-    SceneObject& o = rb.Object();
-    if (bodyOf_.count(&o)) {
-        Log::WarningF("object ", o.Path(), " has a second Rigidbody; only the first one is simulated");
-        return;
-    }
-    auto a = std::make_unique<PhysicsActor>();
-    a->kind = ActorKind::Body;
-    a->object = &o;
-    a->rigidbody = &rb;
-    btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, emptyShape_.get());
-    a->co = std::make_unique<btRigidBody>(info);
-    a->co->setUserPointer(a.get());
-    rb.actor_ = a.get();
-    rb.physics_ = this;
-    bodyOf_[&o] = a.get();
-    bodies_.push_back(std::move(a));
-    structureDirty_ = true;
-}
-
-void PhysicsWorld::Unregister(Rigidbody& rb) {
-    PhysicsActor* a = rb.actor_;
-    if (!a) return;
-    OpenBody(*a);
-    // Its colliders stay behind and are rebuilt as static ones at the next sync.
-    for (auto& s : slots_) {
-        if (s->actor == a) {
-            s->actor = nullptr;
-            s->child = -1;
-        }
-        if (s->body == a) s->body = nullptr;
-    }
-    bodyOf_.erase(a->object);
-    rb.actor_ = nullptr;
-    rb.physics_ = nullptr;
-    auto it = std::find_if(bodies_.begin(), bodies_.end(), [a](auto& p) { return p.get() == a; });
-    if (it != bodies_.end()) bodies_.erase(it);
-    structureDirty_ = true;
-}
-
-bool PhysicsWorld::IsSleeping(const Rigidbody& rb) const {
-    const PhysicsActor* a = rb.actor_;
-    return a && a->inWorld && a->dynamic && a->co->getActivationState() == ISLAND_SLEEPING;
-}
-
 // -------------------------------------------------------------------------------------------- sync
 
 void PhysicsWorld::SyncTransforms() {
@@ -327,7 +268,7 @@ void PhysicsWorld::Sync() {
         for (auto& s : slots_)
             if (s->own) s->own->layer = -1; // forces a rebuild under the new rule
         for (auto& b : bodies_)
-            b->open = true;
+            b->dismantled = true;
         layersChanged_ = false;
     }
     if (structureDirty_) {
@@ -381,8 +322,8 @@ void PhysicsWorld::Build(ColliderSlot& s, int kindValue, const ShapeSpec& spec, 
     s.spec = spec;
     s.shape = spec.Build();
     if (kind == ActorKind::Body) {
-        // Joins the body's compound when the body closes, later in this sync.
-        OpenBody(*s.body);
+        // Joins the body's compound when the body is assembled, later in this sync.
+        DismantleBody(*s.body);
         s.actor = s.body;
         return;
     }
@@ -424,7 +365,7 @@ void PhysicsWorld::Detach(ColliderSlot& s) {
         RemoveActor(*s.own);
         s.own.reset();
     } else if (s.actor->kind == ActorKind::Body) {
-        OpenBody(*s.actor);
+        DismantleBody(*s.actor);
     }
     s.actor = nullptr;
     s.child = -1;
@@ -464,11 +405,11 @@ void PhysicsWorld::RefreshPose(ColliderSlot& s) {
 void PhysicsWorld::Moved(PhysicsActor& a) {
     if (a.movedStep != step_) moved_.push_back(&a);
     a.movedStep = step_;
-    rayTree_.Touch(a);
+    rayTree_->Touch(a);
 }
 
 void PhysicsWorld::RemoveActor(PhysicsActor& a) {
-    rayTree_.Remove(a);
+    rayTree_->Remove(a);
     if (a.movedStep == step_) {
         moved_.erase(std::remove(moved_.begin(), moved_.end(), &a), moved_.end());
         a.movedStep = 0;
@@ -488,190 +429,6 @@ void PhysicsWorld::WakeBodiesAround(const PhysicsActor& a) {
     btVector3 margin(0.05f, 0.05f, 0.05f);
     WakeCallback cb;
     broadphase_->aabbTest(lo - margin, hi + margin, cb);
-}
-
-// ------------------------------------------------------------------------------------------ bodies
-
-void PhysicsWorld::OpenBody(PhysicsActor& b) {
-    RemoveActor(b);
-    b.Body()->setCollisionShape(emptyShape_.get());
-    b.compound.reset();
-    b.slots.clear();
-    b.open = true;
-}
-
-void PhysicsWorld::CloseBody(PhysicsActor& b) {
-    OpenBody(b);
-    Rigidbody& rb = *b.rigidbody;
-    btRigidBody* body = b.Body();
-    for (auto& s : slots_)
-        if (s->actor == &b) b.slots.push_back(s.get());
-    if (!b.slots.empty()) {
-        b.compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b.slots.size()));
-        for (size_t i = 0; i < b.slots.size(); ++i) {
-            ColliderSlot& s = *b.slots[i];
-            s.child = static_cast<int>(i);
-            b.compound->addChildShape(btTransform(btQuaternion::getIdentity(), ToBt(s.spec.centre)),
-                                      s.shape.get());
-        }
-        body->setCollisionShape(b.compound.get());
-    }
-    const Transform& t = b.object->GetTransform();
-    btTransform pose = ToBt(t.Rotation(), t.Position());
-    body->setWorldTransform(pose);
-    body->setInterpolationWorldTransform(pose);
-    b.pose = t.LocalToWorld();
-    b.layer = b.object->Layer();
-    bool wasDynamic = b.dynamic;
-    int flags = body->getCollisionFlags();
-    if (b.onCharacter && !rb.isKinematic && !b.warnedCharacter) {
-        Log::WarningF(
-            "Rigidbody on ", b.object->Path(),
-            ": the object is moved by its CharacterController, so the body follows it as kinematic");
-        b.warnedCharacter = true;
-    }
-    if (rb.isKinematic || b.onCharacter) {
-        body->setMassProps(0, btVector3(0, 0, 0));
-        body->setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
-        body->setLinearVelocity(btVector3(0, 0, 0));
-        body->setAngularVelocity(btVector3(0, 0, 0));
-        b.dynamic = false;
-    } else {
-        float mass = rb.mass;
-        if (!(mass > 0)) {
-            if (rb.mass != b.appliedMass)
-                Log::ErrorF("Rigidbody on ", b.object->Path(), ": mass ", rb.mass,
-                            " is not positive; simulated as 1");
-            mass = 1;
-        }
-        btVector3 inertia(mass * 0.1f, mass * 0.1f, mass * 0.1f);
-        if (b.compound) b.compound->calculateLocalInertia(mass, inertia);
-        body->setCollisionFlags(flags & ~btCollisionObject::CF_KINEMATIC_OBJECT);
-        body->setMassProps(mass, inertia);
-        body->updateInertiaTensor();
-        // A body that was held starts from rest, unless the game threw it this frame.
-        if (!wasDynamic && !rb.velocitySet_) rb.velocity_ = vec3(0);
-        if (!wasDynamic && !rb.angularSet_) rb.angularVelocity_ = vec3(0);
-        body->setLinearVelocity(ToBt(rb.velocity_));
-        body->setAngularVelocity(ToBt(rb.angularVelocity_));
-        // Continuous collision for fast bodies (shards and crashed cars are thrown hard).
-        btVector3 lo, hi;
-        body->getCollisionShape()->getAabb(btTransform::getIdentity(), lo, hi);
-        btVector3 ext = hi - lo;
-        float smallest = std::max(0.01f, std::min({ext.x(), ext.y(), ext.z()}));
-        body->setCcdMotionThreshold(smallest * 0.5f);
-        body->setCcdSweptSphereRadius(smallest * 0.25f);
-        b.dynamic = true;
-        rb.velocitySet_ = rb.angularSet_ = false;
-    }
-    b.appliedMass = rb.mass;
-    body->setFriction(kFriction);
-    body->setRestitution(0);
-    bt_->addRigidBody(body);
-    if (b.dynamic) {
-        body->forceActivationState(ACTIVE_TAG);
-        body->setDeactivationTime(0);
-    } else {
-        body->forceActivationState(DISABLE_DEACTIVATION);
-    }
-    ApplyGravity(b);
-    b.inWorld = true;
-    b.open = false;
-    Moved(b);
-}
-
-void PhysicsWorld::ApplyGravity(PhysicsActor& b) {
-    btRigidBody* body = b.Body();
-    const Rigidbody& rb = *b.rigidbody;
-    if (rb.useGravity && b.dynamic) {
-        body->setFlags(body->getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
-        body->setGravity(ToBt(gravity_));
-    } else {
-        body->setFlags(body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
-        body->setGravity(btVector3(0, 0, 0));
-    }
-    body->setDamping(std::clamp(rb.linearDamping, 0.0f, 1.0f), std::clamp(rb.angularDamping, 0.0f, 1.0f));
-}
-
-void PhysicsWorld::RefreshBody(PhysicsActor& b) {
-    Rigidbody& rb = *b.rigidbody;
-    bool kinematic = rb.isKinematic || b.onCharacter;
-    if (b.open || kinematic == b.dynamic || rb.mass != b.appliedMass || b.layer != b.object->Layer()) {
-        CloseBody(b);
-        return;
-    }
-    btRigidBody* body = b.Body();
-    bool gravityOn = !(body->getFlags() & BT_DISABLE_WORLD_GRAVITY);
-    if (gravityOn != (rb.useGravity && b.dynamic)) body->activate(true);
-    ApplyGravity(b);
-    const Transform& t = b.object->GetTransform();
-    const glm::mat4& m = t.LocalToWorld();
-    if (SameMatrix(m, b.pose)) return;
-    // Moved by the game: a kinematic body follows (Bullet derives its velocity from the move); a
-    // dynamic one is put there and keeps its velocity.
-    b.pose = m;
-    btTransform pose = ToBt(t.Rotation(), t.Position());
-    body->setWorldTransform(pose);
-    if (b.dynamic) {
-        body->setInterpolationWorldTransform(pose);
-        body->activate(true);
-    }
-    bt_->updateSingleAabb(body);
-    Moved(b);
-}
-
-void PhysicsWorld::ApplyBodyCommands() {
-    for (auto& b : bodies_) {
-        Rigidbody& rb = *b->rigidbody;
-        btRigidBody* body = b->Body();
-        if (b->dynamic && b->inWorld) {
-            if (rb.velocitySet_) {
-                body->setLinearVelocity(ToBt(rb.velocity_));
-                body->activate(true);
-            }
-            if (rb.angularSet_) {
-                body->setAngularVelocity(ToBt(rb.angularVelocity_));
-                body->activate(true);
-            }
-            if (rb.wake_) body->activate(true);
-        }
-        rb.velocitySet_ = rb.angularSet_ = rb.wake_ = false;
-    }
-    for (auto& shove : shoves_) {
-        Rigidbody* rb = shove.body.Get();
-        if (!rb || !rb->actor_ || !rb->actor_->dynamic || !rb->actor_->inWorld) continue;
-        btRigidBody* body = rb->actor_->Body();
-        float speed = glm::length(shove.velocity);
-        if (speed <= 0) continue;
-        vec3 dir = shove.velocity / speed;
-        vec3 v = ToGlm(body->getLinearVelocity());
-        float along = glm::dot(v, dir);
-        if (along < speed) v += dir * (speed - along);
-        body->setLinearVelocity(ToBt(v));
-        body->activate(true);
-        rb->velocity_ = v;
-    }
-    shoves_.clear();
-}
-
-bool PhysicsWorld::WriteBack() {
-    bool wrote = false;
-    for (auto& b : bodies_) {
-        if (!b->inWorld) continue;
-        Rigidbody& rb = *b->rigidbody;
-        btRigidBody* body = b->Body();
-        rb.velocity_ = ToGlm(body->getLinearVelocity());
-        rb.angularVelocity_ = ToGlm(body->getAngularVelocity());
-        if (!b->dynamic || body->getActivationState() == ISLAND_SLEEPING) continue;
-        Transform& t = b->object->GetTransform();
-        const btTransform& pose = body->getWorldTransform();
-        t.SetPosition(ToGlm(pose.getOrigin()));
-        t.SetRotation(ToGlm(pose.getRotation()));
-        b->pose = t.LocalToWorld();
-        Moved(*b);
-        wrote = true;
-    }
-    return wrote;
 }
 
 // -------------------------------------------------------------------------------------------- step
@@ -817,8 +574,8 @@ RaycastHit PhysicsWorld::Raycast(const Ray& ray, float maxDistance, uint32_t lay
     SyncForQuery();
     float length = std::min(maxDistance, kMaxRayLength);
     RayQuery q(ray.origin, dir, length, layerMask);
-    rayTree_.Refresh();
-    rayTree_.Walk(ray.origin, dir, q.best, [&q](const PhysicsActor& a) { q.Visit(a); });
+    rayTree_->Refresh();
+    rayTree_->Walk(ray.origin, dir, q.best, [&q](const PhysicsActor& a) { q.Visit(a); });
     if (!q.slot) return hit;
     hit.collider = q.slot->collider;
     hit.object = q.slot->object;

@@ -15,7 +15,6 @@
 
 #include "platform/physics/LayerMask.h"
 #include "platform/physics/PairTracker.h"
-#include "platform/physics/RayTree.h"
 #include "platform/physics/RaycastHit.h"
 #include "platform/physics/ShapeSpec.h"
 #include "platform/runtime/World.h"
@@ -34,6 +33,7 @@ namespace eng {
 class CharacterController;
 class Collider;
 class Rigidbody;
+class RayTree;
 struct ColliderSlot;
 struct PhysicsActor;
 
@@ -104,8 +104,11 @@ class PhysicsWorld : public System {
     void SwitchOff(ColliderSlot& s);
     void RefreshPose(ColliderSlot& s);
     void RefreshBody(PhysicsActor& b);
-    void OpenBody(PhysicsActor& b);
-    void CloseBody(PhysicsActor& b);
+    // Takes a body out of the Bullet world and empties its compound (a collider of it changed).
+    void DismantleBody(PhysicsActor& b);
+    // Builds a body's compound from its object's solid colliders, takes the Rigidbody's settings
+    // and puts it into the Bullet world.
+    void AssembleBody(PhysicsActor& b);
     void ApplyGravity(PhysicsActor& b);
     void RemoveActor(PhysicsActor& a);
     // `a` was placed, moved or built this step: trigger pairs with it are tested again, rays see it.
@@ -133,7 +136,7 @@ class PhysicsWorld : public System {
     std::vector<std::unique_ptr<PhysicsActor>> bodies_;
     std::unordered_map<const SceneObject*, PhysicsActor*> bodyOf_;
 
-    RayTree rayTree_;
+    std::unique_ptr<RayTree> rayTree_; // apart, so Bullet's tree stays out of this header
     PairTracker triggers_;
     PairTracker contacts_;
     // What character moves found since the last step, by collider ids: triggers passed, solids touched.
