@@ -6,8 +6,8 @@
 //   build/release/bench/bench_headless                 # frames per second and µs a frame
 #include <benchmark/benchmark.h>
 
-#include <ctime>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -46,7 +46,9 @@ struct Situation {
     float settle = 1.0f;
 };
 
-template <class T> T* Find(GameHost& host) { return host.World().FindObjectOfType<T>(); }
+template <class T> T* Find(GameHost& host) {
+    return host.World().FindObjectOfType<T>();
+}
 
 const std::vector<Situation>& Situations() {
     static const std::vector<Situation> list = {
@@ -120,7 +122,8 @@ struct RunningGame {
         menu->EventLoadGame();
         host->World().RunFor(7.5f);
         if (host->Loader().CurrentName() != scene || !GameManager::ins || !GameManager::ins->isGamePlay) {
-            why = scene + " does not play after continue (current scene: " + host->Loader().CurrentName() + ")";
+            why =
+                scene + " does not play after continue (current scene: " + host->Loader().CurrentName() + ")";
             return false;
         }
         return true;

@@ -1,7 +1,7 @@
 #pragma once
 // The navigation of one World: it holds the world's navigation mesh, built from the NavMeshSurfaces
-// of the scene (or loaded from the cache folder when a mesh of the same geometry was built before), and walks every
-// active NavMeshAgent along it once a frame at Phase::Navigation, in scaled game time. Create one per
+// of the scene (or loaded from the cache folder when a mesh of the same geometry was built before), and walks
+// every active NavMeshAgent along it once a frame at Phase::Navigation, in scaled game time. Create one per
 // world after the world and destroy it before:
 //   World world;
 //   NavigationSystem navigation(world);   // steps at Phase::Navigation from now on

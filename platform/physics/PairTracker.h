@@ -69,9 +69,9 @@ class PairTracker {
     struct ObjectPair {
         ObjectKey key;
         std::vector<uint64_t> keys;
-        uint64_t stamp = 0;     // the evaluation that last changed it
-        bool wasOn = false;     // whether it overlapped before that evaluation
-        Change before{};        // and its lowest pair then
+        uint64_t stamp = 0; // the evaluation that last changed it
+        bool wasOn = false; // whether it overlapped before that evaluation
+        Change before{};    // and its lowest pair then
     };
 
     static uint64_t Key(uint32_t a, uint32_t b);

@@ -1,6 +1,6 @@
 #pragma once
-// Internal to the physics folder: conversions between the engine's glm types and Bullet's. Both are left-handed-agnostic plain
-// vectors, so these copy components and never flip an axis.
+// Internal to the physics folder: conversions between the engine's glm types and Bullet's. Both are
+// left-handed-agnostic plain vectors, so these copy components and never flip an axis.
 #include <LinearMath/btQuaternion.h>
 #include <LinearMath/btTransform.h>
 #include <LinearMath/btVector3.h>

@@ -95,7 +95,8 @@ struct RayQuery {
     float best;
     ColliderSlot* slot = nullptr;
     vec3 normal{0};
-    RayQuery(const vec3& o, const vec3& d, float length, uint32_t m) : origin(o), direction(d), mask(m), best(length) {}
+    RayQuery(const vec3& o, const vec3& d, float length, uint32_t m)
+        : origin(o), direction(d), mask(m), best(length) {}
     void Visit(const PhysicsActor& a) {
         if (a.kind == ActorKind::Trigger || !a.inWorld) return;
         // Layer and activity are read now, so a change made this frame is already seen.
@@ -110,7 +111,8 @@ struct RayQuery {
                     rotation[c][r] = basis[r][c];
             float t;
             vec3 n;
-            if (s->spec.RayHit(ToGlm(pose.getOrigin()), rotation, origin, direction, best, t, n) && t < best) {
+            if (s->spec.RayHit(ToGlm(pose.getOrigin()), rotation, origin, direction, best, t, n) &&
+                t < best) {
                 best = t;
                 slot = s;
                 normal = n;
@@ -454,7 +456,8 @@ void PhysicsWorld::CollectContacts() {
 
 bool PhysicsWorld::Overlap(const ColliderSlot& a, const ColliderSlot& b) {
     btTransform ta = a.WorldTransform(), tb = b.WorldTransform();
-    switch (QuickOverlap({a.spec, ta, a.shape->getMargin()}, {b.spec, tb, b.shape->getMargin()}, kOverlapSlop)) {
+    switch (
+        QuickOverlap({a.spec, ta, a.shape->getMargin()}, {b.spec, tb, b.shape->getMargin()}, kOverlapSlop)) {
     case OverlapAnswer::Yes:
         return true;
     case OverlapAnswer::No:

@@ -148,8 +148,8 @@ bool ShapeSpec::RayHit(const vec3& position, const quat& rotation, const vec3& o
     return RayHit(position, glm::mat3_cast(rotation), origin, direction, maxDistance, distance, normal);
 }
 
-bool ShapeSpec::RayHit(const vec3& position, const glm::mat3& rotation, const vec3& origin, const vec3& direction,
-                       float maxDistance, float& distance, vec3& normal) const {
+bool ShapeSpec::RayHit(const vec3& position, const glm::mat3& rotation, const vec3& origin,
+                       const vec3& direction, float maxDistance, float& distance, vec3& normal) const {
     // Row-vector products apply the transpose, which undoes the rotation.
     vec3 o = (origin - position) * rotation, d = direction * rotation;
     vec3 n(0);
