@@ -21,6 +21,7 @@ struct ColliderSlot {
     int child = -1;                     // index in the body's compound
     ActorKind kind = ActorKind::Static; // as built
     ShapeSpec spec;                     // as built
+    int layer = -1;                     // its object's layer as built
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<PhysicsActor> own; // the actor of a collider that is not part of a body
     uint64_t poseVersion = 0;          // its transform's Version() when its own actor last took it

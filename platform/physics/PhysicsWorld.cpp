@@ -121,14 +121,6 @@ struct RayQuery {
     }
 };
 
-struct WakeCallback : btBroadphaseAabbCallback {
-    bool process(const btBroadphaseProxy* proxy) override {
-        PhysicsActor* a = ActorOf(proxy);
-        if (a && a->kind == ActorKind::Body && a->dynamic && a->inWorld) a->co->activate(true);
-        return true;
-    }
-};
-
 PairTracker::Side SideOf(const ColliderSlot& s) {
     return {s.id, s.collider, s.object};
 }
@@ -268,7 +260,7 @@ void PhysicsWorld::SyncForQuery() {
 void PhysicsWorld::Sync() {
     if (layersChanged_) {
         for (auto& s : slots_)
-            if (s->own) s->own->layer = -1; // forces a rebuild under the new rule
+            s->layer = -1; // forces a rebuild under the new rule
         for (auto& b : bodies_)
             b->dismantled = true;
         layersChanged_ = false;
@@ -307,14 +299,15 @@ void PhysicsWorld::RefreshSlot(ColliderSlot& s) {
         s.scale = t.LossyScale();
         s.scaleVersion = version;
     }
-    ShapeSpec spec = c.Spec(s.scale);
-    int layer = s.object->Layer();
-    bool rebuild = !s.actor || kind != s.kind || !(spec == s.spec) ||
-                   (kind == ActorKind::Body ? s.actor != s.body : s.actor->layer != layer);
-    if (rebuild)
+    const ShapeSpec spec = c.Spec(s.scale);
+    const int layer = s.object->Layer();
+    if (!s.actor || kind != s.kind || !(spec == s.spec) ||
+        (kind == ActorKind::Body ? s.actor != s.body : s.layer != layer)) {
         Build(s, static_cast<int>(kind), spec, layer);
-    else if (kind != ActorKind::Body)
-        RefreshPose(s);
+        return;
+    }
+    // Most colliders rest: an unchanged version is an unchanged pose.
+    if (kind != ActorKind::Body && version != s.poseVersion) RefreshPose(s);
 }
 
 void PhysicsWorld::Build(ColliderSlot& s, int kindValue, const ShapeSpec& spec, int layer) {
@@ -322,6 +315,7 @@ void PhysicsWorld::Build(ColliderSlot& s, int kindValue, const ShapeSpec& spec, 
     Detach(s);
     s.kind = kind;
     s.spec = spec;
+    s.layer = layer;
     s.shape = spec.Build();
     if (kind == ActorKind::Body) {
         // Joins the body's compound when the body is assembled, later in this sync.
@@ -428,9 +422,15 @@ void PhysicsWorld::WakeBodiesAround(const PhysicsActor& a) {
     if (bodies_.empty()) return;
     btVector3 lo, hi;
     a.co->getCollisionShape()->getAabb(a.co->getWorldTransform(), lo, hi);
-    btVector3 margin(0.05f, 0.05f, 0.05f);
-    WakeCallback cb;
-    broadphase_->aabbTest(lo - margin, hi + margin, cb);
+    const btVector3 margin(0.05f, 0.05f, 0.05f);
+    lo -= margin;
+    hi += margin;
+    // The bodies are few and the static shapes many: their own bounds are looked at, not the tree.
+    for (auto& b : bodies_) {
+        if (!b->dynamic || !b->inWorld) continue;
+        const btBroadphaseProxy* p = b->co->getBroadphaseHandle();
+        if (p && TestAabbAgainstAabb2(lo, hi, p->m_aabbMin, p->m_aabbMax)) b->co->activate(true);
+    }
 }
 
 // -------------------------------------------------------------------------------------------- step
@@ -504,6 +504,20 @@ void PhysicsWorld::EvaluateTriggers() {
     characterTriggers_.clear();
 }
 
+bool PhysicsWorld::NeedsSimulation() const {
+    // An awake body, a kinematic body or a character that moved (either may push or wake a body),
+    // or a contact that Bullet would refresh because one side is awake.
+    for (auto& b : bodies_)
+        if (b->inWorld && (b->dynamic ? b->co->isActive() : b->movedStep == step_)) return true;
+    for (const PhysicsActor* a : moved_)
+        if (a->kind == ActorKind::Character) return true;
+    for (int i = 0, n = dispatcher_->getNumManifolds(); i < n; ++i) {
+        const btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
+        if (m->getNumContacts() > 0 && (m->getBody0()->isActive() || m->getBody1()->isActive())) return true;
+    }
+    return false;
+}
+
 void PhysicsWorld::Step(World& world) {
     const float dt = world.Time().deltaTime;
     Sync();
@@ -511,15 +525,23 @@ void PhysicsWorld::Step(World& world) {
     bool simulated = dt > 0;
     if (simulated) {
         contacts_.Begin();
-        int n = std::max(1, static_cast<int>(std::ceil(dt / kMaxSubstep - 1e-3f)));
-        for (int i = 0; i < n; ++i)
-            bt_->stepSimulation(dt / n, 0);
-        // Colliders carried by the bodies that moved (a trigger on a thrown car) follow them now.
-        if (WriteBack())
-            for (auto& s : slots_)
-                if (s->own) RefreshPose(*s);
-        // Bounds of the bodies where they came to rest, for the overlap tests below.
-        bt_->updateAabbs();
+        if (NeedsSimulation()) {
+            int n = std::max(1, static_cast<int>(std::ceil(dt / kMaxSubstep - 1e-3f)));
+            for (int i = 0; i < n; ++i)
+                bt_->stepSimulation(dt / n, 0);
+            // Colliders carried by the bodies that moved (a trigger on a thrown car) follow them now.
+            if (WriteBack())
+                for (auto& s : slots_)
+                    if (s->own) RefreshPose(*s);
+            // Bounds of the bodies where they came to rest, for the overlap tests below.
+            bt_->updateAabbs();
+        } else {
+            // Nothing the solver would move: the broad phase takes in what moved (triggers, shapes
+            // far from any body) and the resting contacts stand as they are.
+            if (!moved_.empty()) broadphase_->calculateOverlappingPairs(dispatcher_.get());
+            WriteBack();
+            CollectContacts();
+        }
         for (auto [ccId, otherId] : characterContacts_) {
             auto ca = slotById_.find(ccId), ob = slotById_.find(otherId);
             if (ca == slotById_.end() || ob == slotById_.end() || !ca->second->actor || !ob->second->actor)

@@ -116,6 +116,9 @@ class PhysicsWorld : public System {
     void WakeBodiesAround(const PhysicsActor& a);
     void ApplyBodyCommands();
     bool WriteBack();
+    // Whether a Bullet step would change anything: without one the broad phase alone is brought up
+    // to date.
+    bool NeedsSimulation() const;
     void CollectContacts();
     void EvaluateTriggers();
     bool Overlap(const ColliderSlot& a, const ColliderSlot& b);
