@@ -3,6 +3,9 @@
 #include <btBulletDynamicsCommon.h>
 #include <cstdint>
 #include <memory>
+#include <vector>
+
+#include "platform/physics/CapsuleMover.h"
 
 #include "platform/physics/PhysicsActor.h"
 #include "platform/physics/ShapeSpec.h"
@@ -10,6 +13,16 @@
 namespace eng {
 
 class Collider;
+
+// What a character's move started from; equal keys give equal moves.
+struct CharacterMove {
+    vec3 centre, delta;
+    float radius, halfStraight, skin, stepOffset, slopeLimit;
+    uint32_t layers;
+    bool grounded;
+    uint64_t solidEpoch; // the physics world's count of changes to solid shapes then
+    bool operator==(const CharacterMove&) const = default;
+};
 
 struct ColliderSlot {
     Collider* collider = nullptr;
@@ -27,6 +40,12 @@ struct ColliderSlot {
     uint64_t poseVersion = 0;          // its transform's Version() when its own actor last took it
     uint64_t scaleVersion = 0;         // and when `scale` was taken
     vec3 scale{1};                     // its object's lossy scale then
+    // A character's last moves and where they ended.
+    struct Remembered {
+        CharacterMove key;
+        CapsuleMover::Result result;
+    };
+    std::vector<Remembered> moves;
 
     // The shape's world transform in Bullet now.
     btTransform WorldTransform() const {

@@ -399,12 +399,14 @@ void PhysicsWorld::RefreshPose(ColliderSlot& s) {
 }
 
 void PhysicsWorld::Moved(PhysicsActor& a) {
+    if (a.kind != ActorKind::Trigger) ++solidEpoch_;
     if (a.movedStep != step_) moved_.push_back(&a);
     a.movedStep = step_;
     rayTree_->Touch(a);
 }
 
 void PhysicsWorld::RemoveActor(PhysicsActor& a) {
+    if (a.kind != ActorKind::Trigger) ++solidEpoch_;
     rayTree_->Remove(a);
     if (a.movedStep == step_) {
         moved_.erase(std::remove(moved_.begin(), moved_.end(), &a), moved_.end());
@@ -635,9 +637,30 @@ uint8_t PhysicsWorld::MoveCharacter(CharacterController& cc, const vec3& delta) 
     settings.skin = std::max(cc.skinWidth, 0.0f);
     settings.stepOffset = std::max(cc.stepOffset, 0.0f);
     settings.slopeLimit = cc.slopeLimit;
-    CapsuleMover mover(*bt_, self, layerMask_[slot->object->Layer()], settings,
-                       *static_cast<const btConvexShape*>(slot->shape.get()));
-    CapsuleMover::Result r = mover.Move(centre, delta, cc.grounded_);
+    const uint32_t layers = layerMask_[slot->object->Layer()];
+    CapsuleMover mover(*bt_, self, layers, settings, *static_cast<const btConvexShape*>(slot->shape.get()));
+    // The same move from the same place through a world whose solids have not changed since ends
+    // the same way: a character standing still (or pressing into a wall) is not swept again.
+    const CharacterMove key{centre,
+                            delta,
+                            settings.radius,
+                            settings.halfStraight,
+                            settings.skin,
+                            settings.stepOffset,
+                            settings.slopeLimit,
+                            layers,
+                            cc.grounded_,
+                            solidEpoch_};
+    CapsuleMover::Result r;
+    auto memo = std::find_if(slot->moves.begin(), slot->moves.end(), [&](auto& m) { return m.key == key; });
+    if (memo != slot->moves.end()) {
+        r = memo->result;
+    } else {
+        r = mover.Move(centre, delta, cc.grounded_);
+        // Two remembered: the game moves across, then down, each frame.
+        if (slot->moves.size() >= 2) slot->moves.erase(slot->moves.begin());
+        slot->moves.push_back({key, r});
+    }
 
     if (glm::dot(r.centre - centre, r.centre - centre) > 1e-12f) {
         std::vector<ColliderSlot*> passed;

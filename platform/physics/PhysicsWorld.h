@@ -153,6 +153,7 @@ class PhysicsWorld : public System {
     uint32_t nextId_ = 1;
     uint64_t step_ = 1;
     uint64_t syncedFrame_ = UINT64_MAX;
+    uint64_t solidEpoch_ = 0; // goes up whenever a solid actor is moved, built or taken out
     bool structureDirty_ = true;
     bool layersChanged_ = false;
 };
