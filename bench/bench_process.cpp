@@ -104,12 +104,28 @@ void StartToFirstBootFrame(benchmark::State& state) {
 }
 BENCHMARK(StartToFirstBootFrame)->UseManualTime()->Iterations(11)->Unit(benchmark::kMillisecond);
 
-// Peak resident memory of a run through the menu into the first chapter and 30 s of it.
+// Peak resident memory of a run through the menu into the first chapter and 30 s of it: with the
+// navigation cache already in the cache folder (as on every start after the first), and on a first
+// start, when the chapter's mesh is built.
 void PeakMemoryFirstChapter(benchmark::State& state) {
+    const bool warm = state.range(0) != 0;
+    const std::string script = "wait 6.6\npress LoadGameManager.EventNewGame\nwait 30\ndump\nquit\n";
+    const fs::path cacheRun = Scratch();
+    if (warm) {
+        Child c = Start(cacheRun, {}, script);
+        if (Finish(c) < 0) {
+            state.SkipWithError("the run that fills the cache did not end with status 0");
+            return;
+        }
+    }
     double peak = 0;
     for (auto _ : state) {
         const fs::path scratch = Scratch();
-        Child c = Start(scratch, {}, "wait 6.6\npress LoadGameManager.EventNewGame\nwait 30\ndump\nquit\n");
+        if (warm) {
+            fs::create_directories(scratch);
+            fs::copy(cacheRun / "cache", scratch / "cache", fs::copy_options::recursive);
+        }
+        Child c = Start(scratch, {}, script);
         const double mb = Finish(c);
         std::error_code ec;
         fs::remove_all(scratch, ec);
@@ -119,8 +135,15 @@ void PeakMemoryFirstChapter(benchmark::State& state) {
         }
         peak = std::max(peak, mb);
     }
+    std::error_code ec;
+    fs::remove_all(cacheRun, ec);
     state.counters["peak_MB"] = peak;
 }
-BENCHMARK(PeakMemoryFirstChapter)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(PeakMemoryFirstChapter)
+    ->ArgName("cached")
+    ->Arg(1)
+    ->Arg(0)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
