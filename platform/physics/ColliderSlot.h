@@ -12,6 +12,7 @@
 
 namespace eng {
 
+class BoxCollider;
 class Collider;
 
 // What a character's move started from; equal keys give equal moves.
@@ -40,6 +41,9 @@ struct ColliderSlot {
     uint64_t poseVersion = 0;          // its transform's Version() when its own actor last took it
     uint64_t scaleVersion = 0;         // and when `scale` was taken
     vec3 scale{1};                     // its object's lossy scale then
+    const BoxCollider* box = nullptr;  // the collider as a box, when it is one
+    vec3 boxSize{0}, boxCenter{0};     // a box's fields when its spec was last worked out
+    uint64_t specVersion = 0;          // and its transform's version then
     // A character's last moves and where they ended.
     struct Remembered {
         CharacterMove key;

@@ -5,6 +5,7 @@
 #include <btBulletDynamicsCommon.h>
 #include <cmath>
 
+#include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleMover.h"
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/Collider.h"
@@ -226,6 +227,7 @@ void PhysicsWorld::Register(Collider& c) {
     s->object = &c.Object();
     s->id = nextId_++;
     s->character = dynamic_cast<CharacterController*>(&c) != nullptr;
+    s->box = dynamic_cast<const BoxCollider*>(&c);
     c.slot_ = s.get();
     c.physics_ = this;
     slotById_[s->id] = s.get();
@@ -299,7 +301,16 @@ void PhysicsWorld::RefreshSlot(ColliderSlot& s) {
         s.scale = t.LossyScale();
         s.scaleVersion = version;
     }
-    const ShapeSpec spec = c.Spec(s.scale);
+    // A box (most of a level) whose fields and scale are as they were keeps its spec; others ask.
+    const BoxCollider* box = s.box;
+    const bool sameBox =
+        box && s.actor && version == s.specVersion && box->size == s.boxSize && box->center == s.boxCenter;
+    const ShapeSpec spec = sameBox ? s.spec : c.Spec(s.scale);
+    if (box && !sameBox) {
+        s.boxSize = box->size;
+        s.boxCenter = box->center;
+        s.specVersion = version;
+    }
     const int layer = s.object->Layer();
     if (!s.actor || kind != s.kind || !(spec == s.spec) ||
         (kind == ActorKind::Body ? s.actor != s.body : s.layer != layer)) {
