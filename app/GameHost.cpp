@@ -86,6 +86,9 @@ bool GameHost::Boot() {
     services_ = std::make_unique<LocalServices>(*world_, settings, options_.headless);
     physics_ = std::make_unique<PhysicsWorld>(*world_);
     navigation_ = std::make_unique<NavigationSystem>(*world_);
+    // Meshes built from the levels are kept in the user's cache folder: content is only read.
+    App::SetCacheFolder(App::ResolveCacheFolder(App::Name()));
+    if (!App::CacheFolder().empty()) navigation_->SetCacheFolder(fs::path(App::CacheFolder()) / "navigation");
     animators_ = std::make_unique<AnimatorSystem>(*world_);
     audio_ = options_.audioOutput ? std::make_unique<AudioSystem>(*world_, *options_.audioOutput)
                                   : std::make_unique<AudioSystem>(*world_);

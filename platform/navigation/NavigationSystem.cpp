@@ -1,10 +1,11 @@
 #include "platform/navigation/NavigationSystem.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <system_error>
 #include <utility>
 
-#include "platform/content/AssetCache.h"
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/navigation/NavSceneGeometry.h"
 #include "platform/runtime/Log.h"
@@ -56,15 +57,30 @@ void NavigationSystem::Remove(NavMeshAgent& agent) {
     agent.system_ = nullptr;
 }
 
-fs::path NavigationSystem::CacheFile() const {
+fs::path NavigationSystem::CacheFile(uint64_t key) const {
     const Scene* scene = world_.CurrentScene();
-    if (!scene || !CacheableName(scene->Name())) return {};
-    const fs::path folder = cacheFolder_ ? *cacheFolder_ : fs::path(AssetCache::Main().Root()) / "scenes";
-    if (folder.empty()) return {};
-    std::error_code ec;
-    if (!fs::is_regular_file(folder / (scene->Name() + ".json"), ec)) return {};
-    return folder / (scene->Name() + ".navcache");
+    if (cacheFolder_.empty() || !scene || !CacheableName(scene->Name())) return {};
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(key));
+    return cacheFolder_ / (scene->Name() + "-" + hex + ".navcache");
 }
+
+namespace {
+// Caches of `scene` built from other geometry: the level changed since, so they are only clutter.
+void RemoveOtherCaches(const fs::path& keep) {
+    const std::string name = keep.filename().string();
+    const std::string prefix = name.substr(0, name.size() - std::strlen("0123456789abcdef.navcache"));
+    std::error_code ec;
+    for (fs::directory_iterator it(keep.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string other = it->path().filename().string();
+        if (other != name && other.size() == name.size() && other.rfind(prefix, 0) == 0 &&
+            it->path().extension() == ".navcache") {
+            std::error_code ignored;
+            fs::remove(it->path(), ignored);
+        }
+    }
+}
+} // namespace
 
 bool NavigationSystem::Rebuild() {
     dirty_ = false;
@@ -82,9 +98,9 @@ bool NavigationSystem::Rebuild() {
         mesh_.Clear();
         return false;
     }
-    const fs::path cache = CacheFile();
-    if (!cache.empty() && mesh_.LoadCache(cache, NavMesh::GeometryHash(level.geometry, level.settings)))
-        return true;
+    const uint64_t key = NavMesh::GeometryHash(level.geometry, level.settings);
+    const fs::path cache = CacheFile(key);
+    if (!cache.empty() && mesh_.LoadCache(cache, key)) return true;
     if (!mesh_.Build(level.geometry, level.settings)) {
         // The mesh of the level before must not stay: its agents would walk on a level that is gone.
         Log::Error("navigation: scene " + sceneName + " (NavMeshSurface at " + level.firstSurface +
@@ -92,7 +108,7 @@ bool NavigationSystem::Rebuild() {
         mesh_.Clear();
         return false;
     }
-    if (!cache.empty()) mesh_.SaveCache(cache);
+    if (!cache.empty() && mesh_.SaveCache(cache)) RemoveOtherCaches(cache);
     return true;
 }
 

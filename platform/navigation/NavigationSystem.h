@@ -1,14 +1,13 @@
 #pragma once
 // The navigation of one World: it holds the world's navigation mesh, built from the NavMeshSurfaces
-// of the scene (or loaded from the scene's cache when its geometry is unchanged), and walks every
-// active NavMeshAgent along it once a frame at Phase::Navigation, in scaled game time. Create one per
+// of the scene (or loaded from the cache folder when a mesh of the same geometry was built before), and walks
+// every active NavMeshAgent along it once a frame at Phase::Navigation, in scaled game time. Create one per
 // world after the world and destroy it before:
 //   World world;
 //   NavigationSystem navigation(world);   // steps at Phase::Navigation from now on
 // docs/navigation.md has the rules.
 #include <cstdint>
 #include <filesystem>
-#include <optional>
 #include <vector>
 
 #include "platform/navigation/NavMesh.h"
@@ -42,12 +41,14 @@ class NavigationSystem : public System {
     const NavMesh& Mesh() const { return mesh_; }
     NavMesh& Mesh() { return mesh_; }
 
-    // The folder scene caches live in, beside the scene files; by default the content root's
-    // "scenes" folder, read at each build. An empty path turns caching off.
+    // The folder navigation caches are written to and read from: a cache folder of the user's,
+    // never the content (which is only ever read). Empty, the default, turns caching off.
     void SetCacheFolder(std::filesystem::path folder) { cacheFolder_ = std::move(folder); }
-    // The cache file of the current scene: <folder>/<Name>.navcache when <folder>/<Name>.json exists;
-    // empty otherwise (scenes built in code, caching off).
-    std::filesystem::path CacheFile() const;
+    const std::filesystem::path& CacheFolder() const { return cacheFolder_; }
+    // The cache file of the current scene's mesh built from geometry and settings of hash `key`:
+    // <folder>/<Name>-<key in hex>.navcache; empty when caching is off, there is no scene, or its
+    // name is not a safe file name.
+    std::filesystem::path CacheFile(uint64_t key) const;
 
     // Active agents, in the order they are moved (the order they were activated).
     const std::vector<NavMeshAgent*>& Agents() const { return agents_; }
@@ -62,7 +63,7 @@ class NavigationSystem : public System {
     std::vector<NavMeshAgent*> agents_;
     const Scene* scene_ = nullptr; // the current scene the mesh was built for
     bool dirty_ = true;
-    std::optional<std::filesystem::path> cacheFolder_;
+    std::filesystem::path cacheFolder_;
 };
 
 } // namespace eng

@@ -3,13 +3,27 @@
 #include <btBulletDynamicsCommon.h>
 #include <cstdint>
 #include <memory>
+#include <vector>
+
+#include "platform/physics/CapsuleMover.h"
 
 #include "platform/physics/PhysicsActor.h"
 #include "platform/physics/ShapeSpec.h"
 
 namespace eng {
 
+class BoxCollider;
 class Collider;
+
+// What a character's move started from; equal keys give equal moves.
+struct CharacterMove {
+    vec3 centre, delta;
+    float radius, halfStraight, skin, stepOffset, slopeLimit;
+    uint32_t layers;
+    bool grounded;
+    uint64_t solidEpoch; // the physics world's count of changes to solid shapes then
+    bool operator==(const CharacterMove&) const = default;
+};
 
 struct ColliderSlot {
     Collider* collider = nullptr;
@@ -21,11 +35,21 @@ struct ColliderSlot {
     int child = -1;                     // index in the body's compound
     ActorKind kind = ActorKind::Static; // as built
     ShapeSpec spec;                     // as built
+    int layer = -1;                     // its object's layer as built
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<PhysicsActor> own; // the actor of a collider that is not part of a body
     uint64_t poseVersion = 0;          // its transform's Version() when its own actor last took it
     uint64_t scaleVersion = 0;         // and when `scale` was taken
     vec3 scale{1};                     // its object's lossy scale then
+    const BoxCollider* box = nullptr;  // the collider as a box, when it is one
+    vec3 boxSize{0}, boxCenter{0};     // a box's fields when its spec was last worked out
+    uint64_t specVersion = 0;          // and its transform's version then
+    // A character's last moves and where they ended.
+    struct Remembered {
+        CharacterMove key;
+        CapsuleMover::Result result;
+    };
+    std::vector<Remembered> moves;
 
     // The shape's world transform in Bullet now.
     btTransform WorldTransform() const {

@@ -10,7 +10,13 @@ FACILITY_REGISTER(MeshCollider, Collider) {
 }
 
 MeshPrimitive MeshCollider::Primitive() const {
-    const MeshRenderer* r = Object().GetComponent<MeshRenderer>();
+    const size_t count = Object().Components().size();
+    // Adding or removing a component changes the count; a renderer destroyed empties the Ref.
+    if (count != componentsSeen_) {
+        renderer_ = Object().GetComponent<MeshRenderer>();
+        componentsSeen_ = count;
+    }
+    const MeshRenderer* r = renderer_.Get();
     return r ? r->mesh : mesh;
 }
 

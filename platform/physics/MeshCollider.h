@@ -6,6 +6,9 @@
 //   Cylinder and Capsule 1 across and 2 tall along Y.
 // Every primitive is convex, so `convex` does not change the shape; it is kept because content sets
 // it (a train car's collider becomes convex before it gets a rigid body).
+#include <cstddef>
+#include <cstdint>
+
 #include "platform/content/MeshRenderer.h"
 #include "platform/physics/Collider.h"
 
@@ -21,6 +24,11 @@ class MeshCollider : public Collider {
     // The primitive in use: the renderer's, else `mesh`.
     MeshPrimitive Primitive() const;
     ShapeSpec Spec(const vec3& lossyScale) const override;
+
+  private:
+    // The renderer found when the object last had this many components (asked at every step).
+    mutable Ref<MeshRenderer> renderer_;
+    mutable size_t componentsSeen_ = SIZE_MAX;
 };
 
 } // namespace eng

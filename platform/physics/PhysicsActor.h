@@ -31,7 +31,7 @@ struct PhysicsActor {
     // Bodies only.
     Rigidbody* rigidbody = nullptr;
     std::unique_ptr<btCompoundShape> compound;
-    bool open = true; // out of the world while its compound is rebuilt
+    bool dismantled = true; // out of the world with no compound, to be assembled at the next sync
     bool dynamic = false;
     bool onCharacter = false; // its object is a character's: it follows as kinematic
     bool warnedCharacter = false;

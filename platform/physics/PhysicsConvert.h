@@ -1,9 +1,10 @@
 #pragma once
-// Conversions between the engine's glm types and Bullet's. Both are left-handed-agnostic plain
-// vectors, so these copy components and never flip an axis.
+// Internal to the physics folder: conversions between the engine's glm types and Bullet's. Both are
+// left-handed-agnostic plain vectors, so these copy components and never flip an axis.
 #include <LinearMath/btQuaternion.h>
 #include <LinearMath/btTransform.h>
 #include <LinearMath/btVector3.h>
+#include <cstring>
 
 #include "platform/runtime/Math.h"
 
@@ -24,5 +25,13 @@ inline quat ToGlm(const btQuaternion& q) {
 inline btTransform ToBt(const quat& rotation, const vec3& position) {
     return btTransform(ToBt(rotation), ToBt(position));
 }
+
+// Bit-equal matrices: a pose taken in before is the pose now.
+inline bool SameMatrix(const glm::mat4& a, const glm::mat4& b) {
+    return std::memcmp(&a[0][0], &b[0][0], sizeof(glm::mat4)) == 0;
+}
+
+// Per-object friction; Bullet multiplies the two of a contact, so a contact has about 0.56.
+constexpr float kFriction = 0.75f;
 
 } // namespace eng

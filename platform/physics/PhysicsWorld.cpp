@@ -4,13 +4,14 @@
 #include <algorithm>
 #include <btBulletDynamicsCommon.h>
 #include <cmath>
-#include <cstring>
 
+#include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleMover.h"
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/ColliderSlot.h"
 #include "platform/physics/PhysicsConvert.h"
+#include "platform/physics/RayTree.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/ShapeOverlap.h"
 #include "platform/runtime/Log.h"
@@ -22,8 +23,6 @@ namespace {
 constexpr float kMaxSubstep = 1.0f / 60.0f;
 // Rays longer than this (an "infinite" reach) are cut to it; the levels are far smaller.
 constexpr float kMaxRayLength = 10000.0f;
-// Per-object friction; Bullet multiplies the two of a contact, so a contact has about 0.56.
-constexpr float kFriction = 0.75f;
 // Shapes must overlap by more than this to count: a volume resting on the floor does not enter it.
 constexpr float kOverlapSlop = 1e-3f;
 
@@ -32,10 +31,6 @@ PhysicsActor* ActorOf(const btCollisionObject* co) {
 }
 PhysicsActor* ActorOf(const btBroadphaseProxy* p) {
     return ActorOf(static_cast<const btCollisionObject*>(p->m_clientObject));
-}
-
-bool SameMatrix(const glm::mat4& a, const glm::mat4& b) {
-    return std::memcmp(&a[0][0], &b[0][0], sizeof(glm::mat4)) == 0;
 }
 
 bool Below(const SceneObject& o, const SceneObject& root) {
@@ -101,7 +96,8 @@ struct RayQuery {
     float best;
     ColliderSlot* slot = nullptr;
     vec3 normal{0};
-    RayQuery(const vec3& o, const vec3& d, float length, uint32_t m) : origin(o), direction(d), mask(m), best(length) {}
+    RayQuery(const vec3& o, const vec3& d, float length, uint32_t m)
+        : origin(o), direction(d), mask(m), best(length) {}
     void Visit(const PhysicsActor& a) {
         if (a.kind == ActorKind::Trigger || !a.inWorld) return;
         // Layer and activity are read now, so a change made this frame is already seen.
@@ -116,20 +112,13 @@ struct RayQuery {
                     rotation[c][r] = basis[r][c];
             float t;
             vec3 n;
-            if (s->spec.RayHit(ToGlm(pose.getOrigin()), rotation, origin, direction, best, t, n) && t < best) {
+            if (s->spec.RayHit(ToGlm(pose.getOrigin()), rotation, origin, direction, best, t, n) &&
+                t < best) {
                 best = t;
                 slot = s;
                 normal = n;
             }
         }
-    }
-};
-
-struct WakeCallback : btBroadphaseAabbCallback {
-    bool process(const btBroadphaseProxy* proxy) override {
-        PhysicsActor* a = ActorOf(proxy);
-        if (a && a->kind == ActorKind::Body && a->dynamic && a->inWorld) a->co->activate(true);
-        return true;
     }
 };
 
@@ -149,7 +138,7 @@ btTransform ShapePose(const ColliderSlot& s, ActorKind kind) {
 
 // ------------------------------------------------------------------------------------------- setup
 
-PhysicsWorld::PhysicsWorld(World& world) : world_(world) {
+PhysicsWorld::PhysicsWorld(World& world) : world_(world), rayTree_(std::make_unique<RayTree>()) {
     std::fill(std::begin(layerMask_), std::end(layerMask_), kAllLayers);
     config_ = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher_ = std::make_unique<ContactDispatcher>(config_.get());
@@ -229,13 +218,6 @@ bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const {
     return !(layerMask_[a] >> b & 1u);
 }
 
-int PhysicsWorld::SleepingBodyCount() const {
-    int n = 0;
-    for (auto& b : bodies_)
-        if (b->inWorld && b->dynamic && b->co->getActivationState() == ISLAND_SLEEPING) ++n;
-    return n;
-}
-
 // ------------------------------------------------------------------------------------ registration
 
 void PhysicsWorld::Register(Collider& c) {
@@ -245,6 +227,7 @@ void PhysicsWorld::Register(Collider& c) {
     s->object = &c.Object();
     s->id = nextId_++;
     s->character = dynamic_cast<CharacterController*>(&c) != nullptr;
+    s->box = dynamic_cast<const BoxCollider*>(&c);
     c.slot_ = s.get();
     c.physics_ = this;
     slotById_[s->id] = s.get();
@@ -266,52 +249,6 @@ void PhysicsWorld::Unregister(Collider& c) {
     structureDirty_ = true;
 }
 
-void PhysicsWorld::Register(Rigidbody& rb) {
-    if (rb.actor_) return;
-    SceneObject& o = rb.Object();
-    if (bodyOf_.count(&o)) {
-        Log::WarningF("object ", o.Path(), " has a second Rigidbody; only the first one is simulated");
-        return;
-    }
-    auto a = std::make_unique<PhysicsActor>();
-    a->kind = ActorKind::Body;
-    a->object = &o;
-    a->rigidbody = &rb;
-    btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, emptyShape_.get());
-    a->co = std::make_unique<btRigidBody>(info);
-    a->co->setUserPointer(a.get());
-    rb.actor_ = a.get();
-    rb.physics_ = this;
-    bodyOf_[&o] = a.get();
-    bodies_.push_back(std::move(a));
-    structureDirty_ = true;
-}
-
-void PhysicsWorld::Unregister(Rigidbody& rb) {
-    PhysicsActor* a = rb.actor_;
-    if (!a) return;
-    OpenBody(*a);
-    // Its colliders stay behind and are rebuilt as static ones at the next sync.
-    for (auto& s : slots_) {
-        if (s->actor == a) {
-            s->actor = nullptr;
-            s->child = -1;
-        }
-        if (s->body == a) s->body = nullptr;
-    }
-    bodyOf_.erase(a->object);
-    rb.actor_ = nullptr;
-    rb.physics_ = nullptr;
-    auto it = std::find_if(bodies_.begin(), bodies_.end(), [a](auto& p) { return p.get() == a; });
-    if (it != bodies_.end()) bodies_.erase(it);
-    structureDirty_ = true;
-}
-
-bool PhysicsWorld::IsSleeping(const Rigidbody& rb) const {
-    const PhysicsActor* a = rb.actor_;
-    return a && a->inWorld && a->dynamic && a->co->getActivationState() == ISLAND_SLEEPING;
-}
-
 // -------------------------------------------------------------------------------------------- sync
 
 void PhysicsWorld::SyncTransforms() {
@@ -325,9 +262,9 @@ void PhysicsWorld::SyncForQuery() {
 void PhysicsWorld::Sync() {
     if (layersChanged_) {
         for (auto& s : slots_)
-            if (s->own) s->own->layer = -1; // forces a rebuild under the new rule
+            s->layer = -1; // forces a rebuild under the new rule
         for (auto& b : bodies_)
-            b->open = true;
+            b->dismantled = true;
         layersChanged_ = false;
     }
     if (structureDirty_) {
@@ -364,14 +301,24 @@ void PhysicsWorld::RefreshSlot(ColliderSlot& s) {
         s.scale = t.LossyScale();
         s.scaleVersion = version;
     }
-    ShapeSpec spec = c.Spec(s.scale);
-    int layer = s.object->Layer();
-    bool rebuild = !s.actor || kind != s.kind || !(spec == s.spec) ||
-                   (kind == ActorKind::Body ? s.actor != s.body : s.actor->layer != layer);
-    if (rebuild)
+    // A box (most of a level) whose fields and scale are as they were keeps its spec; others ask.
+    const BoxCollider* box = s.box;
+    const bool sameBox =
+        box && s.actor && version == s.specVersion && box->size == s.boxSize && box->center == s.boxCenter;
+    const ShapeSpec spec = sameBox ? s.spec : c.Spec(s.scale);
+    if (box && !sameBox) {
+        s.boxSize = box->size;
+        s.boxCenter = box->center;
+        s.specVersion = version;
+    }
+    const int layer = s.object->Layer();
+    if (!s.actor || kind != s.kind || !(spec == s.spec) ||
+        (kind == ActorKind::Body ? s.actor != s.body : s.layer != layer)) {
         Build(s, static_cast<int>(kind), spec, layer);
-    else if (kind != ActorKind::Body)
-        RefreshPose(s);
+        return;
+    }
+    // Most colliders rest: an unchanged version is an unchanged pose.
+    if (kind != ActorKind::Body && version != s.poseVersion) RefreshPose(s);
 }
 
 void PhysicsWorld::Build(ColliderSlot& s, int kindValue, const ShapeSpec& spec, int layer) {
@@ -379,10 +326,11 @@ void PhysicsWorld::Build(ColliderSlot& s, int kindValue, const ShapeSpec& spec, 
     Detach(s);
     s.kind = kind;
     s.spec = spec;
+    s.layer = layer;
     s.shape = spec.Build();
     if (kind == ActorKind::Body) {
-        // Joins the body's compound when the body closes, later in this sync.
-        OpenBody(*s.body);
+        // Joins the body's compound when the body is assembled, later in this sync.
+        DismantleBody(*s.body);
         s.actor = s.body;
         return;
     }
@@ -424,7 +372,7 @@ void PhysicsWorld::Detach(ColliderSlot& s) {
         RemoveActor(*s.own);
         s.own.reset();
     } else if (s.actor->kind == ActorKind::Body) {
-        OpenBody(*s.actor);
+        DismantleBody(*s.actor);
     }
     s.actor = nullptr;
     s.child = -1;
@@ -445,23 +393,36 @@ void PhysicsWorld::RefreshPose(ColliderSlot& s) {
     s.poseVersion = version;
     const glm::mat4& m = t.LocalToWorld();
     if (SameMatrix(m, a.pose)) return;
+    a.pose = m;
+    // A character turning, or an object moved back where it was, leaves the shape where it is.
+    const btTransform pose = ShapePose(s, a.kind);
+    const btTransform& was = a.co->getWorldTransform();
+    if (pose.getOrigin() == was.getOrigin() && pose.getBasis()[0] == was.getBasis()[0] &&
+        pose.getBasis()[1] == was.getBasis()[1] && pose.getBasis()[2] == was.getBasis()[2])
+        return;
     // Bodies resting on it where it was, and those it lands on, must wake to notice.
     bool wakes = a.kind == ActorKind::Static;
     if (wakes) WakeBodiesAround(a);
-    a.pose = m;
-    a.co->setWorldTransform(ShapePose(s, a.kind));
+    a.co->setWorldTransform(pose);
     bt_->updateSingleAabb(a.co.get());
     Moved(a);
     if (wakes) WakeBodiesAround(a);
 }
 
 void PhysicsWorld::Moved(PhysicsActor& a) {
+    if (a.kind != ActorKind::Trigger) ++solidEpoch_;
+    if (a.movedStep != step_) moved_.push_back(&a);
     a.movedStep = step_;
-    rayTree_.Touch(a);
+    rayTree_->Touch(a);
 }
 
 void PhysicsWorld::RemoveActor(PhysicsActor& a) {
-    rayTree_.Remove(a);
+    if (a.kind != ActorKind::Trigger) ++solidEpoch_;
+    rayTree_->Remove(a);
+    if (a.movedStep == step_) {
+        moved_.erase(std::remove(moved_.begin(), moved_.end(), &a), moved_.end());
+        a.movedStep = 0;
+    }
     if (!a.inWorld) return;
     if (a.kind == ActorKind::Body)
         bt_->removeRigidBody(a.Body());
@@ -474,193 +435,15 @@ void PhysicsWorld::WakeBodiesAround(const PhysicsActor& a) {
     if (bodies_.empty()) return;
     btVector3 lo, hi;
     a.co->getCollisionShape()->getAabb(a.co->getWorldTransform(), lo, hi);
-    btVector3 margin(0.05f, 0.05f, 0.05f);
-    WakeCallback cb;
-    broadphase_->aabbTest(lo - margin, hi + margin, cb);
-}
-
-// ------------------------------------------------------------------------------------------ bodies
-
-void PhysicsWorld::OpenBody(PhysicsActor& b) {
-    RemoveActor(b);
-    b.Body()->setCollisionShape(emptyShape_.get());
-    b.compound.reset();
-    b.slots.clear();
-    b.open = true;
-}
-
-void PhysicsWorld::CloseBody(PhysicsActor& b) {
-    OpenBody(b);
-    Rigidbody& rb = *b.rigidbody;
-    btRigidBody* body = b.Body();
-    for (auto& s : slots_)
-        if (s->actor == &b) b.slots.push_back(s.get());
-    if (!b.slots.empty()) {
-        b.compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b.slots.size()));
-        for (size_t i = 0; i < b.slots.size(); ++i) {
-            ColliderSlot& s = *b.slots[i];
-            s.child = static_cast<int>(i);
-            b.compound->addChildShape(btTransform(btQuaternion::getIdentity(), ToBt(s.spec.centre)),
-                                      s.shape.get());
-        }
-        body->setCollisionShape(b.compound.get());
-    }
-    const Transform& t = b.object->GetTransform();
-    btTransform pose = ToBt(t.Rotation(), t.Position());
-    body->setWorldTransform(pose);
-    body->setInterpolationWorldTransform(pose);
-    b.pose = t.LocalToWorld();
-    b.layer = b.object->Layer();
-    bool wasDynamic = b.dynamic;
-    int flags = body->getCollisionFlags();
-    if (b.onCharacter && !rb.isKinematic && !b.warnedCharacter) {
-        Log::WarningF(
-            "Rigidbody on ", b.object->Path(),
-            ": the object is moved by its CharacterController, so the body follows it as kinematic");
-        b.warnedCharacter = true;
-    }
-    if (rb.isKinematic || b.onCharacter) {
-        body->setMassProps(0, btVector3(0, 0, 0));
-        body->setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
-        body->setLinearVelocity(btVector3(0, 0, 0));
-        body->setAngularVelocity(btVector3(0, 0, 0));
-        b.dynamic = false;
-    } else {
-        float mass = rb.mass;
-        if (!(mass > 0)) {
-            if (rb.mass != b.appliedMass)
-                Log::ErrorF("Rigidbody on ", b.object->Path(), ": mass ", rb.mass,
-                            " is not positive; simulated as 1");
-            mass = 1;
-        }
-        btVector3 inertia(mass * 0.1f, mass * 0.1f, mass * 0.1f);
-        if (b.compound) b.compound->calculateLocalInertia(mass, inertia);
-        body->setCollisionFlags(flags & ~btCollisionObject::CF_KINEMATIC_OBJECT);
-        body->setMassProps(mass, inertia);
-        body->updateInertiaTensor();
-        // A body that was held starts from rest, unless the game threw it this frame.
-        if (!wasDynamic && !rb.velocitySet_) rb.velocity_ = vec3(0);
-        if (!wasDynamic && !rb.angularSet_) rb.angularVelocity_ = vec3(0);
-        body->setLinearVelocity(ToBt(rb.velocity_));
-        body->setAngularVelocity(ToBt(rb.angularVelocity_));
-        // Continuous collision for fast bodies (shards and crashed cars are thrown hard).
-        btVector3 lo, hi;
-        body->getCollisionShape()->getAabb(btTransform::getIdentity(), lo, hi);
-        btVector3 ext = hi - lo;
-        float smallest = std::max(0.01f, std::min({ext.x(), ext.y(), ext.z()}));
-        body->setCcdMotionThreshold(smallest * 0.5f);
-        body->setCcdSweptSphereRadius(smallest * 0.25f);
-        b.dynamic = true;
-        rb.velocitySet_ = rb.angularSet_ = false;
-    }
-    b.appliedMass = rb.mass;
-    body->setFriction(kFriction);
-    body->setRestitution(0);
-    bt_->addRigidBody(body);
-    if (b.dynamic) {
-        body->forceActivationState(ACTIVE_TAG);
-        body->setDeactivationTime(0);
-    } else {
-        body->forceActivationState(DISABLE_DEACTIVATION);
-    }
-    ApplyGravity(b);
-    b.inWorld = true;
-    b.open = false;
-    Moved(b);
-}
-
-void PhysicsWorld::ApplyGravity(PhysicsActor& b) {
-    btRigidBody* body = b.Body();
-    const Rigidbody& rb = *b.rigidbody;
-    if (rb.useGravity && b.dynamic) {
-        body->setFlags(body->getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
-        body->setGravity(ToBt(gravity_));
-    } else {
-        body->setFlags(body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
-        body->setGravity(btVector3(0, 0, 0));
-    }
-    body->setDamping(std::clamp(rb.linearDamping, 0.0f, 1.0f), std::clamp(rb.angularDamping, 0.0f, 1.0f));
-}
-
-void PhysicsWorld::RefreshBody(PhysicsActor& b) {
-    Rigidbody& rb = *b.rigidbody;
-    bool kinematic = rb.isKinematic || b.onCharacter;
-    if (b.open || kinematic == b.dynamic || rb.mass != b.appliedMass || b.layer != b.object->Layer()) {
-        CloseBody(b);
-        return;
-    }
-    btRigidBody* body = b.Body();
-    bool gravityOn = !(body->getFlags() & BT_DISABLE_WORLD_GRAVITY);
-    if (gravityOn != (rb.useGravity && b.dynamic)) body->activate(true);
-    ApplyGravity(b);
-    const Transform& t = b.object->GetTransform();
-    const glm::mat4& m = t.LocalToWorld();
-    if (SameMatrix(m, b.pose)) return;
-    // Moved by the game: a kinematic body follows (Bullet derives its velocity from the move); a
-    // dynamic one is put there and keeps its velocity.
-    b.pose = m;
-    btTransform pose = ToBt(t.Rotation(), t.Position());
-    body->setWorldTransform(pose);
-    if (b.dynamic) {
-        body->setInterpolationWorldTransform(pose);
-        body->activate(true);
-    }
-    bt_->updateSingleAabb(body);
-    Moved(b);
-}
-
-void PhysicsWorld::ApplyBodyCommands() {
+    const btVector3 margin(0.05f, 0.05f, 0.05f);
+    lo -= margin;
+    hi += margin;
+    // The bodies are few and the static shapes many: their own bounds are looked at, not the tree.
     for (auto& b : bodies_) {
-        Rigidbody& rb = *b->rigidbody;
-        btRigidBody* body = b->Body();
-        if (b->dynamic && b->inWorld) {
-            if (rb.velocitySet_) {
-                body->setLinearVelocity(ToBt(rb.velocity_));
-                body->activate(true);
-            }
-            if (rb.angularSet_) {
-                body->setAngularVelocity(ToBt(rb.angularVelocity_));
-                body->activate(true);
-            }
-            if (rb.wake_) body->activate(true);
-        }
-        rb.velocitySet_ = rb.angularSet_ = rb.wake_ = false;
+        if (!b->dynamic || !b->inWorld) continue;
+        const btBroadphaseProxy* p = b->co->getBroadphaseHandle();
+        if (p && TestAabbAgainstAabb2(lo, hi, p->m_aabbMin, p->m_aabbMax)) b->co->activate(true);
     }
-    for (auto& shove : shoves_) {
-        Rigidbody* rb = shove.body.Get();
-        if (!rb || !rb->actor_ || !rb->actor_->dynamic || !rb->actor_->inWorld) continue;
-        btRigidBody* body = rb->actor_->Body();
-        float speed = glm::length(shove.velocity);
-        if (speed <= 0) continue;
-        vec3 dir = shove.velocity / speed;
-        vec3 v = ToGlm(body->getLinearVelocity());
-        float along = glm::dot(v, dir);
-        if (along < speed) v += dir * (speed - along);
-        body->setLinearVelocity(ToBt(v));
-        body->activate(true);
-        rb->velocity_ = v;
-    }
-    shoves_.clear();
-}
-
-bool PhysicsWorld::WriteBack() {
-    bool wrote = false;
-    for (auto& b : bodies_) {
-        if (!b->inWorld) continue;
-        Rigidbody& rb = *b->rigidbody;
-        btRigidBody* body = b->Body();
-        rb.velocity_ = ToGlm(body->getLinearVelocity());
-        rb.angularVelocity_ = ToGlm(body->getAngularVelocity());
-        if (!b->dynamic || body->getActivationState() == ISLAND_SLEEPING) continue;
-        Transform& t = b->object->GetTransform();
-        const btTransform& pose = body->getWorldTransform();
-        t.SetPosition(ToGlm(pose.getOrigin()));
-        t.SetRotation(ToGlm(pose.getRotation()));
-        b->pose = t.LocalToWorld();
-        Moved(*b);
-        wrote = true;
-    }
-    return wrote;
 }
 
 // -------------------------------------------------------------------------------------------- step
@@ -686,7 +469,8 @@ void PhysicsWorld::CollectContacts() {
 
 bool PhysicsWorld::Overlap(const ColliderSlot& a, const ColliderSlot& b) {
     btTransform ta = a.WorldTransform(), tb = b.WorldTransform();
-    switch (QuickOverlap({a.spec, ta, a.shape->getMargin()}, {b.spec, tb, b.shape->getMargin()}, kOverlapSlop)) {
+    switch (
+        QuickOverlap({a.spec, ta, a.shape->getMargin()}, {b.spec, tb, b.shape->getMargin()}, kOverlapSlop)) {
     case OverlapAnswer::Yes:
         return true;
     case OverlapAnswer::No:
@@ -708,26 +492,43 @@ bool PhysicsWorld::Overlap(const ColliderSlot& a, const ColliderSlot& b) {
 
 void PhysicsWorld::EvaluateTriggers() {
     triggers_.Begin();
+    // Only pairs with something that moved this step are looked at again; resting ones keep what
+    // they had. A pair leaves the broad phase only when one side moves or goes.
+    for (PhysicsActor* a : moved_)
+        for (ColliderSlot* s : a->slots)
+            triggers_.Moved(s->id);
     btBroadphasePairArray& pairs = broadphase_->getOverlappingPairCache()->getOverlappingPairArray();
     for (int i = 0; i < pairs.size(); ++i) {
         PhysicsActor* a = ActorOf(pairs[i].m_pProxy0);
         PhysicsActor* b = ActorOf(pairs[i].m_pProxy1);
-        if (!a || !b || (a->kind != ActorKind::Trigger && b->kind != ActorKind::Trigger)) continue;
+        if (!a || !b || (a->movedStep != step_ && b->movedStep != step_)) continue;
+        if (a->kind != ActorKind::Trigger && b->kind != ActorKind::Trigger) continue;
         if (!a->inWorld || !b->inWorld) continue;
-        bool moved = a->movedStep == step_ || b->movedStep == step_;
         for (ColliderSlot* sa : a->slots)
-            for (ColliderSlot* sb : b->slots) {
-                const bool* last = moved ? nullptr : triggers_.Last(sa->id, sb->id);
-                triggers_.Report(SideOf(*sa), SideOf(*sb), last ? *last : Overlap(*sa, *sb));
-            }
+            for (ColliderSlot* sb : b->slots)
+                triggers_.Report(SideOf(*sa), SideOf(*sb), Overlap(*sa, *sb));
     }
     for (auto [ccId, triggerId] : characterTriggers_) {
         auto ca = slotById_.find(ccId), tr = slotById_.find(triggerId);
         if (ca == slotById_.end() || tr == slotById_.end() || !ca->second->actor || !tr->second->actor)
             continue;
-        triggers_.Report(SideOf(*ca->second), SideOf(*tr->second), true);
+        triggers_.Report(SideOf(*ca->second), SideOf(*tr->second), true, true);
     }
     characterTriggers_.clear();
+}
+
+bool PhysicsWorld::NeedsSimulation() const {
+    // An awake body, a kinematic body or a character that moved (either may push or wake a body),
+    // or a contact that Bullet would refresh because one side is awake.
+    for (auto& b : bodies_)
+        if (b->inWorld && (b->dynamic ? b->co->isActive() : b->movedStep == step_)) return true;
+    for (const PhysicsActor* a : moved_)
+        if (a->kind == ActorKind::Character) return true;
+    for (int i = 0, n = dispatcher_->getNumManifolds(); i < n; ++i) {
+        const btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
+        if (m->getNumContacts() > 0 && (m->getBody0()->isActive() || m->getBody1()->isActive())) return true;
+    }
+    return false;
 }
 
 void PhysicsWorld::Step(World& world) {
@@ -737,15 +538,23 @@ void PhysicsWorld::Step(World& world) {
     bool simulated = dt > 0;
     if (simulated) {
         contacts_.Begin();
-        int n = std::max(1, static_cast<int>(std::ceil(dt / kMaxSubstep - 1e-3f)));
-        for (int i = 0; i < n; ++i)
-            bt_->stepSimulation(dt / n, 0);
-        // Colliders carried by the bodies that moved (a trigger on a thrown car) follow them now.
-        if (WriteBack())
-            for (auto& s : slots_)
-                if (s->own) RefreshPose(*s);
-        // Bounds of the bodies where they came to rest, for the overlap tests below.
-        bt_->updateAabbs();
+        if (NeedsSimulation()) {
+            int n = std::max(1, static_cast<int>(std::ceil(dt / kMaxSubstep - 1e-3f)));
+            for (int i = 0; i < n; ++i)
+                bt_->stepSimulation(dt / n, 0);
+            // Colliders carried by the bodies that moved (a trigger on a thrown car) follow them now.
+            if (WriteBack())
+                for (auto& s : slots_)
+                    if (s->own) RefreshPose(*s);
+            // Bounds of the bodies where they came to rest, for the overlap tests below.
+            bt_->updateAabbs();
+        } else {
+            // Nothing the solver would move: the broad phase takes in what moved (triggers, shapes
+            // far from any body) and the resting contacts stand as they are.
+            if (!moved_.empty()) broadphase_->calculateOverlappingPairs(dispatcher_.get());
+            WriteBack();
+            CollectContacts();
+        }
         for (auto [ccId, otherId] : characterContacts_) {
             auto ca = slotById_.find(ccId), ob = slotById_.find(otherId);
             if (ca == slotById_.end() || ob == slotById_.end() || !ca->second->actor || !ob->second->actor)
@@ -757,9 +566,10 @@ void PhysicsWorld::Step(World& world) {
     EvaluateTriggers();
 
     std::vector<PairTracker::Change> entered, exited, touched, parted;
-    triggers_.End(entered, exited);
-    if (simulated) contacts_.End(touched, parted);
+    triggers_.End(entered, exited, false);
+    if (simulated) contacts_.End(touched, parted, true);
     ++step_;
+    moved_.clear();
     Deliver(exited, &Component::OnTriggerExit);
     Deliver(entered, &Component::OnTriggerEnter);
     Deliver(touched, &Component::OnCollisionEnter);
@@ -802,8 +612,8 @@ RaycastHit PhysicsWorld::Raycast(const Ray& ray, float maxDistance, uint32_t lay
     SyncForQuery();
     float length = std::min(maxDistance, kMaxRayLength);
     RayQuery q(ray.origin, dir, length, layerMask);
-    rayTree_.Refresh();
-    rayTree_.Walk(ray.origin, dir, q.best, [&q](const PhysicsActor& a) { q.Visit(a); });
+    rayTree_->Refresh();
+    rayTree_->Walk(ray.origin, dir, q.best, [&q](const PhysicsActor& a) { q.Visit(a); });
     if (!q.slot) return hit;
     hit.collider = q.slot->collider;
     hit.object = q.slot->object;
@@ -838,9 +648,30 @@ uint8_t PhysicsWorld::MoveCharacter(CharacterController& cc, const vec3& delta) 
     settings.skin = std::max(cc.skinWidth, 0.0f);
     settings.stepOffset = std::max(cc.stepOffset, 0.0f);
     settings.slopeLimit = cc.slopeLimit;
-    CapsuleMover mover(*bt_, self, layerMask_[slot->object->Layer()], settings,
-                       *static_cast<const btConvexShape*>(slot->shape.get()));
-    CapsuleMover::Result r = mover.Move(centre, delta, cc.grounded_);
+    const uint32_t layers = layerMask_[slot->object->Layer()];
+    CapsuleMover mover(*bt_, self, layers, settings, *static_cast<const btConvexShape*>(slot->shape.get()));
+    // The same move from the same place through a world whose solids have not changed since ends
+    // the same way: a character standing still (or pressing into a wall) is not swept again.
+    const CharacterMove key{centre,
+                            delta,
+                            settings.radius,
+                            settings.halfStraight,
+                            settings.skin,
+                            settings.stepOffset,
+                            settings.slopeLimit,
+                            layers,
+                            cc.grounded_,
+                            solidEpoch_};
+    CapsuleMover::Result r;
+    auto memo = std::find_if(slot->moves.begin(), slot->moves.end(), [&](auto& m) { return m.key == key; });
+    if (memo != slot->moves.end()) {
+        r = memo->result;
+    } else {
+        r = mover.Move(centre, delta, cc.grounded_);
+        // Two remembered: the game moves across, then down, each frame.
+        if (slot->moves.size() >= 2) slot->moves.erase(slot->moves.begin());
+        slot->moves.push_back({key, r});
+    }
 
     if (glm::dot(r.centre - centre, r.centre - centre) > 1e-12f) {
         std::vector<ColliderSlot*> passed;
@@ -860,9 +691,14 @@ uint8_t PhysicsWorld::MoveCharacter(CharacterController& cc, const vec3& delta) 
     }
     t.SetPosition(r.centre - offset);
     self.pose = t.LocalToWorld();
-    self.co->setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(r.centre)));
-    bt_->updateSingleAabb(self.co.get());
-    Moved(self);
+    slot->poseVersion = t.Version();
+    // Standing still moves nothing: the capsule's pairs and bounds stay as they are.
+    const btVector3 now = ToBt(r.centre);
+    if (now != self.co->getWorldTransform().getOrigin()) {
+        self.co->setWorldTransform(btTransform(btQuaternion::getIdentity(), now));
+        bt_->updateSingleAabb(self.co.get());
+        Moved(self);
+    }
     cc.grounded_ = r.grounded;
     return r.flags;
 }

@@ -15,7 +15,6 @@
 
 #include "platform/physics/LayerMask.h"
 #include "platform/physics/PairTracker.h"
-#include "platform/physics/RayTree.h"
 #include "platform/physics/RaycastHit.h"
 #include "platform/physics/ShapeSpec.h"
 #include "platform/runtime/World.h"
@@ -34,6 +33,7 @@ namespace eng {
 class CharacterController;
 class Collider;
 class Rigidbody;
+class RayTree;
 struct ColliderSlot;
 struct PhysicsActor;
 
@@ -104,8 +104,11 @@ class PhysicsWorld : public System {
     void SwitchOff(ColliderSlot& s);
     void RefreshPose(ColliderSlot& s);
     void RefreshBody(PhysicsActor& b);
-    void OpenBody(PhysicsActor& b);
-    void CloseBody(PhysicsActor& b);
+    // Takes a body out of the Bullet world and empties its compound (a collider of it changed).
+    void DismantleBody(PhysicsActor& b);
+    // Builds a body's compound from its object's solid colliders, takes the Rigidbody's settings
+    // and puts it into the Bullet world.
+    void AssembleBody(PhysicsActor& b);
     void ApplyGravity(PhysicsActor& b);
     void RemoveActor(PhysicsActor& a);
     // `a` was placed, moved or built this step: trigger pairs with it are tested again, rays see it.
@@ -113,6 +116,9 @@ class PhysicsWorld : public System {
     void WakeBodiesAround(const PhysicsActor& a);
     void ApplyBodyCommands();
     bool WriteBack();
+    // Whether a Bullet step would change anything: without one the broad phase alone is brought up
+    // to date.
+    bool NeedsSimulation() const;
     void CollectContacts();
     void EvaluateTriggers();
     bool Overlap(const ColliderSlot& a, const ColliderSlot& b);
@@ -133,19 +139,21 @@ class PhysicsWorld : public System {
     std::vector<std::unique_ptr<PhysicsActor>> bodies_;
     std::unordered_map<const SceneObject*, PhysicsActor*> bodyOf_;
 
-    RayTree rayTree_;
+    std::unique_ptr<RayTree> rayTree_; // apart, so Bullet's tree stays out of this header
     PairTracker triggers_;
     PairTracker contacts_;
     // What character moves found since the last step, by collider ids: triggers passed, solids touched.
     std::vector<std::pair<uint32_t, uint32_t>> characterTriggers_;
     std::vector<std::pair<uint32_t, uint32_t>> characterContacts_;
     std::vector<Shove> shoves_;
+    std::vector<PhysicsActor*> moved_; // actors Moved() this step
 
     uint32_t layerMask_[32]; // bit j of entry i: layers i and j meet
     vec3 gravity_{0, -9.81f, 0};
     uint32_t nextId_ = 1;
     uint64_t step_ = 1;
     uint64_t syncedFrame_ = UINT64_MAX;
+    uint64_t solidEpoch_ = 0; // goes up whenever a solid actor is moved, built or taken out
     bool structureDirty_ = true;
     bool layersChanged_ = false;
 };

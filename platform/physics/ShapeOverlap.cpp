@@ -59,12 +59,21 @@ OverlapAnswer BoxBox(const PlacedShape& a, const PlacedShape& b, float slop) {
     return OverlapAnswer::Unknown;
 }
 
-OverlapAnswer CapsuleBox(const PlacedShape& capsule, const PlacedShape& box, float slop) {
+// A sphere or capsule as Bullet holds it: a segment (a point for a sphere) grown by its radius.
+bool Rounded(const PlacedShape& s) {
+    return s.spec.kind == ShapeSpec::Kind::Sphere || s.spec.kind == ShapeSpec::Kind::Capsule;
+}
+btVector3 HalfSegment(const PlacedShape& s) {
+    btVector3 axis(0, 0, 0);
+    if (s.spec.kind == ShapeSpec::Kind::Capsule) axis[s.spec.axis] = s.spec.halfExtents.y;
+    return axis;
+}
+
+OverlapAnswer RoundedBox(const PlacedShape& capsule, const PlacedShape& box, float slop) {
     // A capsule is its segment grown by its radius and a rounded box its shrunk box grown by its
     // margin, so they overlap by the two grown amounts less the distance between segment and
     // shrunk box (more once the segment is inside it).
-    btVector3 axis(0, 0, 0);
-    axis[capsule.spec.axis] = capsule.spec.halfExtents.y;
+    const btVector3 axis = HalfSegment(capsule);
     const btTransform toBox = box.pose.inverse() * capsule.pose;
     const btVector3 inner = ToBt(box.spec.halfExtents) - btVector3(box.margin, box.margin, box.margin);
     const float reach = capsule.spec.halfExtents.x + box.margin - slop;
@@ -73,7 +82,45 @@ OverlapAnswer CapsuleBox(const PlacedShape& capsule, const PlacedShape& box, flo
     return d2 < reach * reach ? OverlapAnswer::Yes : OverlapAnswer::No;
 }
 
+OverlapAnswer RoundedRounded(const PlacedShape& a, const PlacedShape& b, float slop) {
+    const btVector3 ha = a.pose.getBasis() * HalfSegment(a), hb = b.pose.getBasis() * HalfSegment(b);
+    const btVector3 ca = a.pose.getOrigin(), cb = b.pose.getOrigin();
+    const float reach = a.spec.halfExtents.x + b.spec.halfExtents.x - slop;
+    if (reach <= 0) return OverlapAnswer::No;
+    const float d2 = SegmentSegmentDistanceSquared(ca - ha, ca + ha, cb - hb, cb + hb);
+    return d2 < reach * reach ? OverlapAnswer::Yes : OverlapAnswer::No;
+}
+
 } // namespace
+
+float SegmentSegmentDistanceSquared(const btVector3& p0, const btVector3& p1, const btVector3& q0,
+                                    const btVector3& q1) {
+    // The closest points s on p and t on q, each clamped to its segment (Ericson's method).
+    const btVector3 d1 = p1 - p0, d2 = q1 - q0, r = p0 - q0;
+    const float a = d1.dot(d1), e = d2.dot(d2), f = d2.dot(r);
+    float s = 0, t = 0;
+    if (a <= 1e-12f && e <= 1e-12f) return r.length2();
+    if (a <= 1e-12f) {
+        t = std::clamp(f / e, 0.0f, 1.0f);
+    } else {
+        const float c = d1.dot(r);
+        if (e <= 1e-12f) {
+            s = std::clamp(-c / a, 0.0f, 1.0f);
+        } else {
+            const float b = d1.dot(d2), denom = a * e - b * b;
+            s = denom > 1e-12f ? std::clamp((b * f - c * e) / denom, 0.0f, 1.0f) : 0.0f;
+            t = (b * s + f) / e;
+            if (t < 0) {
+                t = 0;
+                s = std::clamp(-c / a, 0.0f, 1.0f);
+            } else if (t > 1) {
+                t = 1;
+                s = std::clamp((b - c) / a, 0.0f, 1.0f);
+            }
+        }
+    }
+    return ((p0 + d1 * s) - (q0 + d2 * t)).length2();
+}
 
 float SegmentBoxDistanceSquared(const btVector3& p0, const btVector3& p1, const btVector3& half) {
     const btVector3 d = p1 - p0;
@@ -118,8 +165,9 @@ float SegmentBoxDistanceSquared(const btVector3& p0, const btVector3& p1, const 
 OverlapAnswer QuickOverlap(const PlacedShape& a, const PlacedShape& b, float slop) {
     using Kind = ShapeSpec::Kind;
     if (a.spec.kind == Kind::Box && b.spec.kind == Kind::Box) return BoxBox(a, b, slop);
-    if (a.spec.kind == Kind::Capsule && b.spec.kind == Kind::Box) return CapsuleBox(a, b, slop);
-    if (a.spec.kind == Kind::Box && b.spec.kind == Kind::Capsule) return CapsuleBox(b, a, slop);
+    if (Rounded(a) && b.spec.kind == Kind::Box) return RoundedBox(a, b, slop);
+    if (a.spec.kind == Kind::Box && Rounded(b)) return RoundedBox(b, a, slop);
+    if (Rounded(a) && Rounded(b)) return RoundedRounded(a, b, slop);
     return OverlapAnswer::Unknown;
 }
 

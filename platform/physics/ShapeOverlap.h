@@ -1,6 +1,7 @@
 #pragma once
 // Internal to the physics folder: whether two placed shapes overlap deeper than a slop, answered in
-// closed form for the pairs trigger volumes meet most (box and box, capsule and box), so the general
+// closed form for the pairs trigger volumes meet most (boxes, spheres and capsules with each other
+// and with boxes; cylinders are left to the general test), so the general
 // convex test (GJK with EPA's penetration depth, tens of thousands of instructions) only runs for
 // the pairs these cannot settle. Shapes are the ones Bullet holds: a box's edges are rounded by its
 // margin, a capsule is its segment grown by its radius.
@@ -25,5 +26,8 @@ OverlapAnswer QuickOverlap(const PlacedShape& a, const PlacedShape& b, float slo
 // Squared distance from the segment p0-p1 to the box of half sizes `half` centred on the origin,
 // in the box's own axes.
 float SegmentBoxDistanceSquared(const btVector3& p0, const btVector3& p1, const btVector3& half);
+// Squared distance between the segments p0-p1 and q0-q1 (either may be a point).
+float SegmentSegmentDistanceSquared(const btVector3& p0, const btVector3& p1, const btVector3& q0,
+                                    const btVector3& q1);
 
 } // namespace eng

@@ -8,50 +8,9 @@
 
 namespace eng {
 namespace {
-// Below this a shape is so thin that the convex solvers lose precision; flat primitives (planes,
-// quads) and zero sizes in content are held at it.
-constexpr float kMinHalf = 0.0025f;
 // Bullet's default margin, kept inside the box so its corners round by no more than this.
 constexpr float kBoxMargin = 0.04f;
 } // namespace
-
-ShapeSpec ShapeSpec::Box(const vec3& size, const vec3& centre) {
-    ShapeSpec s;
-    s.kind = Kind::Box;
-    s.halfExtents = glm::max(glm::abs(size) * 0.5f, vec3(kMinHalf));
-    s.centre = centre;
-    return s;
-}
-
-ShapeSpec ShapeSpec::Sphere(float radius, const vec3& centre) {
-    ShapeSpec s;
-    s.kind = Kind::Sphere;
-    s.halfExtents = vec3(std::max(std::abs(radius), kMinHalf), 0, 0);
-    s.centre = centre;
-    return s;
-}
-
-ShapeSpec ShapeSpec::Capsule(float radius, float height, int axis, const vec3& centre) {
-    ShapeSpec s;
-    s.kind = Kind::Capsule;
-    s.axis = std::clamp(axis, 0, 2);
-    float r = std::max(std::abs(radius), kMinHalf);
-    s.halfExtents = vec3(r, std::max(std::abs(height) * 0.5f - r, 0.0f), 0);
-    s.centre = centre;
-    return s;
-}
-
-ShapeSpec ShapeSpec::Cylinder(float radius, float height, int axis, const vec3& centre) {
-    ShapeSpec s;
-    s.kind = Kind::Cylinder;
-    s.axis = std::clamp(axis, 0, 2);
-    float r = std::max(std::abs(radius), kMinHalf);
-    vec3 h(r);
-    h[s.axis] = std::max(std::abs(height) * 0.5f, kMinHalf);
-    s.halfExtents = h;
-    s.centre = centre;
-    return s;
-}
 
 std::unique_ptr<btCollisionShape> ShapeSpec::Build() const {
     switch (kind) {
@@ -189,8 +148,8 @@ bool ShapeSpec::RayHit(const vec3& position, const quat& rotation, const vec3& o
     return RayHit(position, glm::mat3_cast(rotation), origin, direction, maxDistance, distance, normal);
 }
 
-bool ShapeSpec::RayHit(const vec3& position, const glm::mat3& rotation, const vec3& origin, const vec3& direction,
-                       float maxDistance, float& distance, vec3& normal) const {
+bool ShapeSpec::RayHit(const vec3& position, const glm::mat3& rotation, const vec3& origin,
+                       const vec3& direction, float maxDistance, float& distance, vec3& normal) const {
     // Row-vector products apply the transpose, which undoes the rotation.
     vec3 o = (origin - position) * rotation, d = direction * rotation;
     vec3 n(0);

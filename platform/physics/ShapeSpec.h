@@ -2,6 +2,8 @@
 // The shape of one collider as the physics world builds it: a primitive with its sizes already
 // multiplied by the object's scale, and where its centre sits in the object's frame. Comparing two
 // specs tells the physics world whether a collider's Bullet shape must be rebuilt.
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 
@@ -21,6 +23,10 @@ struct ShapeSpec {
 
     bool operator==(const ShapeSpec& o) const = default;
 
+    // Below this a shape is so thin that the convex solvers lose precision; flat primitives (planes,
+    // quads) and zero sizes in content are held at it.
+    static constexpr float kMinHalf = 0.0025f;
+
     static ShapeSpec Box(const vec3& size, const vec3& centre);
     static ShapeSpec Sphere(float radius, const vec3& centre);
     // `height` is the overall height, caps included; shorter than the diameter makes a sphere.
@@ -38,5 +44,44 @@ struct ShapeSpec {
     bool RayHit(const vec3& position, const glm::mat3& rotation, const vec3& origin, const vec3& direction,
                 float maxDistance, float& distance, vec3& normal) const;
 };
+
+// Inline: the physics world asks every collider for its spec at each step.
+inline ShapeSpec ShapeSpec::Box(const vec3& size, const vec3& centre) {
+    ShapeSpec s;
+    s.kind = Kind::Box;
+    s.halfExtents = glm::max(glm::abs(size) * 0.5f, vec3(kMinHalf));
+    s.centre = centre;
+    return s;
+}
+
+inline ShapeSpec ShapeSpec::Sphere(float radius, const vec3& centre) {
+    ShapeSpec s;
+    s.kind = Kind::Sphere;
+    s.halfExtents = vec3(std::max(std::abs(radius), kMinHalf), 0, 0);
+    s.centre = centre;
+    return s;
+}
+
+inline ShapeSpec ShapeSpec::Capsule(float radius, float height, int axis, const vec3& centre) {
+    ShapeSpec s;
+    s.kind = Kind::Capsule;
+    s.axis = std::clamp(axis, 0, 2);
+    float r = std::max(std::abs(radius), kMinHalf);
+    s.halfExtents = vec3(r, std::max(std::abs(height) * 0.5f - r, 0.0f), 0);
+    s.centre = centre;
+    return s;
+}
+
+inline ShapeSpec ShapeSpec::Cylinder(float radius, float height, int axis, const vec3& centre) {
+    ShapeSpec s;
+    s.kind = Kind::Cylinder;
+    s.axis = std::clamp(axis, 0, 2);
+    float r = std::max(std::abs(radius), kMinHalf);
+    vec3 h(r);
+    h[s.axis] = std::max(std::abs(height) * 0.5f, kMinHalf);
+    s.halfExtents = h;
+    s.centre = centre;
+    return s;
+}
 
 } // namespace eng

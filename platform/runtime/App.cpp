@@ -12,6 +12,7 @@ struct AppState {
     bool quit = false;
     std::string dataFolder;
     std::string name;
+    std::string cacheFolder;
 };
 AppState& S() {
     static AppState s;
@@ -44,5 +45,15 @@ const std::string& App::DataFolder() { return S().dataFolder; }
 std::string App::DataPath(const std::string& file) {
     return S().dataFolder.empty() ? file : S().dataFolder + "/" + file;
 }
+
+std::string App::ResolveCacheFolder(const std::string& appName, const std::string& override) {
+    if (!override.empty()) return override;
+    if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg) return std::string(xdg) + "/" + appName;
+    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.cache/" + appName;
+    return "";
+}
+
+void App::SetCacheFolder(const std::string& folder) { S().cacheFolder = folder; }
+const std::string& App::CacheFolder() { return S().cacheFolder; }
 
 }  // namespace eng

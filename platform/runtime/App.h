@@ -28,6 +28,13 @@ public:
     static const std::string& DataFolder();
     // A path inside the data folder.
     static std::string DataPath(const std::string& file);
+
+    // The folder for caches derived from content (never the content itself): `override` when
+    // given, else $XDG_CACHE_HOME/<appName>, else ~/.cache/<appName>; "" when neither variable is
+    // set, which turns caching off. Empty until the app sets it, so tests cache nothing by default.
+    static std::string ResolveCacheFolder(const std::string& appName, const std::string& override = "");
+    static void SetCacheFolder(const std::string& folder);
+    static const std::string& CacheFolder();
 };
 
 }  // namespace eng

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -263,7 +264,6 @@ class NavigationCacheTest : public ::testing::Test {
         Log::SetEcho(false);
         dir_ = fs::temp_directory_path() / ("fac_navsystem_" + std::to_string(std::random_device{}()));
         fs::create_directories(dir_);
-        std::ofstream(dir_ / "Level.json") << "{}";
     }
     void TearDown() override {
         std::error_code ec;
@@ -284,6 +284,13 @@ class NavigationCacheTest : public ::testing::Test {
         world.DestroyAll();
         return cached;
     }
+    std::vector<std::string> Files() const {
+        std::vector<std::string> names;
+        for (auto& e : fs::directory_iterator(dir_))
+            names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
     fs::path dir_;
 };
 
@@ -293,32 +300,49 @@ TEST_F(NavigationCacheTest, AnUnchangedLevelLoadsItsCacheAndAChangedOneIsRebuilt
         bool fromCache;
     };
     const Run runs[] = {{0, false}, {0, true}, {0, true}, {8, false}, {8, true}, {0, false}};
+    std::vector<std::string> seen;
     for (size_t i = 0; i < std::size(runs); ++i) {
         SCOPED_TRACE(testing::Message() << "start " << i + 1 << ", wall at x = " << runs[i].wallX);
         EXPECT_EQ(Start(runs[i].wallX), runs[i].fromCache);
-        EXPECT_TRUE(fs::is_regular_file(dir_ / "Level.navcache"));
+        // One file, named after the scene and what its mesh was built from; a rebuild replaces it.
+        const auto files = Files();
+        ASSERT_EQ(files.size(), 1u);
+        EXPECT_EQ(files[0].rfind("Level-", 0), 0u) << files[0];
+        EXPECT_EQ(fs::path(files[0]).extension(), ".navcache");
+        seen.push_back(files[0]);
     }
+    EXPECT_EQ(seen[0], seen[2]);
+    EXPECT_NE(seen[2], seen[3]) << "other geometry, another key";
+    EXPECT_EQ(seen[0], seen[5]);
     EXPECT_EQ(Log::Count(LogLevel::Error, ""), 0);
 }
 
-TEST_F(NavigationCacheTest, OnlyAScenesOwnFileGetsACache) {
-    // A scene built in code has no file to sit beside.
-    EXPECT_FALSE(Start(0, "Sandbox"));
-    EXPECT_FALSE(Start(0, "Sandbox"));
-    EXPECT_FALSE(fs::exists(dir_ / "Sandbox.navcache"));
-    // Nor does a name that could reach out of the folder.
-    std::ofstream(dir_.parent_path() / (dir_.filename().string() + ".json")) << "{}";
+TEST_F(NavigationCacheTest, TheCacheFileIsKeyedAndStaysInsideItsFolder) {
     World world;
     NavigationSystem navigation(world);
+    EXPECT_TRUE(navigation.CacheFile(1).empty()) << "caching is off until a folder is given";
     navigation.SetCacheFolder(dir_);
-    world.ActivateScene(world.NewScene("../" + dir_.filename().string()));
-    EXPECT_TRUE(navigation.CacheFile().empty());
-    fs::remove(dir_.parent_path() / (dir_.filename().string() + ".json"));
+    EXPECT_TRUE(navigation.CacheFile(1).empty()) << "no scene yet";
     world.ActivateScene(world.NewScene("Level"));
-    EXPECT_EQ(navigation.CacheFile(), dir_ / "Level.navcache");
-    // An empty folder turns caching off.
+    EXPECT_EQ(navigation.CacheFile(0xabc), dir_ / "Level-0000000000000abc.navcache");
+    EXPECT_NE(navigation.CacheFile(1), navigation.CacheFile(2));
+    // A name that could reach out of the folder gets no cache.
+    for (const char* name : {"../Level", "a/b", ".hidden", ""}) {
+        SCOPED_TRACE(name);
+        world.ActivateScene(world.NewScene(name));
+        EXPECT_TRUE(navigation.CacheFile(1).empty());
+    }
+    // An empty folder turns caching off again.
+    world.ActivateScene(world.NewScene("Level"));
     navigation.SetCacheFolder({});
-    EXPECT_TRUE(navigation.CacheFile().empty());
+    EXPECT_TRUE(navigation.CacheFile(1).empty());
+    world.DestroyAll();
+}
+
+TEST_F(NavigationCacheTest, ASceneBuiltInCodeIsCachedToo) {
+    // The key says what the mesh was built from, so no scene file is needed to tell it is current.
+    EXPECT_FALSE(Start(0, "Sandbox"));
+    EXPECT_TRUE(Start(0, "Sandbox"));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The character controller, driven the way the game's player controller drives it: each frame a
 // move across from the stick, then a move by the vertical velocity under the game's gravity.
 #include <cmath>
+#include <functional>
 
 #include "PhysicsFixture.h"
 
@@ -454,6 +455,70 @@ TEST(CharacterWithoutPhysics, MovesFreely) {
     cc.Move(vec3(1, 2, 3));
     EXPECT_EQ(o.GetTransform().Position(), vec3(1, 2, 3));
     EXPECT_FALSE(cc.IsGrounded());
+}
+
+} // namespace
+} // namespace physics_test
+
+namespace physics_test {
+namespace {
+
+// A character held still against a wall, or standing still on a plate, repeats the same move every
+// frame; each change to the solids round it must still reach it.
+TEST_F(CharacterTest, ARepeatedMoveSeesEveryChangeToTheSolidsRoundIt) {
+    struct Case {
+        const char* name;
+        std::function<void(World& world, SceneObject& wall, SceneObject& plate)> change;
+        bool walksOn; // the walk into the wall gets through after the change
+        bool falls;   // the character drops once the change is made
+    };
+    const std::vector<Case> cases = {
+        {"nothing changes", [](World&, SceneObject&, SceneObject&) {}, false, false},
+        {"the wall is switched off", [](World&, SceneObject& w, SceneObject&) { w.SetActive(false); }, true,
+         false},
+        {"the wall's collider is disabled",
+         [](World&, SceneObject& w, SceneObject&) { w.GetComponent<BoxCollider>()->enabled = false; }, true,
+         false},
+        {"the wall turns into a trigger",
+         [](World&, SceneObject& w, SceneObject&) { w.GetComponent<BoxCollider>()->isTrigger = true; }, true,
+         false},
+        {"the wall moves away",
+         [](World&, SceneObject& w, SceneObject&) { w.GetTransform().SetPosition(vec3(20, 1.5f, 0)); }, true,
+         false},
+        {"the plate is taken away",
+         [](World&, SceneObject&, SceneObject& p) { p.GetTransform().SetPosition(vec3(0, -30, 0)); }, false,
+         true},
+        {"the plate is destroyed", [](World& world, SceneObject&, SceneObject& p) { world.Destroy(p); },
+         false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World w;
+        PhysicsWorld p(w);
+        SceneObject& plate = w.CreateObject("Plate");
+        plate.GetTransform().SetPosition(vec3(0, -0.5f, 0));
+        plate.AddComponent<BoxCollider>().size = vec3(8, 1, 8);
+        SceneObject& wall = w.CreateObject("Wall");
+        wall.GetTransform().SetPosition(vec3(1, 1.5f, 0));
+        wall.AddComponent<BoxCollider>().size = vec3(0.2f, 40, 8); // tall enough to stop a fall past it
+        SceneObject& body = w.CreateObject("Player");
+        CharacterController& controller = MakeController(body);
+        auto& walk = body.AddComponent<Walker>();
+        walk.cc = &controller;
+        walk.walk = vec3(3, 0, 0);
+        for (int i = 0; i < 60; ++i)
+            w.Tick();
+        const vec3 held = body.GetTransform().Position();
+        ASSERT_LT(held.x, 0.5f) << "pressed against the wall";
+        ASSERT_NEAR(held.y, controller.skinWidth, 0.01f) << "on the plate";
+        c.change(w, wall, plate);
+        for (int i = 0; i < 30; ++i)
+            w.Tick();
+        const vec3 now = body.GetTransform().Position();
+        EXPECT_EQ(now.x > held.x + 0.5f, c.walksOn) << now.x;
+        EXPECT_EQ(now.y < held.y - 0.5f, c.falls) << now.y;
+        w.DestroyAll();
+    }
 }
 
 } // namespace

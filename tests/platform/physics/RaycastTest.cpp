@@ -3,6 +3,8 @@
 #include "platform/physics/Camera.h"
 #include "platform/runtime/Random.h"
 
+#include <functional>
+
 namespace physics_test {
 namespace {
 
@@ -139,13 +141,15 @@ TEST(RaycastField, EveryRayAnswersTheNearestSolidShapeWhileBodiesMove) {
     std::vector<Collider*> solids{ground.GetComponent<Collider>()};
     for (int i = 0; i < 60; ++i) {
         SceneObject& o = world.CreateObject("Thing" + std::to_string(i));
-        o.GetTransform().SetPosition(vec3(random.Range(-8.0f, 8.0f), random.Range(0.3f, 4.0f), random.Range(-8.0f, 8.0f)));
+        o.GetTransform().SetPosition(
+            vec3(random.Range(-8.0f, 8.0f), random.Range(0.3f, 4.0f), random.Range(-8.0f, 8.0f)));
         o.GetTransform().SetEulerAngles(vec3(random.Range(0.0f, 90.0f), random.Range(0.0f, 360.0f), 0));
         Collider* c = nullptr;
         switch (i % 3) {
         case 0:
             c = &o.AddComponent<BoxCollider>();
-            static_cast<BoxCollider*>(c)->size = vec3(random.Range(0.2f, 1.5f), random.Range(0.2f, 1.5f), 0.4f);
+            static_cast<BoxCollider*>(c)->size =
+                vec3(random.Range(0.2f, 1.5f), random.Range(0.2f, 1.5f), 0.4f);
             break;
         case 1:
             c = &o.AddComponent<SphereCollider>();
@@ -170,7 +174,8 @@ TEST(RaycastField, EveryRayAnswersTheNearestSolidShapeWhileBodiesMove) {
             const ShapeSpec spec = c->Spec(t.LossyScale());
             float d;
             vec3 n;
-            if (spec.RayHit(t.Position() + t.Rotation() * spec.centre, t.Rotation(), from, dir, bestDistance, d, n) &&
+            if (spec.RayHit(t.Position() + t.Rotation() * spec.centre, t.Rotation(), from, dir, bestDistance,
+                            d, n) &&
                 d < bestDistance) {
                 bestDistance = d;
                 best = c;
@@ -183,7 +188,8 @@ TEST(RaycastField, EveryRayAnswersTheNearestSolidShapeWhileBodiesMove) {
         for (int r = 0; r < 40; ++r) {
             SCOPED_TRACE("frame " + std::to_string(frame) + " ray " + std::to_string(r));
             const vec3 from(random.Range(-9.0f, 9.0f), random.Range(0.1f, 5.0f), random.Range(-9.0f, 9.0f));
-            const vec3 dir = glm::normalize(vec3(random.Range(-1.0f, 1.0f), random.Range(-1.0f, 0.5f), random.Range(-1.0f, 1.0f)));
+            const vec3 dir = glm::normalize(
+                vec3(random.Range(-1.0f, 1.0f), random.Range(-1.0f, 0.5f), random.Range(-1.0f, 1.0f)));
             const auto [want, distance] = nearest(from, dir, 12);
             const RaycastHit hit = physics.Raycast(from, dir, 12, kAllLayers);
             ASSERT_EQ(hit.collider, want) << (hit.object ? hit.object->Name() : "nothing") << " instead of "
@@ -200,6 +206,46 @@ TEST(RaycastWithoutPhysics, AnEmptyWorldAnswersNothing) {
     EXPECT_EQ(PhysicsWorld::Of(world), &physics);
     World other;
     EXPECT_EQ(PhysicsWorld::Of(other), nullptr);
+}
+
+} // namespace
+} // namespace physics_test
+
+namespace physics_test {
+namespace {
+
+// A resting collider's fields and scale are still read at every frame: a change made after it was
+// built moves the surface a ray meets in the next frame.
+TEST(ColliderFields, AShapeChangedAfterItWasBuiltIsMetWhereItIsNow) {
+    struct Case {
+        const char* name;
+        std::function<void(SceneObject&)> change;
+        float distance; // from z = -5 to the box's near face
+    };
+    const std::vector<Case> cases = {
+        {"unchanged", [](SceneObject&) {}, 4.5f},
+        {"size", [](SceneObject& o) { o.GetComponent<BoxCollider>()->size = vec3(1, 1, 3); }, 3.5f},
+        {"center", [](SceneObject& o) { o.GetComponent<BoxCollider>()->center = vec3(0, 0, 1); }, 5.5f},
+        {"scale", [](SceneObject& o) { o.GetTransform().SetLocalScale(vec3(1, 1, 5)); }, 2.5f},
+        {"scale of the parent",
+         [](SceneObject& o) { o.GetTransform().Parent()->SetLocalScale(vec3(1, 1, 0.5f)); }, 4.75f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World w;
+        PhysicsWorld p(w);
+        SceneObject& parent = w.CreateObject("Parent");
+        SceneObject& o = w.CreateObject("Box", &parent);
+        o.AddComponent<BoxCollider>().size = vec3(1);
+        for (int i = 0; i < 3; ++i)
+            w.Tick();
+        c.change(o);
+        w.Tick();
+        RaycastHit hit = p.Raycast(vec3(0, 0, -5), vec3(0, 0, 1), 20);
+        ASSERT_TRUE(hit);
+        EXPECT_NEAR(hit.distance, c.distance, 1e-4f);
+        w.DestroyAll();
+    }
 }
 
 } // namespace
