@@ -51,14 +51,14 @@ class LocalAppOpenAds : public AppOpenAds {
 
     // The window gained or lost focus; onAppStateChanged follows on the next Update. A state equal to the
     // last one reported is dropped.
-    void NotifyAppState(AppState state);
+    void NotifyAppState(AppState state) override;
     AppState State() const { return state_; }
 
     // The app-open ad now showing, for the desktop panel.
-    std::optional<ShowingAd> Showing() const;
+    std::optional<ShowingAd> Showing() const override;
     // The person closed the panel; onFullScreenClosed follows on the next Update.
-    void CloseByUser();
-    void ClickByUser();
+    void CloseByUser() override;
+    void ClickByUser() override;
 
     bool IsInitialized() const { return initialized_; }
     bool PausesOnBackground() const { return pauseOnBackground_; }

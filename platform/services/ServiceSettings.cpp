@@ -208,6 +208,7 @@ const std::vector<Key>& Keys() {
              return {};
          }},
         {"appopen", "seed", Seed([](ServiceSettings& s) -> uint64_t& { return s.appOpen.seed; })},
+        {"appopen", "allowtestunit", Flag([](ServiceSettings& s) -> bool& { return s.appOpen.allowTestUnit; })},
         {"appopen", "adunit",
          [](ServiceSettings& s, const Value& v) -> std::string {
              auto t = v.Text();
@@ -279,6 +280,12 @@ const std::vector<Key>& Keys() {
          Choice<bool>({{"ok", true}, {"fail", false}},
                       [](ServiceSettings& s) -> bool& { return s.social.initSucceeds; })},
         {"social", "delay", Seconds([](ServiceSettings& s) -> double& { return s.social.delay; })},
+
+        {"device", "platform",
+         Choice<PlatformKind>({{"android", PlatformKind::Android},
+                               {"ios", PlatformKind::IOS},
+                               {"desktop", PlatformKind::Desktop}},
+                              [](ServiceSettings& s) -> PlatformKind& { return s.device.platform; })},
     };
     return keys;
 }
