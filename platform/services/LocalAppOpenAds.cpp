@@ -1,5 +1,7 @@
 #include "platform/services/LocalAppOpenAds.h"
 
+#include "platform/services/MaskSecret.h"
+
 #include "platform/runtime/App.h"
 #include "platform/runtime/Log.h"
 
@@ -23,7 +25,7 @@ class LocalAppOpenAd : public AppOpenAd, public std::enable_shared_from_this<Loc
         if (service_) service_->Forget(*this);
     }
     std::string ResponseInfo() const override {
-        return "ResponseInfo{responseId: local-appopen-" + std::to_string(id_) + ", adUnit: " + adUnit_ +
+        return "ResponseInfo{responseId: local-appopen-" + std::to_string(id_) + ", adUnit: " + MaskSecret(adUnit_) +
                ", adapter: local}";
     }
 
