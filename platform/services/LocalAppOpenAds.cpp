@@ -71,6 +71,7 @@ void LocalAppOpenAds::Update() {
 
 void LocalAppOpenAds::Initialize(OwnedCallback<> done) {
     initialized_ = true;
+    Record("initialize");
     timers_.Post(0, [done] { done(); });
 }
 
@@ -167,6 +168,7 @@ void LocalAppOpenAds::Forget(LocalAppOpenAd& ad) {
 void LocalAppOpenAds::NotifyAppState(AppState state) {
     if (state == state_) return;
     state_ = state;
+    Record("app_state", {{"state", AppStateName(state)}});
     timers_.Post(0, [this, state] { onAppStateChanged.Invoke(state); });
 }
 

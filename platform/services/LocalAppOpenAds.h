@@ -44,8 +44,14 @@ class LocalAppOpenAds : public AppOpenAds {
     // Delivers the answers that are due; once a frame.
     void Update();
 
-    void SetPauseAppOnBackground(bool on) override { pauseOnBackground_ = on; }
-    void SetEventsOnMainThread(bool on) override { eventsOnMainThread_ = on; }
+    void SetPauseAppOnBackground(bool on) override {
+        pauseOnBackground_ = on;
+        Record("pause_on_background", {{"on", on}});
+    }
+    void SetEventsOnMainThread(bool on) override {
+        eventsOnMainThread_ = on;
+        Record("events_on_main_thread", {{"on", on}});
+    }
     void Initialize(OwnedCallback<> done) override;
     void Load(const std::string& adUnit, LoadDone done) override;
 
