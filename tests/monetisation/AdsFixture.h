@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "monetisation/NativePrefs.h"
+#include "platform/services/AppFocus.h"
 #include "platform/services/LocalServices.h"
 #include "tests/core/CoreFixture.h"
 
