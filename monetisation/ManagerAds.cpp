@@ -513,7 +513,7 @@ void ManagerAds::LoadAppOpenAd() {
     }
     eng::Log::Info("Loading the app open ad.");
     eng::Services::AppOpen().Load(
-        _adUnitId, eng::AppOpenAds::LoadDone(this, [this](std::shared_ptr<eng::AppOpenAd> ad,
+        _adUnitId, eng::AppOpenAds::LoadDone(this, [this](std::shared_ptr<eng::LoadedAppOpenAd> ad,
                                                            std::optional<eng::ServiceError> error) {
             if (!ad || error) {
                 eng::Log::ErrorF("app open ad failed to load an ad with error : ",
@@ -551,7 +551,7 @@ void ManagerAds::OnAppStateChanged(eng::AppState state) {
     if (state == eng::AppState::Foreground) ShowAppOpenAd();
 }
 
-void ManagerAds::RegisterEventHandlers(const std::shared_ptr<eng::AppOpenAd>& ad) {
+void ManagerAds::RegisterEventHandlers(const std::shared_ptr<eng::LoadedAppOpenAd>& ad) {
     ad->onPaid.Add(this, [](const eng::AdValue& v) {
         eng::Log::InfoF("App open ad paid ", v.valueMicros, " ", v.currencyCode, ".");
     });

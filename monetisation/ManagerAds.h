@@ -59,7 +59,7 @@ class ManagerAds : public eng::Component {
     // Called each time an app-open ad closes.
     eng::ActionList closeOpenAds;
     // The app-open ad ready to show, or null.
-    std::shared_ptr<eng::AppOpenAd> appOpenAd;
+    std::shared_ptr<eng::LoadedAppOpenAd> appOpenAd;
     int countLoadOpenAds = 0;
     // Interval in seconds of the consent re-check (content).
     float timeRecallConsent = 30;
@@ -125,7 +125,7 @@ class ManagerAds : public eng::Component {
     void LoadAppOpenAd();
     bool IsAdAvailable() const;
     void OnAppStateChanged(eng::AppState state);
-    void RegisterEventHandlers(const std::shared_ptr<eng::AppOpenAd>& ad);
+    void RegisterEventHandlers(const std::shared_ptr<eng::LoadedAppOpenAd>& ad);
     // An app-open ad is on screen.
     bool AppOpenShowing() const { return appOpenShowing_; }
 
@@ -183,7 +183,7 @@ class ManagerAds : public eng::Component {
     bool appOpenShowing_ = false;
     bool appOpenUnitRefused_ = false;
     bool appOpenInitialised_ = false;
-    std::shared_ptr<eng::AppOpenAd> shownAd_; // the app-open ad on screen
+    std::shared_ptr<eng::LoadedAppOpenAd> shownAd_; // the app-open ad on screen
 };
 
 FACILITY_ENUM(eng::BannerPosition, "Bottom", "Top")

@@ -7,7 +7,7 @@
 
 #include "platform/runtime/Event.h"
 #include "platform/services/AdTypes.h"
-#include "platform/services/AppOpenAd.h"
+#include "platform/services/LoadedAppOpenAd.h"
 
 namespace eng {
 
@@ -21,7 +21,7 @@ inline const char* AppStateName(AppState s) {
 class AppOpenAds {
   public:
     // A load's answer: the ad, or none and the error.
-    using LoadDone = OwnedCallback<std::shared_ptr<AppOpenAd>, std::optional<ServiceError>>;
+    using LoadDone = OwnedCallback<std::shared_ptr<LoadedAppOpenAd>, std::optional<ServiceError>>;
 
     virtual ~AppOpenAds() = default;
 

@@ -10,7 +10,7 @@ namespace eng {
 using ojson = nlohmann::ordered_json;
 
 // One ad of the stand-in. It outlives its service safely: once the service is gone it can no longer show.
-class LocalAppOpenAd : public AppOpenAd, public std::enable_shared_from_this<LocalAppOpenAd> {
+class LocalAppOpenAd : public LoadedAppOpenAd, public std::enable_shared_from_this<LocalAppOpenAd> {
   public:
     LocalAppOpenAd(LocalAppOpenAds& service, int id, std::string adUnit, double loadedAt, double expiry)
         : service_(&service), id_(id), adUnit_(std::move(adUnit)), expiresAt_(loadedAt + expiry) {}

@@ -155,5 +155,18 @@ TEST_F(AdsRunTest, AShopEntryUnlockedByAVideoAndOneByTheMissionRewardWithTheChos
     EXPECT_EQ(Count("BUY_DRONE"), 0) << "no video for an unlocked entry";
 }
 
+TEST_F(AdsRunTest, SetServicesChangesAnySectionAndRefusesABareKey) {
+    Outcome run = Play("set_services.txt");
+    ASSERT_EQ(run.status, 0) << run.errors;
+    ASSERT_EQ(run.dumps.size(), 2u);
+    EXPECT_FALSE(AdShown(run.dumps[0]));
+    EXPECT_FALSE(AdShown(run.dumps[1]));
+    Outcome bad = Play("bad_set_services.txt");
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_NE(bad.errors.find("bad_set_services.txt:2: set-services: fill=0: expected SECTION.KEY=VALUE"),
+              std::string::npos)
+        << bad.errors;
+}
+
 } // namespace
 } // namespace gamerun
