@@ -62,7 +62,7 @@ for b in d["visible"]["buttons"]:
   echo "clicked $3 at $xy" >>"$out/person.txt"
 }
 click_after 1 1 AdScreen.CloseAd
-click_after 3 6 AdScreen.CloseAd
+click_after 4 0.5 AdScreen.CloseAd
 wait "$game"
 )SH";
 
@@ -82,9 +82,11 @@ TEST_F(AdWindowTest, AnInterstitialClosedWithAClickThenARewardedVideoWatchedToIt
              "press MenuManager.OpenShop\n"
              "press ItemShop.EventSelect\n"
              "wait 0.5\n"
-             "dump\n" // 3: the rewarded video
-             "wait 20\n"
-             "dump ItemShop\n" // 4
+             "dump\n"    // 3: the rewarded video
+             "wait 4\n"  // its 3 s countdown runs out: the reward is granted, the panel waits
+             "dump\n"    // 4: the person closes it now
+             "wait 14\n"
+             "dump ItemShop\n" // 5
              "quit\n";
     }
     std::ofstream(dir / "person.sh") << kPerson;
@@ -99,7 +101,7 @@ TEST_F(AdWindowTest, AnInterstitialClosedWithAClickThenARewardedVideoWatchedToIt
     std::vector<Json> dumps;
     for (std::string line; std::getline(out, line);)
         if (!line.empty() && line[0] == '{') dumps.push_back(Json::parse(line));
-    ASSERT_EQ(dumps.size(), 4u) << errText.str();
+    ASSERT_EQ(dumps.size(), 5u) << errText.str();
     auto panel = [](const Json& d) {
         for (auto& p : d["visible"]["panels"])
             if (p == "AdScreen/Panel") return true;
@@ -108,12 +110,13 @@ TEST_F(AdWindowTest, AnInterstitialClosedWithAClickThenARewardedVideoWatchedToIt
     EXPECT_TRUE(panel(dumps[0])) << "the interstitial waits for the person";
     EXPECT_FALSE(panel(dumps[1])) << "closed by the click";
     EXPECT_TRUE(panel(dumps[2])) << "the rewarded video shows: no ad is left showing before it";
-    EXPECT_FALSE(panel(dumps[3]));
+    EXPECT_TRUE(panel(dumps[3])) << "the countdown is over and the panel waits for the person";
+    EXPECT_FALSE(panel(dumps[4]));
     Json drone3;
-    for (auto& e : dumps[3]["components"]["ItemShop"])
+    for (auto& e : dumps[4]["components"]["ItemShop"])
         if (e["object"] == "HUD/Shop/Drones/Drone3") drone3 = e;
     EXPECT_EQ(drone3["allVideoNow"], 1) << "the video watched to its end counts";
-    EXPECT_EQ(dumps[3]["profile"]["DronePlayer"], 3);
+    EXPECT_EQ(dumps[4]["profile"]["DronePlayer"], 3);
     std::ifstream ads(dir / "data" / "ads.jsonl");
     int userCloses = 0, rewards = 0;
     for (std::string line; std::getline(ads, line);) {
