@@ -16,6 +16,7 @@
 #include "platform/media/UiSystem.h"
 #include "platform/physics/Camera.h"
 #include "platform/runtime/App.h"
+#include "platform/services/AppFocus.h"
 #include "platform/services/LocalServices.h"
 
 using namespace eng;
@@ -162,6 +163,26 @@ std::string ScriptRunner::Execute(const std::string& raw) {
         if (!args(1, 1)) return usage("set-ads KEY=VALUE,...");
         std::string problem = host_.Services().Configure(w[1]);
         return problem.empty() ? "" : "set-ads: " + problem;
+    }
+    if (cmd == "set-services") {
+        if (!args(1, 1)) return usage("set-services SECTION.KEY=VALUE,...");
+        // Every key names its section here; a bare key would silently mean "ads".
+        for (size_t start = 0; start < w[1].size();) {
+            size_t comma = std::min(w[1].find(',', start), w[1].size());
+            std::string item = w[1].substr(start, comma - start);
+            size_t eq = item.find('=');
+            if (!item.empty() && item.substr(0, eq).find('.') == std::string::npos)
+                return "set-services: " + item + ": expected SECTION.KEY=VALUE";
+            start = comma + 1;
+        }
+        std::string problem = host_.Services().Configure(w[1]);
+        return problem.empty() ? "" : "set-services: " + problem;
+    }
+    if (cmd == "background" || cmd == "foreground") {
+        if (!args(0, 0)) return usage(cmd == "background" ? "background (no arguments)" : "foreground (no arguments)");
+        AppFocusChanged(host_.World(), cmd == "foreground");
+        Frame();
+        return "";
     }
     if (cmd == "screenshot") {
         if (!args(1, 1)) return usage("screenshot FILE");

@@ -16,6 +16,7 @@
 #include "platform/device/MixerOutput.h"
 #include "platform/device/SceneRenderer.h"
 #include "platform/device/TextureCache.h"
+#include "platform/services/AppFocus.h"
 #include "platform/device/UiRenderer.h"
 #include "platform/media/UiSystem.h"
 #include "platform/physics/Camera.h"
@@ -107,11 +108,16 @@ bool DesktopFrontend::PollEvents() {
             continue;
         }
         if (e.type == SDL_WINDOWEVENT) {
-            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+            // Focus is the desktop's background and foreground.
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && focused_) {
                 focused_ = false;
                 input_->Release(lastWorld_, window_);
+                if (lastWorld_) AppFocusChanged(*lastWorld_, false);
             }
-            if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) focused_ = true;
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && !focused_) {
+                focused_ = true;
+                if (lastWorld_) AppFocusChanged(*lastWorld_, true);
+            }
             continue;
         }
         if (e.type == SDL_KEYDOWN && !e.key.repeat) {

@@ -98,7 +98,10 @@ class GameScreenshotTest : public ::testing::Test {
         fs::create_directories(dir_);
         {
             std::ofstream s(dir_ / "play.txt");
+            // In a window the first boot's app-open ad waits for the player to close it.
             s << "wait 7\n"
+              << "press AdScreen.CloseAd\n"
+              << "wait 0.2\n"
               << "screenshot " << (dir_ / "menu.png").string() << "\n"
               << "dump\n"
               << "press LoadGameManager.EventNewGame\n"
