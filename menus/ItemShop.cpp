@@ -2,7 +2,7 @@
 
 #include "core/InfoPlayer.h"
 #include "monetisation/ManagerAds.h"
-#include "platform/media/Localisation.h"
+#include "platform/media/Localization.h"
 #include "platform/runtime/Log.h"
 #include "platform/services/Services.h"
 #include "platform/store/PrefsStore.h"
@@ -60,7 +60,7 @@ void ItemShop::MarkSelect(ItemShop& other) {
 void ItemShop::UpdateItem() {
     int selected = typeShop == TypeShop::Remote ? InfoPlayer::RemotePlayer : InfoPlayer::DronePlayer;
     if (txtVideo) {
-        std::string text = eng::Localisation::Get().Get(kTable, "Videos");
+        std::string text = eng::Localization::Get().Get(kTable, "Videos");
         for (auto [mark, value] : {std::pair{"{0}", allVideoNow}, std::pair{"{1}", allVideoOpen}})
             if (auto at = text.find(mark); at != std::string::npos) text.replace(at, 3, std::to_string(value));
         txtVideo->SetText(text);

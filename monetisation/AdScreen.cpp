@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/media/Localisation.h"
+#include "platform/media/Localization.h"
 #include "platform/runtime/World.h"
 #include "platform/services/Services.h"
 
@@ -89,7 +89,7 @@ void AdScreen::OnFrame() {
     std::string entry = seconds > 0 ? "Countdown"
                         : showing->format == eng::AdFormat::Rewarded ? "RewardReady"
                                                                       : "CanClose";
-    std::string text = eng::Localisation::Get().Get("ads", entry);
+    std::string text = eng::Localization::Get().Get("ads", entry);
     if (auto at = text.find("{0}"); at != std::string::npos) text.replace(at, 3, std::to_string(seconds));
     if (txtCountdown->text != text) txtCountdown->SetText(text); // follows the locale too
 }

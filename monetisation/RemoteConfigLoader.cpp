@@ -12,7 +12,7 @@ void RemoteConfigLoader::OnFirstActivate() {
         eng::Log::Info("Error. Check internet connection!");
         return;
     }
-    CallAfter(kDelaySeconds, [this] { DelayGetData(); });
+    ScheduleCall(kDelaySeconds, [this] { DelayGetData(); });
 }
 
 void RemoteConfigLoader::DelayGetData() {

@@ -73,7 +73,7 @@ class ShopTest : public CoreFixture {
     }
     // A declared field by name, as the content sets it.
     template <class T> static T& Field(eng::Component& c, const char* name) {
-        auto* info = eng::Registry::Get().Of(c)->FindField(name);
+        auto* info = eng::ComponentRegistry::Get().Of(c)->FindField(name);
         EXPECT_NE(info, nullptr) << name;
         return *static_cast<T*>(info->address(c));
     }
