@@ -102,7 +102,8 @@ class GameScreenshotTest : public ::testing::Test {
               << "screenshot " << (dir_ / "menu.png").string() << "\n"
               << "dump\n"
               << "press LoadGameManager.EventNewGame\n"
-              << "wait 8\n"
+              // The load, then chapter 1's opening with the HUD hidden.
+              << "wait 12\n"
               << "screenshot " << (dir_ / "game1.png").string() << "\n"
               << "dump\n"
               << "quit\n";
