@@ -90,7 +90,7 @@ materials = {
     "lab_tv": {"color": "#1a1c1e"},
     "lab_tv_screen": {"color": "#0c1412", "emissive": "#304840", "emissiveStrength": 0.3},
     "lab_danger": {"color": "#5a1010", "emissive": "#ff2020", "emissiveStrength": 1.0},
-    "monster_skin": {"color": "#2a52c0", "emissive": "#1830a0", "emissiveStrength": 0.3},
+    "monster_skin": {"color": "#3060d8", "emissive": "#2040c0", "emissiveStrength": 0.55},
     "monster_dark": {"color": "#1a2f70", "emissive": "#0c1c60", "emissiveStrength": 0.2},
     "monster_eye": {"color": "#ff3020", "emissive": "#ff2010", "emissiveStrength": 1.8},
     "monster_mouth": {"color": "#100408"},
@@ -316,7 +316,7 @@ def machine():
                           obj("Symbol", (0, 0, -0.035), comps=[text3d("↺", 0.16, "#101010")])]),
             obj("Tube", (1.35, 1.85, 0.2), children=[
                 obj("Glass", None, None, (0.3, 0.62, 0.3), [mesh("Cylinder", M + "lab_glass.json")]),
-                obj("Potion", (0, -0.1, 0), None, (0.22, 0.48, 0.22), [mesh("Cylinder", PM[0], enabled=False)]),
+                obj("Potion", (0, -0.08, 0), None, (0.32, 0.5, 0.32), [mesh("Cylinder", PM[0], enabled=False)]),
             ]),
             obj("Bottle", (1.35, 1.12, -0.2), layer=7,
                 comps=[box((0.3, 0.4, 0.3)),
@@ -324,7 +324,7 @@ def machine():
                        {"type": "ItemMissionColor", "fields": {"missionColor": MC, "isBinhThuoc": True}}],
                 children=[
                     obj("Glass", None, None, (0.2, 0.12, 0.2), [mesh("Cylinder", M + "lab_glass.json")]),
-                    obj("Potion", (0, -0.02, 0), None, (0.17, 0.09, 0.17), [mesh("Cylinder", PM[0], enabled=False)]),
+                    obj("Potion", (0, -0.015, 0), None, (0.215, 0.1, 0.215), [mesh("Cylinder", PM[0], enabled=False)]),
                     obj("Stopper", (0, 0.2, 0), None, (0.07, 0.06, 0.07), [mesh("Cylinder", M + "lab_trim.json")]),
                     obj("Glow", (0, -0.11, 0), None, (0.24, 0.02, 0.24), [mesh("Cylinder", M + "lab_select.json")], active=False),
                     obj("Symbol", (0, 0.36, 0), comps=[
@@ -457,8 +457,10 @@ lab = obj("Lab",
         use("templates/level/wall_lamp.json", "EntranceLamp", (-1.9, 2.3, 0.3)),
         use("templates/level/lamp.json", "CeilingLampWest", (-4.0, 3.15, 5.5), overrides=[
             {"path": "Bulb", "component": "Light", "fields": {"color": "#b8e0e0", "intensity": 0.7, "range": 7}}]),
-        use("templates/level/lamp.json", "CeilingLampEast", (3.0, 3.15, 12.0), overrides=[
-            {"path": "Bulb", "component": "Light", "fields": {"color": "#b8d0e0", "intensity": 0.5, "range": 7}}]),
+        use("templates/level/lamp.json", "CeilingLampEast", (4.2, 3.15, 9.2), overrides=[
+            {"path": "Bulb", "component": "Light", "fields": {"color": "#b8d0e0", "intensity": 0.8, "range": 7}}]),
+        use("templates/level/lamp.json", "CeilingLampEast2", (4.2, 3.15, 15.0), overrides=[
+            {"path": "Bulb", "component": "Light", "fields": {"color": "#b8d0e0", "intensity": 0.7, "range": 7}}]),
         tv("TvWest", (-8.55, 1.9, 12.5), (0, -90, 0)),
         tv("TvNorth", (-5.0, 2.1, 21.55), (0, 0, 0)),
         obj("LightDensity", comps=[{"type": "ClusteredLighting"}],
