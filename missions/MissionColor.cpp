@@ -1,5 +1,6 @@
 #include "missions/MissionColor.h"
 
+#include <algorithm>
 #include <string>
 
 #include "core/AudioManager.h"
@@ -70,13 +71,15 @@ int MissionColor::PotionColor(int c1, int c2) {
     return c1 == c2 ? c1 : c1 + c2 + 2;
 }
 
+bool MissionColor::IsPotionColor(int id) const {
+    if (id >= 0 && id < static_cast<int>(dataColors.size())) return true;
+    eng::Log::ErrorF("MissionColor on ", Object().Path(), ": potion colour ", id, " is not one of the ",
+                     dataColors.size(), " colours of dataColors");
+    return false;
+}
+
 eng::MaterialPtr MissionColor::PotionMaterial(int id) const {
-    if (id < 0 || id >= static_cast<int>(dataColors.size())) {
-        eng::Log::ErrorF("MissionColor on ", Object().Path(), ": potion colour ", id, " is not one of the ",
-                         dataColors.size(), " colours of dataColors");
-        return nullptr;
-    }
-    return dataColors[id].materialColor;
+    return IsPotionColor(id) ? dataColors[id].materialColor : nullptr;
 }
 
 void MissionColor::OnCreate() {
@@ -84,11 +87,14 @@ void MissionColor::OnCreate() {
 }
 
 void MissionColor::OnFirstActivate() {
-    size_t columns = std::max(aniButtonSelect1.size(), aniButtonSelect2.size());
-    size_t needed = static_cast<size_t>(PotionColor(static_cast<int>(columns) - 1, static_cast<int>(columns) - 2)) + 1;
-    if (columns >= 2 && dataColors.size() < needed)
-        eng::Log::ErrorF("MissionColor on ", Object().Path(), ": ", columns, " colours per column mix into ", needed,
-                         " potions but dataColors has ", dataColors.size());
+    // The highest potion mixes the two highest colours of a column: 3 colours a column need 6 potions.
+    int columns = static_cast<int>(std::max(aniButtonSelect1.size(), aniButtonSelect2.size()));
+    if (columns >= 2) {
+        int needed = PotionColor(columns - 1, columns - 2) + 1;
+        if (static_cast<int>(dataColors.size()) < needed)
+            eng::Log::ErrorF("MissionColor on ", Object().Path(), ": ", columns, " colours a column mix into ", needed,
+                             " potions but dataColors has ", dataColors.size());
+    }
     if (allFinishMission <= 0)
         eng::Log::ErrorF("MissionColor on ", Object().Path(), ": allFinishMission is ", allFinishMission,
                          "; the mission can never end");
@@ -128,8 +134,8 @@ eng::Sequence MissionColor::RunMakeColor(int c1, int c2) {
 }
 
 void MissionColor::ShowPotion(int id) {
-    eng::MaterialPtr material = PotionMaterial(id);
-    if (id < 0 || id >= static_cast<int>(dataColors.size())) return;
+    if (!IsPotionColor(id)) return;
+    eng::MaterialPtr material = dataColors[id].materialColor;
     idColorNow = id;
     isPotionReady_ = true;
     for (auto* mesh : {meshBinhThuoc.Get(), meshVoiThuoc.Get()}) {

@@ -112,6 +112,8 @@ class MissionColor : public MissionManager {
     void CountMonster(ItemMissionColor& monster);
     // The potion of the two column colours: the colour itself when both are equal, else c1 + c2 + 2.
     static int PotionColor(int c1, int c2);
+    // Potion colour `id` is in dataColors (logged when not).
+    bool IsPotionColor(int id) const;
     // The material of potion colour `id`, or null (logged) when the list has no such colour.
     eng::MaterialPtr PotionMaterial(int id) const;
     // A potion is in the bottle (mixed, not yet taken).
