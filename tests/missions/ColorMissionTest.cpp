@@ -395,15 +395,14 @@ TEST_F(ColorMissionTest, ADeathDuringTheClosingSceneGivesNothingBackAndSavesNoth
 }
 
 TEST_F(ColorMissionTest, TheClosingSceneStartsOnce) {
+    analytics.events.clear();
     color->EventFinishMission();
+    RunFor(0.5f);
     color->EventFinishMission();
-    RunFor(MissionColor::kFinishStartDelay + 0.05f);
-    int talks = 0;
-    RunFor(1.0f);
-    talks += State(doctorAnimator) == "Talk";
-    EXPECT_EQ(talks, 1);
-    RunFor(10);
+    RunFor(12);
     EXPECT_EQ(InfoPlayer::ins->indexMissionNow, 1) << "one progress step, from mission 0";
+    EXPECT_EQ(Stored("indexMissionPlayer"), 1);
+    EXPECT_EQ(analytics.Count("MAP_02_02_START"), 1);
 }
 
 TEST_F(ColorMissionTest, TheReplayLeavesTheLabDoneWithoutProgress) {
