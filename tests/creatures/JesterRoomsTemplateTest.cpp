@@ -4,11 +4,13 @@
 // to the jester at its door or by leaving the tower room.
 #include <functional>
 
+#include "core/GameManager2.h"
 #include "creatures/IntroRoomJester.h"
 #include "creatures/JesterFirst.h"
 #include "creatures/RoomJester2.h"
 #include "creatures/TuThapControler.h"
 #include "platform/content/Template.h"
+#include "platform/media/Image.h"
 #include "platform/media/Text3D.h"
 #include "platform/physics/Camera.h"
 #include "tests/creatures/CreatureFixture.h"
@@ -24,6 +26,16 @@ class JesterRoomsTemplateTest : public CreatureFixture {
     void SetUp() override {
         CreatureFixture::SetUp();
         audio->audioMusic = &Object("Music").AddComponent<eng::AudioSource>();
+        // Chapter 2's controller takes over from the fixture's plain one: the finish ends its chapter.
+        InfoPlayer::ins->indexChapterNow = 2;
+        panelWin = &Object("PanelWin", nullptr, false);
+        menu->panelWin = panelWin;
+        auto& fade = Object("Fade", nullptr, false);
+        auto& black = fade.AddComponent<eng::Image>();
+        chapter = &Make<GameManager2>("GameManager2", [&](GameManager2& g) { g.fadeEndGame = &black; });
+        world->Tick();
+        ASSERT_EQ(GameManager::ins, chapter);
+        chapter->isGamePlay = true;
         auto& level = Object("Level", nullptr, false);
         level.GetTransform().SetPosition(kOrigin);
         level.AddComponent<eng::NavMeshSurface>();
@@ -61,7 +73,9 @@ class JesterRoomsTemplateTest : public CreatureFixture {
         for (int i = 0; i < int(seconds * 60); ++i) {
             vec3 at = body->GetTransform().Position();
             if (eng::FlatDistance(at, target) < 0.05f) return true;
-            if (Controlled() && !control->isRepel && game->isGamePlay) {
+            // A death or the chapter's end: the walk is over.
+            if (!chapter->isGamePlay) return false;
+            if (Controlled() && !control->isRepel && chapter->isGamePlay) {
                 vec3 next = eng::MoveTowards(at, vec3(target.x, at.y, target.z), 4.5f / 60);
                 if (!clear || clear(next - kOrigin)) player->PlaceBody(next);
             }
@@ -95,6 +109,8 @@ class JesterRoomsTemplateTest : public CreatureFixture {
     }
 
     eng::AssetCache assets{FACILITY_SOURCE_DIR "/content"};
+    GameManager2* chapter = nullptr;
+    eng::SceneObject* panelWin = nullptr;
     eng::SceneObject* rooms = nullptr;
     IntroRoomJester* jester = nullptr;
     RoomJester2* room = nullptr;
@@ -185,22 +201,24 @@ TEST_F(JesterRoomsTemplateTest, APlayerWalksThroughToTheFinish) {
 
     auto clear = [&](const vec3& p) { return LaneClear(p); };
     ASSERT_TRUE(WalkTo(vec3(-7.8f, 0, 40), 30, clear));
-    ASSERT_TRUE(WalkTo(vec3(8, 0, 40), 40, clear)) << "across the lanes";
-    EXPECT_TRUE(game->isGamePlay);
+    // Across the lanes to the finish: its volume ends the chapter as the player walks in.
+    EXPECT_FALSE(WalkTo(vec3(8, 0, 40), 40, clear)) << "the chapter's end stops the walk";
+    EXPECT_TRUE(chapter->IsEndGameStarted());
     EXPECT_FALSE(jester->IsKilling());
     EXPECT_GT(room->timeMiniGame, 0);
+    vec3 entered = body->GetTransform().Position() - kOrigin;
+    EXPECT_GT(entered.x, 5.5f) << "walked in from the lanes' side";
 
-    // The chapter's end as the finish starts it: play off, a 10-s carry to the end point.
-    game->isEndGame = true;
-    game->isGamePlay = false;
+    // The 10-s carry stays inside the tower room: no exit, no death; then the win panel.
     vec3 end = At("Finish/PosMoveFinish").GetTransform().Position();
-    vec3 start = body->GetTransform().Position();
-    for (int i = 1; i <= 600; ++i) {
-        vec3 at = glm::mix(start, vec3(end.x, start.y, end.z), float(i) / 600);
-        player->PlaceBody(at);
-        world->Tick();
-    }
+    RunFor(10.2f);
+    EXPECT_LT(eng::FlatDistance(body->GetTransform().Position(), end), 0.05f);
+    EXPECT_TRUE(room->isStartMission) << "the carry never left the room";
+    RunFor(3);
+    EXPECT_TRUE(panelWin->ActiveSelf());
+    // The clock runs out after the finish: nothing happens.
     RunFor(room->timeMiniGame + 8);
+    EXPECT_LE(room->timeMiniGame, 0);
     EXPECT_FALSE(jester->IsKilling());
     EXPECT_FALSE(panelLose->ActiveSelf());
     ExpectNoErrors();
@@ -227,7 +245,7 @@ TEST_F(JesterRoomsTemplateTest, LeavingTheTowerRoomKills) {
     EXPECT_FALSE(WalkTo(vec3(-8, 0, 28.5f), 3));
     EXPECT_LT(body->GetTransform().Position().z - kOrigin.z, 30);
     EXPECT_FALSE(room->isStartMission);
-    EXPECT_FALSE(game->isGamePlay);
+    EXPECT_FALSE(chapter->isGamePlay);
     Wait(3.2f);
     EXPECT_TRUE(jester->IsKilling());
     Wait(3.5f);

@@ -445,9 +445,8 @@ def jester_rooms():
 
     finish = volume("Finish", [8, 1.5, 40], [3, 3, 4], children=[
         {"name": "PosMoveFinish", "transform": {"position": [0.5, -1.5, 7]}}])
-    if os.environ.get("FINISH_CLASS", "1") == "1":
-        finish["components"].append({"type": "FinshChapter2",
-                                     "fields": {"posMoveFinish": "JesterRooms/Finish/PosMoveFinish"}})
+    finish["components"].append({"type": "FinshChapter2",
+                                 "fields": {"posMoveFinish": "JesterRooms/Finish/PosMoveFinish"}})
 
     figure = pivot("FigureNook", [-8.6, 0, 28.5], [{
         "template": "templates/creatures/jester_body.json",
