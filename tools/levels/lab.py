@@ -211,9 +211,14 @@ write("animators/blue_monster.json", {
 
 # ---------------------------------------------------------------- the monster's body
 SKIN, DARK, EYE, MOUTH = M + "monster_skin.json", M + "monster_dark.json", M + "monster_eye.json", M + "monster_mouth.json"
-def limb(name, pos, length, width, mat):
+def limb(name, pos, length, width, mat, extra=()):
+    # Pivots at the joint; the mesh hangs below it.
     return obj(name, pos, children=[obj("Mesh", (0, -length / 2, 0), None, (width, length / 2, width),
-                                        [mesh("Capsule", mat)])])
+                                        [mesh("Capsule", mat)])] + list(extra))
+STUCK = obj("Stuck", (0.06, -0.45, 0.08), (0, 0, 70), active=False,
+    comment="The syringe an injection leaves in the arm (shown by the colour mission).",
+    children=[obj("Syringe", None, None, (0.05, 0.14, 0.05), [mesh("Cylinder", PM[0])]),
+              obj("Needle", (0, -0.2, 0), None, (0.012, 0.07, 0.012), [mesh("Cylinder", M + "lab_syringe.json")])])
 body = obj("BlueMonster",
     comment="The blue monster, hunched and blue, with its attack (YeuTinhXanh) on the root, which is what moves. "
             "The root stands at hip height; asleep it lies on its back with its head along local -Z. Its trigger "
@@ -241,11 +246,7 @@ body = obj("BlueMonster",
                     obj("Mesh", (0, -0.05, 0.1), None, (0.32, 0.08, 0.26), [mesh("Box", DARK)]),
                     obj("Mouth", (0, 0.0, 0.18), None, (0.24, 0.04, 0.06), [mesh("Box", MOUTH)])]),
             ]),
-            limb("ArmL", (-0.42, 0.72, 0.05), 0.85, 0.16, SKIN) | {"children": limb("ArmL", (0, 0, 0), 0.85, 0.16, SKIN)["children"] + [
-                obj("Stuck", (0.06, -0.45, 0.08), (0, 0, 70), active=False,
-                    comment="The syringe an injection leaves in the arm (shown by the colour mission).",
-                    children=[obj("Syringe", None, None, (0.05, 0.14, 0.05), [mesh("Cylinder", PM[0])]),
-                              obj("Needle", (0, -0.2, 0), None, (0.012, 0.07, 0.012), [mesh("Cylinder", M + "lab_syringe.json")])])]},
+            limb("ArmL", (-0.42, 0.72, 0.05), 0.85, 0.16, SKIN, [STUCK]),
             limb("ArmR", (0.42, 0.72, 0.05), 0.85, 0.16, SKIN),
             limb("LegL", (-0.18, 0.05, 0), 0.7, 0.2, DARK),
             limb("LegR", (0.18, 0.05, 0), 0.7, 0.2, DARK),
@@ -432,10 +433,9 @@ lab = obj("Lab",
         obj("Monsters", children=[monster(i, want, z) for i, (want, z) in enumerate(MONSTERS)]),
         obj("KeyCardTable", (2.6, 0, 3.2), children=[
             use("templates/level/table.json", "Table", (0, 0, 0), (0, 90, 0)),
-            obj("KeyCard", (0, 0.83, 0), (0, 20, 0), layer=7, active=False,
+            obj("KeyCard", (0, 0.83, 0), (0, 20, 0), (0.16, 0.01, 0.1), layer=7, active=False,
                 comps=[mesh("Box", M + "lab_card.json"), box((1.4, 6, 1.4)),
-                       {"type": "ItemMissionColor", "fields": {"missionColor": MC, "isKeyCard": True}}],
-                ) | {"transform": {"position": [0, 0.83, 0], "rotation": [0, 20, 0], "scale": [0.16, 0.01, 0.1]}},
+                       {"type": "ItemMissionColor", "fields": {"missionColor": MC, "isKeyCard": True}}]),
         ]),
         obj("DoctorSpot", (2.6, 0, 4.6), (0, 180, 0),
             comment="Where the doctor can stand for the closing scene (his walk-off's last waypoint)."),
