@@ -8,6 +8,7 @@ FACILITY_REGISTER(MissionPassWord, eng::Component) {
     d.Field("password", &MissionPassWord::password);
     d.Field("instructionPaper", &MissionPassWord::instructionPaper);
     d.Field("doorPassWord", &MissionPassWord::doorPassWord);
+    d.Field("txtPassWord", &MissionPassWord::txtPassWord);
     d.Op("EventCheckMission", &MissionPassWord::EventCheckMission);
 }
 
@@ -22,12 +23,18 @@ void MissionPassWord::EventCheckMission(std::string strNumber) {
     password += strNumber;
     // A key of several characters may carry the entry past five: judged all the same, so the
     // keypad never ends up too full to clear.
-    if (password.size() < kCodeLength) return;
-    if (password != passwordMission) {
-        password.clear();
-        return;
+    if (password.size() >= kCodeLength) {
+        if (password != passwordMission) {
+            password.clear();
+        } else {
+            isSolved = true;
+            eng::Log::Info("DONE");
+            if (doorPassWord) doorPassWord->EventOpenDoor();
+        }
     }
-    isSolved = true;
-    eng::Log::Info("DONE");
-    if (doorPassWord) doorPassWord->EventOpenDoor();
+    ShowEntry();
+}
+
+void MissionPassWord::ShowEntry() {
+    if (txtPassWord) txtPassWord->text = isSolved ? "OK" : password;
 }

@@ -6,6 +6,7 @@
 
 #include "platform/content/Declaration.h"
 #include "platform/content/Template.h"
+#include "platform/media/Text3D.h"
 
 class DoorManager;
 
@@ -23,6 +24,9 @@ class MissionPassWord : public eng::Component {
     eng::TemplatePtr instructionPaper;
     // Opened once the code is right; none for a keypad that only says "DONE" (content).
     eng::Ref<DoorManager> doorPassWord;
+    // The keypad's little screen: what has been typed, or "OK" once solved; none for a keypad
+    // without one (content).
+    eng::Ref<eng::Text3D> txtPassWord;
 
     // One key typed. An entry reaching five or more characters is judged: the code solves the
     // keypad, anything else clears it for a new try. Once solved, keys change nothing.
@@ -32,5 +36,6 @@ class MissionPassWord : public eng::Component {
     void OnFirstActivate() override;
 
   private:
+    void ShowEntry();
     bool isSolved = false;
 };

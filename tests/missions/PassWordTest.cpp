@@ -16,6 +16,7 @@ class PassWordTest : public Chapter2Fixture {
         keypad = &Make<MissionPassWord>("Keypad", [&](MissionPassWord& m) {
             m.passwordMission = "40718";
             m.doorPassWord = door;
+            m.txtPassWord = &Object("KeypadScreen").AddComponent<eng::Text3D>();
         });
     }
     void Type(const std::vector<std::string>& keys) {
@@ -41,6 +42,8 @@ TEST_P(KeypadEntryTest, TypesAndJudges) {
     EXPECT_EQ(keypad->IsSolved(), c.solved);
     EXPECT_EQ(door->isOpen, c.solved);
     EXPECT_EQ(eng::Log::Count(eng::LogLevel::Info, "DONE"), c.solved ? 1 : 0);
+    // The keypad's screen shows the entry, or that it is solved.
+    EXPECT_EQ(keypad->txtPassWord->text, c.solved ? std::string("OK") : c.entry);
 }
 
 INSTANTIATE_TEST_SUITE_P(

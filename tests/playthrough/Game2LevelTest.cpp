@@ -19,6 +19,7 @@
 #include "creatures/YeuTinhXanh.h"
 #include "missions/ItemMissionColor.h"
 #include "platform/media/AudioSource.h"
+#include "platform/media/Canvas.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Camera.h"
 #include "platform/physics/SphereCollider.h"
@@ -155,6 +156,24 @@ TEST_F(Game2LevelTest, EveryCreatureAndAmbientSoundIsOnTheSoundSettingsList) {
     for (auto* d : W().FindObjectsOfType<ControlFlycam>(true)) known.insert(d->audioFly.Get());
     for (auto* source : W().FindObjectsOfType<eng::AudioSource>(true))
         EXPECT_TRUE(known.count(source)) << source->Object().Path() << " is not on AudioManager.allAudioExtra";
+}
+
+TEST_F(Game2LevelTest, TheEndPanelsAndPopupsDrawOverTheChapterEndsFade) {
+    auto* fade = W().FindByPath("Fade");
+    ASSERT_NE(fade, nullptr);
+    const int fadeOrder = fade->GetComponent<eng::Canvas>()->sortOrder;
+    auto* hud = W().FindByPath("HUD");
+    ASSERT_NE(hud, nullptr);
+    EXPECT_GT(fadeOrder, hud->GetComponent<eng::Canvas>()->sortOrder) << "the fade covers the play HUD";
+    for (const char* path : {"HUD/PanelWin", "HUD/PanelLose", "HUD/OfferPopups"}) {
+        SCOPED_TRACE(path);
+        auto* panel = W().FindByPath(path);
+        ASSERT_NE(panel, nullptr);
+        auto* canvas = panel->GetComponent<eng::Canvas>();
+        ASSERT_NE(canvas, nullptr);
+        EXPECT_TRUE(canvas->overrideSorting);
+        EXPECT_GT(canvas->sortOrder, fadeOrder);
+    }
 }
 
 } // namespace
