@@ -222,6 +222,7 @@ TEST_F(ColorMissionTest, AWrongPotionLosesThreeSecondsLaterWhateverTheLight) {
     const double start = Now();
     Use(*m.item);
     EXPECT_FALSE(game2->isGamePlay);
+    EXPECT_EQ(m.txtTime->text, "00:04") << "the countdown starts all the same";
     SetLight(0, 4);
     RunUntil(start, MissionColor::kWrongAttackDelay - 0.05);
     EXPECT_EQ(State(m.animator), "Nam");
