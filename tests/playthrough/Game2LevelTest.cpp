@@ -22,6 +22,8 @@
 #include "platform/media/Canvas.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Camera.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "missions/DoorManager.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/store/PrefsStore.h"
 #include "player/ControlFlycam.h"
@@ -173,6 +175,33 @@ TEST_F(Game2LevelTest, TheEndPanelsAndPopupsDrawOverTheChapterEndsFade) {
         ASSERT_NE(canvas, nullptr);
         EXPECT_TRUE(canvas->overrideSorting);
         EXPECT_GT(canvas->sortOrder, fadeOrder);
+    }
+}
+
+TEST_F(Game2LevelTest, WithItsDoorsOpenTheWayFromTheWardToTheJestersRoomsIsClearAndFloored) {
+    for (auto* door : W().FindObjectsOfType<DoorManager>()) door->EventOpenDoor();
+    Run(3);
+    auto* physics = eng::PhysicsWorld::Of(W());
+    ASSERT_NE(physics, nullptr);
+    // Floor-level points along the way on: the ward, its door, the corridor, round the doctor's
+    // desk to the lab's door, through the lab, its exit, the key-card door, past the pit on its east
+    // half, into the jester's rooms.
+    const vec3 way[] = {{0, 0, -17},   {0, 0, -13.5},    {0, 0, -10.5}, {0, 0, -7},  {-2, 0, -6.5},
+                        {-2, 0, -2},   {0, 0, -1},       {0, 0, 1},     {0, 0, 5},   {0, 0, 12},
+                        {0, 0, 18},    {0, 0, 21.5},     {0, 0, 22.5},  {0.75f, 0, 24},
+                        {0.75f, 0, 27.5}, {0, 0, 28.5},  {0, 0, 31}};
+    for (size_t i = 0; i < std::size(way); ++i) {
+        SCOPED_TRACE("point " + std::to_string(i) + " " + glm::to_string(way[i]));
+        auto floor = physics->Raycast(way[i] + vec3(0, 1, 0), vec3(0, -1, 0), 1.3f);
+        ASSERT_TRUE(floor) << "no floor";
+        EXPECT_LT(std::abs(floor.point.y - way[i].y), 0.2f);
+        if (i == 0) continue;
+        // Nothing solid across the step at the knees or the head.
+        for (float h : {0.5f, 1.7f}) {
+            vec3 from = way[i - 1] + vec3(0, h, 0), to = way[i] + vec3(0, h, 0);
+            auto hit = physics->Raycast(from, glm::normalize(to - from), glm::length(to - from));
+            EXPECT_FALSE(hit) << "blocked at height " << h << " by " << (hit ? hit.object->Path() : "");
+        }
     }
 }
 
