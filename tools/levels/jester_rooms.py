@@ -367,7 +367,9 @@ def jester_rooms():
         lamp("VestibuleLamp", [0, 3.15, 1.8], intensity=0.9, rng=6),
         {"template": "templates/level/exit_sign.json", "name": "RoomSign", "transform": {"position": [0, 2.75, 3.85]}},
         # The piano's cold lamp and the red lamp over the jester's door.
-        lamp("PianoLamp", [-4, 3.15, 13], color="#c8c8ff", intensity=0.9, rng=7),
+        lamp("PianoLamp", [-4, 3.15, 13], color="#c8c8ff", intensity=1.5, rng=9),
+        # A faint violet wash over the jester at its piano, so it reads from the door.
+        point_light("JesterGlow", [-2.8, 1.8, 11.6], "#a070ff", 0.8, 5),
         wall_lamp("JesterDoorLamp", [6.95, 2.7, 11], -90, "#ff3020", "#ff3020"),
         point_light("ClosetGlow", [8.4, 2.5, 11], "#ff2030", 0.7, 4),
         {"template": "templates/level/exit_sign.json", "name": "ExitSign", "transform": {"position": [0, 2.75, 17.85], "rotation": [0, 180, 0]}},
@@ -375,11 +377,11 @@ def jester_rooms():
         lamp("TurnLamp", [-8, 3.15, 28.5], intensity=0.9, rng=6),
         {"template": "templates/level/exit_sign.json", "name": "TowerSign", "transform": {"position": [-8, 2.75, 29.85], "rotation": [0, 180, 0]}},
         # Tower room: red over the lanes, white on the clock, warm yellow over the way out.
-        lamp("LaneLampS", [0, 3.15, 34], color="#ff5040", intensity=0.9, rng=10),
-        lamp("LaneLampN", [0, 3.15, 45], color="#ff5040", intensity=0.9, rng=10),
+        lamp("LaneLampS", [0, 3.15, 35], color="#ff5040", intensity=1.4, rng=12),
+        lamp("LaneLampN", [0, 3.15, 45], color="#ff5040", intensity=1.4, rng=12),
         point_light("ClockLight", [0, 3.0, 48.6], "#e0e8ff", 0.9, 5),
         lamp("FinishLamp", [8, 3.15, 40], color="#ffc060", intensity=1.4, rng=8),
-        lamp("EntryLamp", [-8, 3.15, 32.5], intensity=0.8, rng=6),
+        lamp("EntryLamp", [-8, 3.15, 34], intensity=0.9, rng=7),
     ])
 
     jester = {
@@ -473,7 +475,7 @@ def jester_rooms():
             intro,
             figure,
             {"name": "TowerDoorPoint", "transform": {"position": [-8, 0, 30]}},
-            camera("TowerRoomCamera", [-8.5, 3.0, 30.8], [3, 0.6, 44], fov=68),
+            camera("TowerRoomCamera", [-8.6, 2.5, 30.9], [3, 0.6, 44], fov=68),
             {"name": "Clock", "transform": {"position": [0, 2.3, 49.78]},
              "components": [{"type": "Text3D", "fields": {"text": "00:45", "fontSize": 1.1, "color": "#ff4030"}}]},
             group("Towers", towers),
