@@ -201,8 +201,10 @@ def jester_body():
         "components": [{"type": "Animator", "fields": {"controller": "animators/jester.json"}}],
         "children": [
             model,
-            camera("CameraAttack", [0, 1.72, 1.1], [0, 1.7, 0], fov=55, children=[
-                point_light("UnderLight", [0, -0.95, -0.45], "#c050ff", 1.6, 3)]),
+            # Close enough to stay inside its closet, far enough for the lunge of its attack (0.35 m)
+            # to fill the frame with face and hat.
+            camera("CameraAttack", [0.15, 1.6, 1.5], [0, 1.85, 0.4], fov=60, children=[
+                point_light("UnderLight", [0, -1.0, -0.7], "#c050ff", 1.8, 3)]),
         ],
     }
 
