@@ -9,8 +9,11 @@
 #include "core/AudioManager.h"
 #include "core/GameManager.h"
 #include "core/InfoPlayer.h"
+#include "core/MenuManager.h"
 #include "creatures/ControlPigster.h"
 #include "creatures/ControlTrain.h"
+#include "creatures/IntroGame.h"
+#include "missions/DoorManager.h"
 #include "creatures/PigsterCantin.h"
 #include "platform/media/AudioSource.h"
 #include "platform/physics/Collider.h"
@@ -67,6 +70,27 @@ class ChapterEffectsTest : public gamerun::GameHostFixture {
         if (scene == "Game1") EXPECT_GT(checked, 5);
     }
 };
+
+// A new game's opening as the scene wires it: by the time play starts the door's lights are on,
+// the drone door is shut (physically: its leaf is down) and ready for the drone, the pig beyond it
+// is gone and the HUD is back.
+TEST_F(ChapterEffectsTest, ChapterOnesOpeningEndsWithTheLightsOnTheDoorShutAndThePigGone) {
+    StartNewGame();
+    auto* intro = host->World().FindObjectOfType<IntroGame>();
+    ASSERT_NE(intro, nullptr);
+    ASSERT_EQ(intro->lightDoor.size(), 4u);
+    for (auto& light : intro->lightDoor) {
+        ASSERT_TRUE(light);
+        EXPECT_TRUE(light->ActiveSelf()) << light->Path();
+    }
+    ASSERT_TRUE(intro->doorManager);
+    EXPECT_FALSE(intro->doorManager->isOpen);
+    EXPECT_LT(intro->doorManager->GetTransform().LocalPosition().y, 1.5f) << "the leaf is down";
+    ASSERT_TRUE(intro->pig);
+    EXPECT_FALSE(intro->pig->ActiveSelf());
+    ASSERT_TRUE(MenuManager::ins && MenuManager::ins->panelGamePlay);
+    EXPECT_TRUE(MenuManager::ins->panelGamePlay->ActiveSelf());
+}
 
 TEST_F(ChapterEffectsTest, EveryShakeOfChapterOneMovesItsCameraAndRestsWhereItStarted) {
     StartNewGame();
