@@ -498,6 +498,14 @@ hud = {"template": "templates/hud/chapter_hud.json", "children": [
         {"path": "Play/PanelGamePlay/BtnJump", "component": "Button", "fields": {"onClick": {"target": "Player", "call": "ControlPlayer.EventJump"}}},
         {"path": "Play/PanelGamePlay/BtnSpeedUp", "component": "Button", "fields": {"onClick": {"target": "Player", "call": "ControlPlayer.RunEventSpeedUp"}}},
         {"path": "Play/PanelGamePlay/BtnPick", "component": "Button", "fields": {"onClick": {"target": "Player", "call": "PlayerManager.PickItem"}}},
+        {"path": "Subtitles", "component": "Subtitles", "fields": {
+            "sources": ["IntroDoctor", "Level/DoctorRoom/Doctor", "Audio/Mission"],
+            "voiceLines": [{"table": "tutorial", "entry": f"Tut_2_{i}", "showText": False,
+                            "clips": [f"audio/voice/en/tutorial_2_{i}.wav", f"audio/voice/vi/tutorial_2_{i}.wav"]}
+                           for i in range(1, 7)] + [
+                {"entry": e, "clips": [f"audio/voice/en/{c}.wav", f"audio/voice/vi/{c}.wav"]}
+                for e, c in (("Voice_DoctorIntro", "doctor_intro"), ("Voice_DoctorSyringes", "doctor_syringes"),
+                             ("Voice_DoctorFindJester", "doctor_find_jester"))]}},
         {"path": "Play/PanelGamePlay/BtnControlFlyycam", "component": "Button", "fields": {"onClick": {"target": "Player", "call": "PlayerManager.EventMoveFlyCam"}}}]}
 
 eye_fx = {"comment": "The waking-up eyes over the intro camera: lids over the top and bottom of the screen and a dim red haze.",
