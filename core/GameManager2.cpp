@@ -38,22 +38,8 @@ bool GameManager2::StartEndGame2() {
 
 eng::Sequence GameManager2::EndSequence() {
     co_await eng::WaitSeconds(kEndWait);
-    eng::Image* fade = fadeEndGame.Get();
-    if (!fade) {
-        eng::Log::ErrorF("GameManager2 on ", Object().Path(), ": no fade image (fadeEndGame); ending without it");
-        NextChaptter();
-        co_return;
-    }
-    fade->Object().SetActive(true);
     eng::Ref<GameManager2> self(this);
-    eng::Ref<eng::Image> image(fade);
-    eng::TweenFloat(
-        fade->Object(), [image] { return image ? image->Alpha() : 1.0f; },
-        [image](float a) {
-            if (image) image->SetAlpha(a);
-        },
-        1.0f, kEndFade)
-        .OnComplete([self] {
-            if (self) self->NextChaptter();
-        });
+    FadeToBlackThen(fadeEndGame.Get(), kEndFade, [self] {
+        if (self) self->NextChaptter();
+    });
 }

@@ -71,7 +71,7 @@ TEST_F(AdWindowTest, AnInterstitialClosedWithAClickThenARewardedVideoWatchedToIt
         std::ofstream s(dir / "play.txt");
         s << "wait 9\n"
              "press LoadGameManager.EventNewGame\n"
-             "wait 9\n"
+             "wait 12.7\n" // the load, then chapter 1's opening
              "aim ItemControlFycam\n"
              "press PlayerManager.PickItem\n"
              "press PopupManager.EventContinue\n"

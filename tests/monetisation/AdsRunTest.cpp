@@ -146,7 +146,7 @@ TEST_F(AdsRunTest, AShopEntryUnlockedByAVideoAndOneByTheMissionRewardWithTheChos
     // The drone mission done: its reward entry is open, and it is the topmost drone button now.
     FreshData();
     Store({{"indexChapterPlayer", 1}, {"indexMissionPlayer", 1}});
-    Outcome mission = Play("shop.txt");
+    Outcome mission = Play("shop_reward.txt");
     ASSERT_EQ(mission.status, 0) << mission.errors;
     EXPECT_TRUE(entry(mission.dumps[0], "HUD/Shop/Drones/Drone4")["isOpen"].get<bool>());
     EXPECT_FALSE(entry(mission.dumps[0], "HUD/Shop/Drones/Drone5")["isOpen"].get<bool>());
