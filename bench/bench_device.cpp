@@ -50,7 +50,6 @@ bool OpenWindow(DesktopFrontend& front, benchmark::State& state) {
     if (!std::getenv("SDL_AUDIODRIVER")) setenv("SDL_AUDIODRIVER", "dummy", 0);
     WindowOptions options; // 1280 x 720
     options.vsync = false;
-    if (const char* scale = std::getenv("FACILITY_RENDER_SCALE")) options.renderScale = std::strtof(scale, nullptr);
     std::string error;
     if (!front.Open(options, &error)) {
         state.SkipWithError(("no window: " + error).c_str());
@@ -97,6 +96,8 @@ void Measure(benchmark::State& state, DesktopFrontend& front, World& world) {
     state.counters["game_ms"] = Percentile(ticks, 0.5);
     state.counters["game_p99_ms"] = Percentile(ticks, 0.99);
     state.counters["meshes"] = front.Times().meshes;
+    state.counters["baked"] = front.Times().baked;
+    state.counters["triangles"] = front.Times().triangles;
     state.counters["scale"] = front.Times().scale;
     state.counters["lights"] = front.Times().lights;
     state.counters["ui_screens"] = front.Times().uiPixels / (1280.0 * 720.0);
