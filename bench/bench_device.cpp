@@ -1,6 +1,6 @@
 // Frame times of the desktop frontend in a 1280 x 720 window on whatever GL the machine has (Mesa's
 // software llvmpipe on CI): the main menu and the first chapter as the game loads them, and a stress
-// room of lit boxes built in code. Each iteration is one whole frame (events, the world's frame,
+// room of lit boxes built in code; and each room of the first chapter (BM_Game1Room/NAME). Each iteration is one whole frame (events, the world's frame,
 // drawing, swap) waited out with glFinish; the counters give the median and 99th percentile.
 //   build/release/bench/bench_device --benchmark_counters_tabular=true
 // Without a display the SDL offscreen driver is used; xvfb-run gives a real X window.
@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -145,6 +146,15 @@ void BM_MenuGame(benchmark::State& state) { GameScene(state, "MenuGame", {"wait 
 void BM_Game1(benchmark::State& state) {
     GameScene(state, "Game1", {"wait 7", "press LoadGameManager.EventNewGame", "wait 8"});
 }
+// A room of the first chapter: the player taken to `where` and turned `yaw` degrees to the right of
+// the way on (the look area turns 0.1354 degrees a pixel), then standing still.
+void BM_Game1Room(benchmark::State& state, const char* where, float yaw) {
+    std::vector<std::string> script{"wait 7", "press LoadGameManager.EventNewGame", "wait 8"};
+    if (*where) script.push_back(std::string("goto ") + where);
+    if (yaw != 0) script.push_back("drag " + std::to_string(int(std::lround(yaw / 0.13543602f))) + " 0 1");
+    script.push_back("wait 0.5");
+    GameScene(state, "Game1", script);
+}
 
 // 200 boxes in a dark room under 12 lamps, with a HUD: the renderer alone.
 void BM_LitBoxes(benchmark::State& state) {
@@ -202,6 +212,26 @@ void BM_LitBoxes(benchmark::State& state) {
 
 BENCHMARK(BM_MenuGame)->Iterations(600)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Game1)->Iterations(600)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Game1Room, Start, "", 0)->Iterations(300)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Game1Room, StartEast, "", 90)->Iterations(300)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Game1Room, BatteryWest, "Level/BatteryWest/Recall", -90)
+    ->Iterations(300)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Game1Room, BatteryEast, "Level/BatteryEast/Recall", 90)
+    ->Iterations(300)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Game1Room, Corridor, "Level/Corridor/Lamp1", 0)
+    ->Iterations(300)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Game1Room, Canteen, "Level/Canteen/Lamp1", 45)
+    ->Iterations(300)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Game1Room, CanteenBack, "Level/Canteen/Lamp1", 180)
+    ->Iterations(300)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Game1Room, DiskRoom, "Level/DiskRoom/RevivePoint", 45)
+    ->Iterations(300)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Game1Room, BoxRoom, "Level/BoxRoom/RevivePoint", 45)
+    ->Iterations(300)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Game1Room, BoxRoomGlass, "Level/BoxRoom/RevivePoint", 100)
+    ->Iterations(300)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Game1Room, Platform, "Level/Platform/Lamp2", 0)
+    ->Iterations(300)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LitBoxes)->Iterations(600)->UseManualTime()->Unit(benchmark::kMillisecond);
 namespace {
 void BM_Empty(benchmark::State& state) {

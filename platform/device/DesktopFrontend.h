@@ -70,6 +70,7 @@ class DesktopFrontend {
     Window& GetWindow() { return window_; }
     DeviceInput& Input() { return *input_; }
     Inspector& GetInspector() { return *inspector_; }
+    SceneRenderer& Scene() { return *scene_; }
     const FrameTimes& Times() const { return times_; }
     // Blocks until the GL has finished the frame (honest frame times under software GL).
     void Finish();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include <glm/gtc/matrix_inverse.hpp>
 
@@ -41,6 +42,7 @@ struct Surface {
     const vec3& ambient;
     const std::vector<ShaderLight>& lights;
     vec3 base;
+    vec3 emissive;
     vec3 normals[6];
 
     vec3 Light(const vec3& world, const vec3& n) const {
@@ -51,7 +53,7 @@ struct Surface {
     }
     // The light at a face's point (local coordinates of the unit primitive) as 8-bit screen levels.
     vec3 Levels(int face, const vec3& local) const {
-        vec3 c = glm::max(base * Light(vec3(model * vec4(local, 1)), normals[face]), vec3(0));
+        vec3 c = glm::max(base * Light(vec3(model * vec4(local, 1)), normals[face]) + emissive, vec3(0));
         return glm::sqrt(glm::min(c, vec3(1))) * 255.0f;
     }
 };
@@ -150,6 +152,43 @@ std::vector<float> Lines(const Surface& s, int axis, float size, const std::vect
     return out;
 }
 
+// The triangles grouped by the cube of kPieceMetres their middle falls in, one piece per cube.
+void Pieces(BakedMesh& mesh) {
+    struct Tri {
+        glm::ivec3 cell;
+        uint32_t at;
+    };
+    std::vector<Tri> tris;
+    for (uint32_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+        vec3 mid = (mesh.vertices[mesh.indices[i]].position + mesh.vertices[mesh.indices[i + 1]].position +
+                    mesh.vertices[mesh.indices[i + 2]].position) /
+                   3.0f;
+        tris.push_back({glm::ivec3(glm::floor(mid / BakedMesh::kPieceMetres)), i});
+    }
+    std::stable_sort(tris.begin(), tris.end(), [](const Tri& a, const Tri& b) {
+        return std::tie(a.cell.x, a.cell.y, a.cell.z) < std::tie(b.cell.x, b.cell.y, b.cell.z);
+    });
+    std::vector<uint32_t> sorted;
+    sorted.reserve(mesh.indices.size());
+    mesh.pieces.clear();
+    for (size_t i = 0; i < tris.size(); ++i) {
+        if (i == 0 || tris[i].cell != tris[i - 1].cell) mesh.pieces.push_back({uint32_t(sorted.size()), 0});
+        for (uint32_t k = 0; k < 3; ++k)
+            sorted.push_back(mesh.indices[tris[i].at + k]);
+        mesh.pieces.back().count += 3;
+    }
+    mesh.indices = std::move(sorted);
+    for (BakedPiece& p : mesh.pieces) {
+        vec3 lo(1e30f), hi(-1e30f);
+        for (uint32_t i = p.first; i < p.first + p.count; ++i) {
+            lo = glm::min(lo, mesh.vertices[mesh.indices[i]].position);
+            hi = glm::max(hi, mesh.vertices[mesh.indices[i]].position);
+        }
+        p.centre = (lo + hi) * 0.5f;
+        p.radius = glm::length(hi - lo) * 0.5f;
+    }
+}
+
 void Grid(BakedMesh& mesh, const Surface& s, int fi, const Face& f, const std::vector<float>& lu,
           const std::vector<float>& lv) {
     uint32_t base = uint32_t(mesh.vertices.size());
@@ -174,9 +213,10 @@ void Grid(BakedMesh& mesh, const Surface& s, int fi, const Face& f, const std::v
 } // namespace
 
 BakedMesh Bake(MeshPrimitive primitive, const glm::mat4& model, const vec3& ambient,
-               const std::vector<ShaderLight>& lights, const vec3& base, const BakeOptions& options) {
+               const std::vector<ShaderLight>& lights, const vec3& base, const vec3& emissive, int segments,
+               const BakeOptions& options) {
     BakedMesh mesh;
-    Surface s{model, ambient, lights, glm::max(base, vec3(0.02f)), {}};
+    Surface s{model, ambient, lights, glm::max(base, vec3(0.02f)), emissive, {}};
     if (primitive == MeshPrimitive::Box || primitive == MeshPrimitive::Plane) {
         bool box = primitive == MeshPrimitive::Box;
         std::vector<Face> table = box ? std::vector<Face>(std::begin(kBoxFaces), std::end(kBoxFaces))
@@ -204,9 +244,10 @@ BakedMesh Bake(MeshPrimitive primitive, const glm::mat4& model, const vec3& ambi
         }
         for (size_t i = 0; i < table.size(); ++i)
             Grid(mesh, s, int(i), table[i], lines[table[i].u], lines[table[i].v]);
+        Pieces(mesh);
         return mesh;
     }
-    MeshData d = MakePrimitive(primitive, 24);
+    MeshData d = MakePrimitive(primitive, segments);
     glm::mat3 normalMatrix = glm::inverseTranspose(glm::mat3(model));
     for (const MeshVertex& v : d.vertices) {
         vec3 p = vec3(model * vec4(v.position, 1));
@@ -214,6 +255,7 @@ BakedMesh Bake(MeshPrimitive primitive, const glm::mat4& model, const vec3& ambi
         mesh.vertices.push_back({p, n, s.Light(p, n)});
     }
     mesh.indices = std::move(d.indices);
+    Pieces(mesh);
     return mesh;
 }
 

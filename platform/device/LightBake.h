@@ -29,9 +29,19 @@ struct BakedVertex {
     vec3 light;    // linear: the ambient plus every light given
 };
 
+// A run of a baked mesh's triangles, at most about kPieceMetres across, so that a long wall or rail
+// is drawn and lit only where it is seen.
+struct BakedPiece {
+    uint32_t first = 0, count = 0; // indices
+    vec3 centre{0};
+    float radius = 0;
+};
+
 struct BakedMesh {
+    static constexpr float kPieceMetres = 8;
     std::vector<BakedVertex> vertices;
     std::vector<uint32_t> indices; // wound as MakePrimitive winds them
+    std::vector<BakedPiece> pieces;
 };
 
 struct BakeOptions {
@@ -44,9 +54,10 @@ struct BakeOptions {
 };
 
 // The mesh `primitive` placed by `model`, lit by `ambient` and `lights` (those that may reach it), for
-// a surface of linear colour `base` (it sets how visible a difference of light is). Boxes and planes
-// get a grid; round shapes keep their 24 segments and are lit at their corners.
+// a surface of linear colour `base` and glow `emissive` (they set how visible a difference of light
+// is). Boxes and planes get a grid; round shapes keep their `segments` and are lit at their corners.
 BakedMesh Bake(MeshPrimitive primitive, const glm::mat4& model, const vec3& ambient,
-               const std::vector<ShaderLight>& lights, const vec3& base, const BakeOptions& options = {});
+               const std::vector<ShaderLight>& lights, const vec3& base, const vec3& emissive = vec3(0),
+               int segments = 24, const BakeOptions& options = {});
 
 } // namespace eng

@@ -281,7 +281,8 @@ void SceneRenderer::Draw(World& world, const glm::ivec2& pixels, float scale) {
 
 struct SceneRenderer::Item {
     MeshRenderer* renderer;
-    MeshTrack* track; // baked when it has a baked form
+    const MeshTrack::Form* form; // the baked form, or null to light it at each pixel
+    const BakedPiece* piece;     // of the form
     glm::mat4 model;
     LightBox box;
     float distance;
@@ -295,11 +296,12 @@ void SceneRenderer::SetBaking(bool on) {
 }
 
 void SceneRenderer::FreeBake(MeshTrack& t) {
-    if (t.vbo) glDeleteBuffers(1, &t.vbo);
-    if (t.ibo) glDeleteBuffers(1, &t.ibo);
-    if (t.vao) glDeleteVertexArrays(1, &t.vao);
-    t.vao = t.vbo = t.ibo = 0;
-    t.count = 0;
+    for (MeshTrack::Form& f : t.forms) {
+        if (f.vbo) glDeleteBuffers(1, &f.vbo);
+        if (f.ibo) glDeleteBuffers(1, &f.ibo);
+        if (f.vao) glDeleteVertexArrays(1, &f.vao);
+        f = MeshTrack::Form{};
+    }
 }
 
 void SceneRenderer::Forget() {
@@ -310,18 +312,20 @@ void SceneRenderer::Forget() {
     firstFrame_ = true;
 }
 
-void SceneRenderer::BakeMesh(MeshTrack& t, const Material& m, const vec3& ambient) {
+void SceneRenderer::BakeMesh(MeshTrack& t, int detail, const Material& m, const vec3& ambient) {
     std::vector<ShaderLight> reaching;
     for (const LightData* l : bakedLights_)
         if (l->position.w > 1.5f || Distance(t.box, vec3(l->position)) < l->color.w) reaching.push_back(l->gpu);
-    BakedMesh baked = Bake(t.mesh, t.model, ambient, reaching, Linear(m.color));
-    if (!t.vao) {
-        glGenVertexArrays(1, &t.vao);
-        glGenBuffers(1, &t.vbo);
-        glGenBuffers(1, &t.ibo);
-        glBindVertexArray(t.vao);
-        glBindBuffer(GL_ARRAY_BUFFER, t.vbo);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, t.ibo);
+    BakedMesh baked = Bake(t.mesh, t.model, ambient, reaching, Linear(m.color),
+                           Linear(m.emissive) * std::max(m.emissiveStrength, 0.0f), kDetailSegments[size_t(detail)]);
+    MeshTrack::Form& f = t.forms[size_t(detail)];
+    if (!f.vao) {
+        glGenVertexArrays(1, &f.vao);
+        glGenBuffers(1, &f.vbo);
+        glGenBuffers(1, &f.ibo);
+        glBindVertexArray(f.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, f.vbo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, f.ibo);
         glEnableVertexAttribArray(0);
         glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(BakedVertex),
                               (void*)offsetof(BakedVertex, position));
@@ -330,16 +334,15 @@ void SceneRenderer::BakeMesh(MeshTrack& t, const Material& m, const vec3& ambien
         glEnableVertexAttribArray(2);
         glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, sizeof(BakedVertex), (void*)offsetof(BakedVertex, light));
     } else {
-        glBindVertexArray(t.vao);
-        glBindBuffer(GL_ARRAY_BUFFER, t.vbo);
+        glBindVertexArray(f.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, f.vbo);
     }
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(baked.vertices.size() * sizeof(BakedVertex)), baked.vertices.data(),
                  GL_STATIC_DRAW);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(baked.indices.size() * sizeof(uint32_t)),
                  baked.indices.data(), GL_STATIC_DRAW);
     glBindVertexArray(0);
-    t.count = int(baked.indices.size());
-    t.dirty = false;
+    f.pieces = std::move(baked.pieces);
     ++stats_.bakedNow;
 }
 
@@ -369,7 +372,7 @@ void SceneRenderer::CollectLights(World& world, const vec3& eye) {
     // again when next drawn.
     auto touch = [&](const vec4& position, const vec4& color) {
         for (auto& [r, t] : meshTracks_)
-            if (t.count && (position.w > 1.5f || Distance(t.box, vec3(position)) < color.w)) t.dirty = true;
+            if (t.Baked() && (position.w > 1.5f || Distance(t.box, vec3(position)) < color.w)) t.dirty = true;
     };
     ++frame_;
     for (LightData& d : lights_) {
@@ -465,16 +468,29 @@ void SceneRenderer::CollectMeshes(World& world, const glm::mat4& viewProj, const
             ++stats_.culled;
             continue;
         }
+        int detail = Detail(r->mesh, model, distance, pixelsPerUnit);
+        bool seeThrough = m.color.a < 1 || (!m.texture.empty() && !textures_.Get(m.texture).opaque);
+        auto& list = seeThrough ? transparent_ : opaque_;
         bool bake = baking_ && t.still >= kSettleFrames && m.texture.empty();
-        if (bake && (t.dirty || !t.count)) {
+        if (!bake) {
+            list.push_back({r, nullptr, nullptr, model, box, distance, detail});
+            continue;
+        }
+        if (t.dirty) {
+            FreeBake(t);
+            t.dirty = false;
+        }
+        MeshTrack::Form& form = t.forms[size_t(detail)];
+        if (form.pieces.empty()) {
             auto start = std::chrono::steady_clock::now();
-            BakeMesh(t, m, ambient_);
+            BakeMesh(t, detail, m, ambient_);
             stats_.bakeMs += std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - start).count();
         }
-        Item item{r, bake ? &t : nullptr, model, box, distance};
-        item.detail = Detail(r->mesh, model, distance, pixelsPerUnit);
-        bool seeThrough = m.color.a < 1 || (!m.texture.empty() && !textures_.Get(m.texture).opaque);
-        (seeThrough ? transparent_ : opaque_).push_back(item);
+        for (const BakedPiece& piece : form.pieces) {
+            float d = std::max(0.0f, glm::length(piece.centre - eye) - piece.radius);
+            if (form.pieces.size() > 1 && (!frustum.Sees(piece.centre, piece.radius) || d > fogEnd)) continue;
+            list.push_back({r, &form, &piece, model, MakeLightBox(piece.centre, glm::mat3(0), piece.radius), d, detail});
+        }
     }
     // Renderers gone for a while: their tracks go too.
     for (auto it = meshTracks_.begin(); it != meshTracks_.end();) {
@@ -503,7 +519,7 @@ void SceneRenderer::DrawMeshes(const glm::mat4& viewProj, const vec3& eye, const
     GlProgram* current = nullptr;
     auto drawMesh = [&](const Item& it) {
         const Material& m = it.renderer->GetMaterial();
-        bool baked = it.track && it.track->count;
+        bool baked = it.form != nullptr;
         // Planes are walls and floors seen from either side (a baked one has both); closed shapes
         // show only their outside.
         if (it.renderer->mesh == MeshPrimitive::Plane && !baked)
@@ -532,9 +548,10 @@ void SceneRenderer::DrawMeshes(const glm::mat4& viewProj, const vec3& eye, const
             glUniform4fv(p.Uniform("uLightDir"), lights, &picked_[2][0].x);
         }
         if (baked) {
-            glBindVertexArray(it.track->vao);
-            glDrawElements(GL_TRIANGLES, it.track->count, GL_UNSIGNED_INT, nullptr);
-            stats_.triangles += it.track->count / 3;
+            glBindVertexArray(it.form->vao);
+            glDrawElements(GL_TRIANGLES, GLsizei(it.piece->count), GL_UNSIGNED_INT,
+                           (void*)(uintptr_t(it.piece->first) * sizeof(uint32_t)));
+            stats_.triangles += int(it.piece->count / 3);
             ++stats_.baked;
         } else {
             const GpuMesh& mesh = meshes_[size_t(it.renderer->mesh)][size_t(it.detail)];

@@ -117,8 +117,17 @@ class SceneRenderer {
         uint64_t seen = 0;
         bool dirty = true; // its bake misses a change of the baked lights
         LightBox box;
-        unsigned vao = 0, vbo = 0, ibo = 0;
-        int count = 0; // indices of the baked form, 0 when there is none
+        // Its baked forms, one per detail (boxes and planes have only the first).
+        struct Form {
+            unsigned vao = 0, vbo = 0, ibo = 0;
+            std::vector<BakedPiece> pieces; // empty when not baked
+        };
+        std::array<Form, kDetailSegments.size()> forms;
+        bool Baked() const {
+            for (const Form& f : forms)
+                if (!f.pieces.empty()) return true;
+            return false;
+        }
     };
     struct Item;
     void Upload();
@@ -132,7 +141,7 @@ class SceneRenderer {
                        const RenderSettings* settings);
     void DrawMeshes(const glm::mat4& viewProj, const vec3& eye, const RenderSettings* settings);
     void DrawFlats(World& world, const glm::mat4& viewProj, const vec3& eye, const RenderSettings* settings);
-    void BakeMesh(MeshTrack& track, const Material& material, const vec3& ambient);
+    void BakeMesh(MeshTrack& track, int detail, const Material& material, const vec3& ambient);
     void FreeBake(MeshTrack& track);
     void Forget(); // every track, as when a new world is drawn
     // Chooses the lights of `from` that reach `box` into picked_, the brightest there first; returns
