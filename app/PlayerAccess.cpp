@@ -3,13 +3,15 @@
 #include <cmath>
 
 #include "platform/physics/Camera.h"
+#include "platform/physics/CharacterController.h"
 #include "platform/physics/PhysicsWorld.h"
 
 using namespace eng;
 
 namespace {
-// Close enough for the shortest look ray a level uses, far enough not to stand inside the item.
-constexpr float kReach = 1.2f;
+// Close enough for the shortest look ray a level uses, far enough not to stand inside the item; an
+// item set back on a desk or shelf is reached from further off, up to the longest.
+constexpr float kReaches[] = {1.2f, 1.6f, 2.0f, 2.4f};
 
 bool SameThing(SceneObject* hit, SceneObject& thing) {
     return hit && (hit->GetTransform().IsChildOf(thing.GetTransform()) ||
@@ -31,6 +33,23 @@ bool ClearView(PhysicsWorld& physics, const vec3& eye, const vec3& goal, SceneOb
 }
 } // namespace
 
+// The body's capsule fits at `centre`: nothing solid (but the body itself) stands in its column or
+// within its radius at its knees, waist and shoulders. Without this the controller would push the
+// body out after placing it and the look would miss.
+bool BodyFits(PhysicsWorld& physics, const vec3& centre, float radius, float height, SceneObject& body) {
+    auto blocked = [&](const vec3& from, const vec3& dir, float length) {
+        RaycastHit hit = physics.Raycast(from, dir, length);
+        return hit && !SameThing(hit.object, body);
+    };
+    const float half = height * 0.5f;
+    // The column from the head down to a step's height above the feet.
+    if (blocked(centre + vec3(0, half, 0), vec3(0, -1, 0), height - 0.4f)) return false;
+    for (float y : {-half + 0.45f, 0.0f, half - 0.3f})
+        for (int k = 0; k < 8; ++k)
+            if (blocked(centre + vec3(0, y, 0), RotateYaw(vec3(0, 0, 1), 45.0f * k), radius)) return false;
+    return true;
+}
+
 void PlacePlayer(World& world, SceneObject& body, const vec3& position) {
     body.GetTransform().SetPosition(position);
 }
@@ -44,21 +63,29 @@ void AimAt(World& world, SceneObject& body, Camera& camera, SceneObject& target)
     from.y = 0;
     if (glm::length(from) < 1e-4f) from = vec3(0, 0, -1);
     from = glm::normalize(from);
-    auto standAt = [&](float yaw) {
-        vec3 stand = goal + RotateYaw(from, yaw) * kReach;
+    auto standAt = [&](float yaw, float reach) {
+        vec3 stand = goal + RotateYaw(from, yaw) * reach;
         stand.y = bt.Position().y;
         bt.SetPosition(stand);
         ct.SetRotation(LookRotation(goal - (stand + eyeOffset)));
     };
+    const auto* cc = body.GetComponent<CharacterController>();
+    const float radius = cc ? cc->radius : 0.5f;
+    const float height = cc ? cc->height : 2.0f;
     // From the side the player stands on, else the nearest turn round the item (in eighths) from
-    // which nothing else takes the look ray; with none clear, the player's side.
+    // which nothing else takes the look ray and where the body fits, nearest reach first; with none
+    // clear, the player's side.
     if (PhysicsWorld* physics = PhysicsWorld::Of(world)) {
-        for (int k = 0; k < 8; ++k) {
-            float yaw = 45.0f * float((k + 1) / 2) * (k % 2 ? 1.0f : -1.0f);
-            standAt(yaw);
-            physics->SyncTransforms();
-            if (ClearView(*physics, ct.Position(), goal, target, body)) return;
+        for (float reach : kReaches) {
+            for (int k = 0; k < 8; ++k) {
+                float yaw = 45.0f * float((k + 1) / 2) * (k % 2 ? 1.0f : -1.0f);
+                standAt(yaw, reach);
+                physics->SyncTransforms();
+                if (ClearView(*physics, ct.Position(), goal, target, body) &&
+                    BodyFits(*physics, bt.Position(), radius, height, body))
+                    return;
+            }
         }
     }
-    standAt(0);
+    standAt(0, kReaches[0]);
 }
