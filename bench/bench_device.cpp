@@ -1,7 +1,9 @@
 // Frame times of the desktop frontend in a 1280 x 720 window on whatever GL the machine has (Mesa's
 // software llvmpipe on CI): the main menu and the first chapter as the game loads them, and a stress
-// room of lit boxes built in code; and each room of the first chapter (BM_Game1Room/NAME). Each iteration is one whole frame (events, the world's frame,
-// drawing, swap) waited out with glFinish; the counters give the median and 99th percentile.
+// room of lit boxes built in code; and rooms of both chapters (BM_Game1Room/NAME, BM_Game2Room/NAME).
+// Each iteration is one whole frame (events, the world's frame, drawing, swap) waited out with
+// glFinish; the counters give the median and 99th percentile, the render scale the window chose,
+// the draws, how many of them had their light baked, and the triangles.
 //   build/release/bench/bench_device --benchmark_counters_tabular=true
 // Without a display the SDL offscreen driver is used; xvfb-run gives a real X window.
 #include <benchmark/benchmark.h>
@@ -23,6 +25,7 @@
 #include "platform/content/MeshRenderer.h"
 #include "platform/content/RenderSettings.h"
 #include "platform/device/DesktopFrontend.h"
+#include "platform/device/SceneRenderer.h"
 #include "platform/media/Canvas.h"
 #include "platform/media/Image.h"
 #include "platform/media/InputState.h"
@@ -30,6 +33,7 @@
 #include "platform/media/UiSystem.h"
 #include "platform/physics/Camera.h"
 #include "platform/runtime/Log.h"
+#include "platform/store/PrefsStore.h"
 #include "platform/runtime/World.h"
 
 using namespace eng;
@@ -107,12 +111,22 @@ void Measure(benchmark::State& state, DesktopFrontend& front, World& world) {
 // The game as a player reaches `scene`: boot, the menu behind its loading bar, and for a chapter
 // the new-game button and its loading bar, all run on the fixed step (fast, nothing drawn) by the
 // scripted runner; then frames in the window.
-void GameScene(benchmark::State& state, const char* scene, const std::vector<std::string>& script) {
+void GameScene(benchmark::State& state, const char* scene, const std::vector<std::string>& script,
+               int chapter = 0) {
     Log::SetEcho(false);
     DesktopFrontend front;
     if (!OpenWindow(front, state)) return;
     std::filesystem::path data = std::filesystem::temp_directory_path() / "facility-bench-device";
     std::filesystem::remove_all(data);
+    if (chapter > 0) {
+        // Saved progress at that chapter's first mission, as an earlier session would leave it.
+        std::filesystem::create_directories(data);
+        PrefsStore store;
+        store.Open(data.string());
+        store.SetInt("indexChapterPlayer", chapter);
+        store.SetInt("indexMissionPlayer", 0);
+        store.Close();
+    }
     HostOptions options;
     options.headless = false;
     options.contentDir = ContentFolder();
@@ -154,6 +168,14 @@ void BM_Game1Room(benchmark::State& state, const char* where, float yaw) {
     if (yaw != 0) script.push_back("drag " + std::to_string(int(std::lround(yaw / 0.13543602f))) + " 0 1");
     script.push_back("wait 0.5");
     GameScene(state, "Game1", script);
+}
+// A room of the second chapter, reached from saved progress there once its intro has played.
+void BM_Game2Room(benchmark::State& state, const char* where, float yaw) {
+    std::vector<std::string> script{"wait 6.6", "press LoadGameManager.EventLoadGame", "wait 7.5", "wait 31"};
+    if (*where) script.push_back(std::string("goto ") + where);
+    if (yaw != 0) script.push_back("drag " + std::to_string(int(std::lround(yaw / 0.13543602f))) + " 0 1");
+    script.push_back("wait 0.5");
+    GameScene(state, "Game2", script, 2);
 }
 
 // 200 boxes in a dark room under 12 lamps, with a HUD: the renderer alone.
@@ -231,6 +253,19 @@ BENCHMARK_CAPTURE(BM_Game1Room, BoxRoom, "Level/BoxRoom/RevivePoint", 45)
 BENCHMARK_CAPTURE(BM_Game1Room, BoxRoomGlass, "Level/BoxRoom/RevivePoint", 100)
     ->Iterations(300)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Game1Room, Platform, "Level/Platform/Lamp2", 0)
+    ->Iterations(300)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Game2Room, Ward, "", 0)->Iterations(300)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Game2Room, DoctorRoom, "Level/DoctorRoom/DeskSpot", 0)
+    ->Iterations(300)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Game2Room, Cabinet, "Level/DoctorRoom/KeypadSpot", 0)
+    ->Iterations(300)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Game2Room, Lab, "Level/Lab/MissionColor", 0)
+    ->Iterations(300)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Game2Room, LabMonsters, "Level/Lab/MissionColor", 40)
+    ->Iterations(300)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Game2Room, JesterRoom, "Level/JesterRooms/RevivePoint", 0)
+    ->Iterations(300)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Game2Room, TowerRoom, "Level/JesterRooms/RoomJester2", 0)
     ->Iterations(300)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LitBoxes)->Iterations(600)->UseManualTime()->Unit(benchmark::kMillisecond);
 namespace {

@@ -279,6 +279,14 @@ void SceneRenderer::Draw(World& world, const glm::ivec2& pixels, float scale) {
     glViewport(0, 0, pixels.x, pixels.y);
 }
 
+// Frames a mesh or light must keep still before it is baked, after `changes` changes that undid its
+// bake: the first time kSettleFrames, after that ten seconds and twice as long each time (a
+// flickering lamp or a door that keeps moving mostly stays out rather than baking a room again and
+// again).
+static int Settle(int changes) {
+    return changes == 0 ? SceneRenderer::kSettleFrames : 600 << std::min(changes - 1, 5);
+}
+
 struct SceneRenderer::Item {
     MeshRenderer* renderer;
     const MeshTrack::Form* form; // the baked form, or null to light it at each pixel
@@ -382,13 +390,14 @@ void SceneRenderer::CollectLights(World& world, const vec3& eye) {
             t.baked = baking_ && firstFrame_;
             t.still = 0;
             if (t.baked) touch(d.position, d.color);
-        } else if (t.gpu != d.gpu) {
+        } else if (t.gpu != d.gpu || t.seen + 1 != frame_) { // changed, or back after a while off
             if (t.baked) {
                 touch(t.position, t.color);
                 t.baked = false;
+                ++t.changes;
             }
             t.still = 0;
-        } else if (++t.still >= kSettleFrames && !t.baked && baking_) {
+        } else if (++t.still >= Settle(t.changes) && !t.baked && baking_) {
             t.baked = true;
             touch(d.position, d.color);
         }
@@ -398,14 +407,18 @@ void SceneRenderer::CollectLights(World& world, const vec3& eye) {
         t.seen = frame_;
         d.baked = t.baked;
     }
-    // Gone or switched off.
+    // Gone or switched off: out of the bake, remembered a while in case it comes back (a flicker).
     for (auto it = lightTracks_.begin(); it != lightTracks_.end();) {
-        if (it->second.seen == frame_) {
-            ++it;
-            continue;
+        LightTrack& t = it->second;
+        if (t.seen != frame_ && t.baked) {
+            touch(t.position, t.color);
+            t.baked = false;
+            ++t.changes;
         }
-        if (it->second.baked) touch(it->second.position, it->second.color);
-        it = lightTracks_.erase(it);
+        if (frame_ - t.seen > 600)
+            it = lightTracks_.erase(it);
+        else
+            ++it;
     }
     nearLights_.clear();
     movingLights_.clear();
@@ -445,6 +458,7 @@ void SceneRenderer::CollectMeshes(World& world, const glm::mat4& viewProj, const
         bool moved = !fresh && (version != t.version || t.material != &m || t.mesh != r->mesh) &&
                      (t.model != model || t.material != &m || t.mesh != r->mesh);
         if (fresh || moved) {
+            if (moved && t.Baked()) ++t.changes;
             if (moved) FreeBake(t);
             t.model = model;
             t.material = &m;
@@ -455,7 +469,7 @@ void SceneRenderer::CollectMeshes(World& world, const glm::mat4& viewProj, const
             for (int i = 0; i < 3; ++i)
                 axes[i] *= mesh.half[i];
             t.box = MakeLightBox(vec3(model[3]), axes, mesh.radius * MaxScale(model));
-        } else if (t.still < kSettleFrames) {
+        } else if (t.still < Settle(t.changes)) {
             ++t.still;
         }
         t.version = version;
@@ -471,7 +485,7 @@ void SceneRenderer::CollectMeshes(World& world, const glm::mat4& viewProj, const
         int detail = Detail(r->mesh, model, distance, pixelsPerUnit);
         bool seeThrough = m.color.a < 1 || (!m.texture.empty() && !textures_.Get(m.texture).opaque);
         auto& list = seeThrough ? transparent_ : opaque_;
-        bool bake = baking_ && t.still >= kSettleFrames && m.texture.empty();
+        bool bake = baking_ && t.still >= Settle(t.changes) && m.texture.empty();
         if (!bake) {
             list.push_back({r, nullptr, nullptr, model, box, distance, detail});
             continue;

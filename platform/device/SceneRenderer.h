@@ -4,11 +4,12 @@
 // it, over the scene's low ambient light, in its fog; then sprites and 3D text labels. Colours are
 // taken as gamma 2 and lit in linear light.
 // What stays put is lit once: a mesh that has not moved or changed material for kSettleFrames (or
-// was there when the world was first drawn) is baked (LightBake.h) with every light that has not
+// was there when the world was first drawn; much longer after a move that undid its bake) is baked (LightBake.h) with every light that has not
 // changed either, and drawn with a program that only mixes in the fog. A mesh that moves is lit at
 // each pixel by up to kMaxLights lights; a baked mesh gets the lights that move or change added at
 // each pixel on top. A light that changes is taken out of the bake at once (the meshes it reached
-// are baked again) and goes back in once it has kept still for kSettleFrames.
+// are baked again) and goes back in once it has kept still for kSettleFrames, or ten seconds and more
+// after it changed (a flickering lamp stays out rather than baking the room again and again).
 // Meshes outside the view, and those wholly past the fog's end when the fog's colour is the
 // background's to within a few 8-bit steps, are not drawn.
 #include <array>
@@ -104,6 +105,7 @@ class SceneRenderer {
         ShaderLight gpu;
         vec4 position, color; // as in LightData, for its reach
         int still = 0;        // frames unchanged
+        int changes = 0;      // times it was taken out of the bake
         bool baked = false;
         uint64_t seen = 0;
     };
@@ -114,6 +116,7 @@ class SceneRenderer {
         const Material* material = nullptr;
         MeshPrimitive mesh = MeshPrimitive::Box;
         int still = 0;
+        int changes = 0; // times it moved after it had been baked
         uint64_t seen = 0;
         bool dirty = true; // its bake misses a change of the baked lights
         LightBox box;
