@@ -10,6 +10,7 @@
 
 #include "platform/content/Light.h"
 #include "platform/content/MeshRenderer.h"
+#include "platform/content/RenderList.h"
 #include "platform/content/RenderSettings.h"
 #include "platform/content/SpriteRenderer.h"
 #include "platform/device/Gl.h"
@@ -356,7 +357,8 @@ void SceneRenderer::BakeMesh(MeshTrack& t, int detail, const Material& m, const 
 
 void SceneRenderer::CollectLights(World& world, const vec3& eye) {
     lights_.clear();
-    for (Light* l : world.FindObjectsOfType<Light>()) {
+    for (Component* c : list_->Items(RenderList::Lights)) {
+        auto* l = static_cast<Light*>(c);
         if (!l->enabled || l->intensity <= 0 || !l->IsActive()) continue;
         const Transform& t = l->GetTransform();
         LightData d;
@@ -445,7 +447,8 @@ void SceneRenderer::CollectMeshes(World& world, const glm::mat4& viewProj, const
     }
     opaque_.clear();
     transparent_.clear();
-    for (MeshRenderer* r : world.FindObjectsOfType<MeshRenderer>()) {
+    for (Component* c : list_->Items(RenderList::Meshes)) {
+        auto* r = static_cast<MeshRenderer*>(c);
         if (!r->enabled || !r->IsActive()) continue;
         const Material& m = r->GetMaterial();
         const GpuMesh& mesh = meshes_[size_t(r->mesh)][0];
@@ -592,9 +595,20 @@ void SceneRenderer::DrawMeshes(const glm::mat4& viewProj, const vec3& eye, const
 void SceneRenderer::DrawView(World& world, Camera& view, const glm::ivec2& pixels,
                              const RenderSettings* settings) {
     Camera* camera = &view;
-    if (world_ != &world) {
+    if (world_ != &world || !list_ || RenderList::Of(world) != list_.get()) {
         Forget();
         world_ = &world;
+        // One walk for what is active already; from now on renderers join and leave as they are
+        // activated and deactivated.
+        list_ = std::make_unique<RenderList>(world);
+        for (MeshRenderer* r : world.FindObjectsOfType<MeshRenderer>())
+            list_->Add(*r, RenderList::Meshes);
+        for (Light* l : world.FindObjectsOfType<Light>())
+            list_->Add(*l, RenderList::Lights);
+        for (SpriteRenderer* s : world.FindObjectsOfType<SpriteRenderer>())
+            list_->Add(*s, RenderList::Sprites);
+        for (Text3D* t : world.FindObjectsOfType<Text3D>())
+            list_->Add(*t, RenderList::Labels);
     }
     stats_.camera = true;
     stats_.size = pixels;
@@ -631,12 +645,16 @@ void SceneRenderer::DrawFlats(World& world, const glm::mat4& viewProj, const vec
         const Text3D* label;
     };
     std::vector<Flat> flats;
-    for (SpriteRenderer* s : world.FindObjectsOfType<SpriteRenderer>())
+    for (Component* c : list_->Items(RenderList::Sprites)) {
+        auto* s = static_cast<SpriteRenderer*>(c);
         if (s->enabled && s->IsActive() && s->color.a > 0)
             flats.push_back({glm::length(s->GetTransform().Position() - eye), s, nullptr});
-    for (Text3D* t : world.FindObjectsOfType<Text3D>())
+    }
+    for (Component* c : list_->Items(RenderList::Labels)) {
+        auto* t = static_cast<Text3D*>(c);
         if (t->IsActive() && !t->text.empty() && t->color.a > 0)
             flats.push_back({glm::length(t->GetTransform().Position() - eye), nullptr, t});
+    }
     std::sort(flats.begin(), flats.end(), [](const Flat& a, const Flat& b) { return a.distance > b.distance; });
     if (flats.empty()) return;
     glDisable(GL_CULL_FACE);

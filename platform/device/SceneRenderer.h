@@ -28,6 +28,7 @@ namespace eng {
 
 class Camera;
 class Light;
+class RenderList;
 class RenderSettings;
 class World;
 
@@ -171,6 +172,7 @@ class SceneRenderer {
     std::unordered_map<const Light*, LightTrack> lightTracks_;
     std::unordered_map<const MeshRenderer*, MeshTrack> meshTracks_;
     const World* world_ = nullptr; // whose tracks these are
+    std::unique_ptr<RenderList> list_; // what it draws
     uint64_t frame_ = 0;
     bool firstFrame_ = true; // of this world: what is there now is baked at once
     bool baking_ = true;
