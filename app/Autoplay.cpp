@@ -18,6 +18,7 @@
 #include "platform/content/SceneLoader.h"
 #include "platform/navigation/NavigationSystem.h"
 #include "platform/runtime/App.h"
+#include "platform/services/LocalServices.h"
 #include "player/PlayerManager.h"
 
 using namespace eng;
@@ -101,6 +102,16 @@ void Autoplay::NoteScene() {
 }
 
 bool Autoplay::Answer() {
+    // A full-screen ad: watched to its end, then closed with its close button (the window's panel).
+    if (auto ad = host_.Services().Showing()) {
+        hands_.Stop();
+        if (!ad->closesItself && ad->secondsLeft <= 0 && Now() - pressedAt_ > 0.5) {
+            host_.Services().CloseAdByUser();
+            pressedAt_ = Now();
+            Event("closed the video (" + ad->placement + ")");
+        }
+        return true;
+    }
     std::vector<std::string> ops = hands_.ClickableOps();
     auto has = [&](const std::string& op) { return std::find(ops.begin(), ops.end(), op) != ops.end(); };
     auto startsWith = [&](const std::string& prefix) -> std::string {
