@@ -108,7 +108,7 @@ bool Autoplay::Answer() {
         if (!ad->closesItself && ad->secondsLeft <= 0 && Now() - pressedAt_ > 0.5) {
             host_.Services().CloseAdByUser();
             pressedAt_ = Now();
-            Event("closed the video (" + ad->placement + ")");
+            Event(ad->placement.empty() ? std::string("closed the video") : "closed the video (" + ad->placement + ")");
         }
         return true;
     }

@@ -135,5 +135,7 @@ int main(int argc, char** argv) {
             while (!eng::App::QuitRequested()) host.Frame();
         }
     }
+    // A scene that could not be loaded ends the run as a failure, whatever drove it.
+    if (status == 0 && !host.LoadFailure().empty()) status = 1;
     return status;
 }
