@@ -81,6 +81,7 @@ void Autoplay::NoteScene() {
     std::string before = scene_;
     int was = ChapterOf(before);
     scene_ = scene;
+    tries_.clear();
     hands_.Sight().Forget();
     walker_.Forget();
     useTarget_ = nullptr;
@@ -126,9 +127,12 @@ bool Autoplay::Answer() {
         if (!ready || (op == lastOp_ && Now() - pressedAt_ < 3)) return true;
         hands_.Stop();
         if (hands_.Press(op)) {
+            // The same button pressed again is no progress: a player tapping an offer that never plays.
+            bool again = op == lastOp_;
             pressedAt_ = Now();
             lastOp_ = op;
-            if (!text.empty()) Event(text);
+            ++tries_[op];
+            if (!text.empty() && !again) Event(text);
         }
         return true;
     };
@@ -138,13 +142,18 @@ bool Autoplay::Answer() {
         losePanel_ = true;
         losePanelAt_ = Now();
         revivePressed_ = false;
+        retryPressed_ = false;
         ++deaths_;
+        tries_.clear();
         if (!missionKey_.empty()) ++missions_[missionKey_].deaths;
         Event("died");
     }
     if (!lose && losePanel_) {
         losePanel_ = false;
-        if (revivePressed_) ++revives_;
+        if (revivePressed_ && !retryPressed_) {
+            ++revives_;
+            Event("revived");
+        }
     }
     if (lose) {
         hands_.Stop();
@@ -153,8 +162,10 @@ bool Autoplay::Answer() {
             revivePressed_ = true;
             return press("EndGame.EventRevive", "revive: watching the video");
         }
-        if (has("EndGame.EventRetry") && (!has("EndGame.EventRevive") || Now() - losePanelAt_ > 8))
-            return press("EndGame.EventRetry", "retry from the mission's start");
+        if (has("EndGame.EventRetry") && (!has("EndGame.EventRevive") || Now() - losePanelAt_ > 8)) {
+            retryPressed_ = true;
+            return press("EndGame.EventRetry", "retry");
+        }
         return true;
     }
     for (const char* win : {"EndGame.EventNoThankWin", "EndGame.EventEndGame"})
@@ -169,7 +180,11 @@ bool Autoplay::Answer() {
     }
     std::string tutorial = startsWith("TutorialAction.");
     if (!tutorial.empty()) return press(tutorial, "tutorial answered");
-    if (has("OnboardNow.EventGetVideo")) return press("OnboardNow.EventGetVideo", "board offer taken");
+    // A video offer tried twice without playing is declined; the player goes on without it.
+    if (has("OnboardNow.EventGetVideo") && tries_["OnboardNow.EventGetVideo"] < 2)
+        return press("OnboardNow.EventGetVideo", "board offer taken");
+    if (has("OnboardNow.EventGetVideo") && has("PopupManager.EventContinue"))
+        return press("PopupManager.EventContinue", "the board offer's video did not play; declined, walking to the train");
     if (has("PopupManager.EventContinue")) return press("PopupManager.EventContinue", "");
     return false;
 }
@@ -296,7 +311,15 @@ int Autoplay::Run() {
             Summary(out_);
             return 3;
         }
-        if (Now() - progressAt_ > options_.stallSeconds || Now() > options_.limitSeconds) {
+        if (Now() > options_.limitSeconds) {
+            std::string line = "autoplay: still playing after the limit of " + Fixed(options_.limitSeconds, 0) +
+                               " s of game time, in " + Where() + ", goal: " + goal_;
+            out_ << line << std::endl;
+            std::cerr << line << std::endl;
+            Summary(out_);
+            return 1;
+        }
+        if (Now() - progressAt_ > options_.stallSeconds) {
             std::ostringstream line;
             line << "autoplay: no progress for " << Fixed(Now() - progressAt_, 0) << " s of game time in " << Where()
                  << " (scene \"" << scene_ << "\"), goal: " << goal_ << ", ";

@@ -76,8 +76,10 @@ class Autoplay {
     bool losePanel_ = false;
     double losePanelAt_ = 0;
     bool revivePressed_ = false;
+    bool retryPressed_ = false;
     double pressedAt_ = -1;
     std::string lastOp_;
+    std::map<std::string, int> tries_;
     bool done_ = false;
     // Per mission: game seconds spent and deaths, by "chapter C · mission M".
     struct MissionFigures {

@@ -7,6 +7,7 @@
 #include "app/GameHost.h"
 #include "core/GameManager.h"
 #include "core/InfoPlayer.h"
+#include "creatures/ToaTau.h"
 #include "missions/DoorManager.h"
 #include "missions/ItemMissionBoxWood.h"
 #include "missions/ItemMissionSort.h"
@@ -196,7 +197,8 @@ void AutoplayChapter1::Step() {
         return;
     }
 
-    // The train: the board offer is answered with the panels; declined, walk to the last car.
+    // The train: the board offer is answered with the panels; declined, walk to a car and pick it
+    // to climb aboard.
     bot_.Goal("board the train");
-    if (SceneObject* car = world.FindByPath("Train/Cars/Car0")) walker.WalkTo(car->GetTransform().Position(), 0.5f);
+    if (auto* car = Nearest<ToaTau>(w, at, [](auto&) { return true; })) bot_.Use(car->Object());
 }
