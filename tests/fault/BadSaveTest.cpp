@@ -128,7 +128,7 @@ TEST(BadSaveTest, ReadOnlyDataFolderStillStartsAndSaysSoOnce) {
     EXPECT_EQ(Scene(p.out), "Game1");
     // The log cannot be written there either: what the game says goes to standard error.
     EXPECT_EQ(Lines(p.out, "prefs: .*(read-only|cannot write)"), 1) << p.out.substr(0, 4000);
-    Figure("bad-saves-readonly", 1, HasFailure() ? 1 : 0);
+    Figure("bad-saves", 1, HasFailure() ? 1 : 0);
 }
 
 TEST(BadSaveTest, FullDiskStartsAndSaysSoOnce) {
@@ -150,5 +150,5 @@ TEST(BadSaveTest, FullDiskStartsAndSaysSoOnce) {
     EXPECT_TRUE(p.exited && p.status == 0) << p.out.substr(0, 3000);
     EXPECT_EQ(Scene(p.out), "Game1");
     EXPECT_LE(Lines(p.out, "prefs: .*(full|cannot write|disk)"), 1) << p.out.substr(0, 4000);
-    Figure("bad-saves-full-disk", 1, HasFailure() ? 1 : 0);
+    Figure("bad-saves", 1, HasFailure() ? 1 : 0);
 }
