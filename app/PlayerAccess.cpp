@@ -15,8 +15,9 @@
 using namespace eng;
 
 namespace {
-// Close enough for the shortest look ray a level uses, far enough not to stand inside the item.
-constexpr float kReach = 1.2f;
+// Close enough for the shortest look ray a level uses, far enough not to stand inside the item; an
+// item set back on a desk or shelf is reached from further off, up to the longest.
+constexpr float kReaches[] = {1.2f, 1.6f, 2.0f, 2.4f};
 // The game's look ray when the scene has no player manager.
 constexpr float kDefaultRayLength = 3;
 
@@ -121,7 +122,7 @@ std::string AimAt(World& world, SceneObject& body, Camera& camera, SceneObject& 
         vec3 from = startBody - goal;
         from.y = 0;
         from = glm::length(from) < 1e-4f ? vec3(0, 0, -1) : glm::normalize(from);
-        standAt(vec3(goal.x, startBody.y, goal.z) + from * kReach, goal);
+        standAt(vec3(goal.x, startBody.y, goal.z) + from * kReaches[0], goal);
         return "";
     }
     if (!HasCollider(target)) {
@@ -136,17 +137,18 @@ std::string AimAt(World& world, SceneObject& body, Camera& camera, SceneObject& 
     if (glm::length(from) < 1e-4f) from = vec3(0, 0, -1);
     from = glm::normalize(from);
     // From the side the player stands on, else the nearest turn round the item (in eighths) from
-    // which nothing else takes the look ray.
-    for (int k = 0; k < 8; ++k) {
-        float yaw = 45.0f * float((k + 1) / 2) * (k % 2 ? 1.0f : -1.0f);
-        vec3 stand = goal + RotateYaw(from, yaw) * kReach;
-        stand.y = startBody.y;
-        standAt(stand, goal);
-        physics->SyncTransforms();
-        if (ClearView(*physics, ct.Position(), goal, target, body) && BodyFits(*physics, stand, body, target) &&
-            looksAtIt())
-            return "";
-    }
+    // which nothing else takes the look ray and where the body fits, nearest reach first.
+    for (float reach : kReaches)
+        for (int k = 0; k < 8; ++k) {
+            float yaw = 45.0f * float((k + 1) / 2) * (k % 2 ? 1.0f : -1.0f);
+            vec3 stand = goal + RotateYaw(from, yaw) * reach;
+            stand.y = startBody.y;
+            standAt(stand, goal);
+            physics->SyncTransforms();
+            if (ClearView(*physics, ct.Position(), goal, target, body) && BodyFits(*physics, stand, body, target) &&
+                looksAtIt())
+                return "";
+        }
 
     // Searching further: every floor spot within reach on the navigation mesh (or, without one, at
     // the player's height), nearest the player first, each aim point of the item.

@@ -213,9 +213,10 @@ std::string ScriptRunner::Press(const std::string& op) {
         return "press: the button " + button->Object().Path() + " for " + op + " is covered by " +
                (caughtBy.empty() ? std::string("something") : caughtBy);
     int before = button->ClickCount();
+    // The click may remove the button with its panel (a paper's close button): held by a reference.
+    Ref<Button> pressed(button);
     Frame();
-    if (button && button->IsAlive() && button->ClickCount() == before)
-        return "press: the click did not reach " + op;
+    if (pressed && pressed->ClickCount() == before) return "press: the click did not reach " + op;
     return "";
 }
 

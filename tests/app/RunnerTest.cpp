@@ -185,6 +185,28 @@ TEST_F(RunnerTest, AimThatCannotRestTheLookRayOnTheObjectFailsNamingIt) {
     }
 }
 
+TEST_F(RunnerTest, AimStandsClearOfADeskTheItemSitsBackOn) {
+    World& w = host->World();
+    SceneObject& barrel = *w.FindByPath("Barrel");
+    barrel.AddComponent<BoxCollider>().size = vec3(0.3f);
+    // A deep desk round the barrel: at arm's length the body would stand inside it, be pushed out
+    // and look past the barrel.
+    vec3 at = barrel.GetTransform().Position();
+    barrel.GetTransform().SetPosition(vec3(at.x, 1.0f, at.z));
+    SceneObject& desk = w.CreateObject("Desk", nullptr, w.CurrentScene());
+    desk.GetTransform().SetPosition(vec3(at.x, 0.45f, at.z));
+    desk.AddComponent<BoxCollider>().size = vec3(2.2f, 0.8f, 2.2f);
+    host->Frame();
+    ASSERT_EQ(Run("aim RunnerProbe 1\nframes 3\n"), 0) << err.str();
+    SceneObject* body = w.FindWithTag("Player");
+    Camera* cam = body->GetComponentInChildren<Camera>();
+    RaycastHit hit =
+        PhysicsWorld::Of(w)->Raycast(cam->GetTransform().Position(), cam->GetTransform().Forward(), 5);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit.object, &barrel) << "the look ray met " << hit.object->Name();
+    EXPECT_GT(FlatDistance(body->GetTransform().Position(), barrel.GetTransform().Position()), 1.2f);
+}
+
 TEST_F(RunnerTest, GotoByPathAndByTag) {
     ASSERT_EQ(Run("goto Crate\n"), 0) << err.str();
     EXPECT_LT(glm::distance(host->World().FindWithTag("Player")->GetTransform().Position(), vec3(4, 1, 6)),
