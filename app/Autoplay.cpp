@@ -92,9 +92,11 @@ void Autoplay::NoteScene() {
     }
     if (ChapterOf(scene)) {
         Event("chapter " + std::to_string(ChapterOf(scene)) + " started");
-    } else if (was && scene != "MenuGame") {
-        // The next chapter has no plan yet: the bot has played every chapter it knows.
-        out_ << "[t=" << Fixed(Now()) << " s] no plan for \"" << scene << "\": every known chapter played" << std::endl;
+    } else if (scene != "MenuGame" && scene != "Boot" && !scene.empty()) {
+        // A chapter without a plan (reached by playing on, or continued from the menu): the bot has
+        // played every chapter it knows.
+        out_ << "[t=" << Fixed(Now()) << " s] no plan for \"" << scene << "\" yet: every chapter the bot knows is played"
+             << std::endl;
         done_ = true;
     } else if (scene == "MenuGame") {
         Event("at the menu");
