@@ -63,6 +63,11 @@ void InfoPlayer::LoadSaved() {
         SettingSensitivity = kDefaultSensitivity;
     }
     indexMissionPlayer = store.GetInt(kIndexMissionPlayer, 0);
+    if (indexMissionPlayer < 0) {
+        eng::Log::ErrorF("profile: stored \"", kIndexMissionPlayer, "\" is mission ", indexMissionPlayer,
+                         ", below the first; continuing from mission 0");
+        indexMissionPlayer = 0;
+    }
     indexChapterPlayer = store.GetInt(kIndexChapterPlayer, 1);
     DronePlayer = store.GetInt(kDronePlayer, 0);
     RemotePlayer = store.GetInt(kRemotePlayer, 0);
