@@ -191,15 +191,48 @@ bool ReadFields(const ColliderSlot& s, ColliderSlot::Fields& f) {
     return false;
 }
 
+template <class T> bool Same(const ColliderSlot::Fields& f, int at, const T& v) {
+    return std::memcmp(&f.bits[at], &v, sizeof v) == 0;
+}
+
+// ReadFields(s) == s.fields, read in place: the sync asks it of every collider twice a frame.
+inline bool SameFields(const ColliderSlot& s) {
+    using T = ColliderSlot::Type;
+    const Collider* c = s.collider;
+    const ColliderSlot::Fields& f = s.fields;
+    switch (s.type) {
+    case T::Box: {
+        auto* b = static_cast<const BoxCollider*>(c);
+        return Same(f, 0, b->size) && Same(f, 3, b->center);
+    }
+    case T::Sphere: {
+        auto* b = static_cast<const SphereCollider*>(c);
+        return Same(f, 0, b->center) && Same(f, 3, b->radius);
+    }
+    case T::Capsule: {
+        auto* b = static_cast<const CapsuleCollider*>(c);
+        return Same(f, 0, b->center) && Same(f, 3, b->radius) && Same(f, 4, b->height) &&
+               f.bits[5] == static_cast<uint32_t>(b->direction);
+    }
+    case T::Character: {
+        auto* b = static_cast<const CharacterController*>(c);
+        return Same(f, 0, b->center) && Same(f, 3, b->radius) && Same(f, 4, b->height);
+    }
+    case T::Mesh:
+        return f.bits[0] == static_cast<uint32_t>(static_cast<const MeshCollider*>(c)->Primitive());
+    case T::Other:
+        break;
+    }
+    return false;
+}
+
 // Whether a sync would leave the slot as it is: built, enabled, as trigger or not as before, its
 // transform's version, its object's layer and its shape's fields unchanged since the last refresh.
 inline bool Resting(const ColliderSlot& s) {
     const Collider& c = *s.collider;
     if (!s.actor || !c.enabled || c.isTrigger != s.restTrigger) return false;
     const SceneObject& o = *s.object;
-    if (o.GetTransform().Version() != s.restVersion || o.Layer() != s.layer) return false;
-    ColliderSlot::Fields fields;
-    return ReadFields(s, fields) && fields == s.fields;
+    return o.GetTransform().Version() == s.restVersion && o.Layer() == s.layer && SameFields(s);
 }
 
 btTransform ShapePose(const ColliderSlot& s, ActorKind kind) {
