@@ -250,6 +250,7 @@ SceneObject& World::CreateObject(std::string name, SceneObject* parent, Scene* s
         o.scene_ = parent->scene_;
         o.transform_.parent_ = &parent->transform_;
         parent->transform_.children_.push_back(&o.transform_);
+        Transform::HierarchyChanged();
         o.activeInHierarchy_ = parent->activeInHierarchy_;
     } else {
         o.scene_ = scene ? scene : (current_ ? current_.get() : kept_.get());
