@@ -56,7 +56,11 @@ void World::Tick(float realDt) {
     // Components activated during this loop wait in pendingFrame_ until next frame.
     for (size_t i = 0, n = frameList_.size(); i < n; ++i) {
         Component* c = frameList_[i];
-        if (c->listed_ && c->started_) c->OnFrame();
+        if (c->listed_ && c->started_) {
+            c->OnFrame();
+            // Most components have no frame hook; the list drops those at the end of the frame.
+            if (c->frameless_) unlisted_ = true;
+        }
     }
     ResumeSequences();
     RunDelayedCalls();
@@ -128,7 +132,7 @@ void World::CompactFrameList() {
     if (!unlisted_) return;
     unlisted_ = false;
     auto it = std::remove_if(frameList_.begin(), frameList_.end(), [](Component* c) {
-        if (c->listed_) return false;
+        if (c->listed_ && !c->frameless_) return false;
         c->inList_ = false;
         return true;
     });
