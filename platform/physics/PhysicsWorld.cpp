@@ -200,11 +200,18 @@ inline bool SameFields(const ColliderSlot& s) {
     using T = ColliderSlot::Type;
     const Collider* c = s.collider;
     const ColliderSlot::Fields& f = s.fields;
-    switch (s.type) {
-    case T::Box: {
+    // Most of a level is boxes: they are told before the switch, both fields in one comparison
+    // when they lie side by side (the test folds away).
+    if (s.type == T::Box) {
         auto* b = static_cast<const BoxCollider*>(c);
+        const auto* size = reinterpret_cast<const unsigned char*>(&b->size);
+        if (reinterpret_cast<const unsigned char*>(&b->center) == size + sizeof(vec3))
+            return std::memcmp(&f.bits[0], size, 2 * sizeof(vec3)) == 0;
         return Same(f, 0, b->size) && Same(f, 3, b->center);
     }
+    switch (s.type) {
+    case T::Box:
+        break;
     case T::Sphere: {
         auto* b = static_cast<const SphereCollider*>(c);
         return Same(f, 0, b->center) && Same(f, 3, b->radius);
