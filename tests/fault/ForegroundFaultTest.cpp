@@ -18,17 +18,17 @@ using namespace fault;
 using Json = nlohmann::json;
 
 struct Case {
-    const char* script;      // tests/fault/scripts/NAME.txt, which ends with the panel up
-    const char* panel;       // the panel up then
-    bool stays;              // the panel is still up after the returns (an ad or a load ends by itself)
-    bool adOnReturn;         // a return shows an app-open ad (none is loaded yet at the consent form)
-    double timeScale;        // what the panel holds once the app-open ads are gone
-    const char* button;      // the panel's own button pressed afterwards ("" for none)
-    double afterWait;        // seconds run after it
-    double afterScale;       // the time scale then
-    const char* afterScene;  // the scene then
-    const char* extra = "";
-    std::vector<std::pair<const char*, int>> store = {};
+    const char* script;     // tests/fault/scripts/NAME.txt, which ends with the panel up
+    const char* panel;      // the panel up then
+    bool stays;             // the panel is still up after the returns (an ad or a load ends by itself)
+    bool adOnReturn;        // a return shows an app-open ad (none is loaded yet at the consent form)
+    double timeScale;       // what the panel holds once the app-open ads are gone
+    const char* button;     // the panel's own button pressed afterwards ("" for none)
+    double afterWait;       // seconds run after it
+    double afterScale;      // the time scale then
+    const char* afterScene; // the scene then
+    const char* ads = "";   // the run's own --ads keys
+    std::vector<std::pair<const char*, int>> store = {}; // saved values the run starts from
 };
 
 using Saved = std::vector<std::pair<const char*, int>>;
@@ -37,7 +37,8 @@ const Saved kLab = {{"indexChapterPlayer", 2}, {"indexMissionPlayer", 1}, {"Fini
 const Saved kFinish = {{"indexChapterPlayer", 2}, {"indexMissionPlayer", 2}, {"FinishIntro2", 1}};
 
 const Case kCases[] = {
-    {"menu_settings", "MenuCanvas/Setting", true, true, 1, "LoadGameManager.OpenSetting(false)", 1, 1, "MenuGame"},
+    {"menu_settings", "MenuCanvas/Setting", true, true, 1, "LoadGameManager.OpenSetting(false)", 1, 1,
+     "MenuGame"},
     {"loading", "LoadingGame/Panel", false, true, 1, "", 10, 1, "Game1"},
     {"pause", "HUD/PopupPause", true, true, 0, "SettingControler.EventContinue", 1, 1, "Game1"},
     {"tutorial", "Tutorials/TutPick", true, true, 1, "TutorialAction.TutorialPick(false)", 1, 0, "Game1"},
@@ -46,10 +47,25 @@ const Case kCases[] = {
     {"rewarded", "AdScreen/Panel", false, true, 1, "", 1, 1, "Game1"},
     {"shop", "HUD/Shop", true, true, 0, "ShopManager.CloseShop", 1, 1, "Game1"},
     {"consent", "ConsentForm/Panel", true, false, 0, "ConsentPanel.Agree", 8, 1, "MenuGame",
-     "--ads device.platform=android,consent.form=required,consent.delay=30"},
-    {"offer_chapter2", "HUD/OfferPopups", true, true, 0, "PopupManager.EventContinue", 1, 1, "Game2", "", kChapter2},
+     "device.platform=android,consent.form=required,consent.delay=30"},
+    {"offer_chapter2", "HUD/OfferPopups", true, true, 0, "PopupManager.EventContinue", 1, 1, "Game2", "",
+     kChapter2},
     {"lose", "HUD/PanelLose", true, true, 1, "EndGame.EventRevive", 10, 1, "Game2", "", kLab},
     {"win", "HUD/PanelWin", true, true, 1, "EndGame.EventNoThankWin", 8, 1, "MenuGame", "", kFinish},
+};
+
+// How the app-open ads behave: as shipped in the short mode, and failing or slow in the long one.
+struct Variant {
+    const char* name;
+    const char* ads;
+    double adSeconds; // how long a return's ad stays up (at least the 2 s of the case's own video)
+    bool adShows;     // a return shows one at all
+};
+const Variant kVariants[] = {
+    {"app-open ads as shipped", "", 2, true},
+    {"no app-open fill", "appopen.fill=0", 2, false},
+    {"app-open ads failing to open", "appopen.show=fail", 2, false},
+    {"app-open ads slow to load and long", "appopen.latency=8,appopen.duration=9", 9, false},
 };
 
 // The panel is up, one return, two quick returns, then the panel's button.
@@ -59,13 +75,13 @@ background
 wait 0.5
 foreground
 dump
-wait 2.5
+wait %AD%
 dump
 background
 foreground
 background
 foreground
-wait 2.5
+wait %AD%
 dump
 %PRESS%
 dump
@@ -77,15 +93,22 @@ bool PanelUp(const Json& dump, const std::string& path) {
         if (p == path) return true;
     return false;
 }
-}  // namespace
+} // namespace
 
 TEST(ForegroundFaultTest, AReturnToTheForegroundDuringEveryPanelLeavesTheGameGoing) {
+    bool all = std::getenv("FACILITY_SOAK_SERVICES") != nullptr;
     TempDir tmp("foreground");
-    std::vector<std::pair<const Case*, Child>> running;
+    struct Run {
+        const Case* c;
+        const Variant* v;
+        Child child;
+    };
+    std::vector<Run> running;
+    int runs = 0;
     int failures = 0;
     auto finish = [&] {
-        for (auto& [c, child] : running) {
-            SCOPED_TRACE(c->script);
+        for (auto& [c, v, child] : running) {
+            SCOPED_TRACE(std::string(c->script) + ", " + v->name);
             bool finished = Wait(child, 600);
             std::string out = child.Output();
             std::vector<Json> dumps;
@@ -101,7 +124,7 @@ TEST(ForegroundFaultTest, AReturnToTheForegroundDuringEveryPanelLeavesTheGameGoi
                 std::string panel = c->panel;
                 EXPECT_TRUE(PanelUp(dumps[0], panel)) << dumps[0]["visible"].dump();
                 ok &= PanelUp(dumps[0], panel);
-                if (c->adOnReturn) {
+                if (c->adOnReturn && v->adShows) {
                     EXPECT_TRUE(PanelUp(dumps[1], "AdScreen/Panel")) << "a return shows an app-open ad";
                     ok &= PanelUp(dumps[1], "AdScreen/Panel");
                 }
@@ -110,42 +133,52 @@ TEST(ForegroundFaultTest, AReturnToTheForegroundDuringEveryPanelLeavesTheGameGoi
                     bool adGone = !PanelUp(dumps[i], "AdScreen/Panel");
                     bool scale = dumps[i]["timeScale"].get<double>() == c->timeScale;
                     bool still = !c->stays || PanelUp(dumps[i], panel);
-                    EXPECT_TRUE(adGone && scale && still) << dumps[i]["timeScale"] << " " << dumps[i]["visible"].dump();
+                    EXPECT_TRUE(adGone && scale && still)
+                        << dumps[i]["timeScale"] << " " << dumps[i]["visible"].dump();
                     ok &= adGone && scale && still;
                 }
                 bool after = dumps[4]["timeScale"].get<double>() == c->afterScale &&
                              dumps[4]["scene"] == c->afterScene && !dumps[4]["loading"]["shown"].get<bool>();
-                EXPECT_TRUE(after) << dumps[4]["scene"] << " " << dumps[4]["timeScale"] << " " << dumps[4]["visible"].dump();
+                EXPECT_TRUE(after) << dumps[4]["scene"] << " " << dumps[4]["timeScale"] << " "
+                                   << dumps[4]["visible"].dump();
                 ok &= after;
             }
             failures += ok ? 0 : 1;
         }
         running.clear();
     };
-    int index = 0;
-    for (const Case& c : kCases) {
-        fs::path dir = tmp.path / c.script;
-        fs::create_directories(dir / "data");
-        if (!c.store.empty()) {
-            eng::PrefsStore store;
-            ASSERT_TRUE(store.Open(dir / "data"));
-            for (auto& [key, value] : c.store) store.SetInt(key, value);
-            store.Close();
+    for (const Variant& v : kVariants) {
+        if (&v != kVariants && !all) break;
+        for (const Case& c : kCases) {
+            fs::path dir = tmp.path / (c.script + std::to_string(&v - kVariants));
+            fs::create_directories(dir / "data");
+            if (!c.store.empty()) {
+                eng::PrefsStore store;
+                ASSERT_TRUE(store.Open(dir / "data"));
+                for (auto& [key, value] : c.store)
+                    store.SetInt(key, value);
+                store.Close();
+            }
+            std::ifstream in(std::string(FACILITY_SOURCE_DIR) + "/tests/fault/scripts/" + c.script + ".txt");
+            ASSERT_TRUE(in) << c.script;
+            std::string script((std::istreambuf_iterator<char>(in)), {});
+            std::string tail = kTail;
+            std::string press = (*c.button ? std::string("press ") + c.button + "\n" : std::string()) +
+                                "wait " + std::to_string(c.afterWait);
+            tail.replace(tail.find("%PRESS%"), 7, press);
+            for (size_t at; (at = tail.find("%AD%")) != std::string::npos;)
+                tail.replace(at, 4, std::to_string(v.adSeconds + 0.5));
+            std::string ads = std::string(c.ads) + (*c.ads && *v.ads ? "," : "") + v.ads;
+            std::ofstream(dir / "script.txt") << script << tail;
+            running.push_back(
+                {&c, &v,
+                 Start(Game() + " --headless --seed " + std::to_string(++runs) + " --data-dir " +
+                           (dir / "data").string() + " --content " + Content() + " --script " +
+                           (dir / "script.txt").string() + (ads.empty() ? "" : " --ads " + ads),
+                       dir / "out.txt")});
+            if (running.size() == 4) finish();
         }
-        std::ifstream in(std::string(FACILITY_SOURCE_DIR) + "/tests/fault/scripts/" + c.script + ".txt");
-        ASSERT_TRUE(in) << c.script;
-        std::string script((std::istreambuf_iterator<char>(in)), {});
-        std::string tail = kTail;
-        std::string press = (*c.button ? std::string("press ") + c.button + "\n" : std::string()) + "wait " +
-                            std::to_string(c.afterWait);
-        tail.replace(tail.find("%PRESS%"), 7, press);
-        std::ofstream(dir / "script.txt") << script << tail;
-        running.push_back({&c, Start(Game() + " --headless --seed " + std::to_string(++index) + " --data-dir " +
-                                         (dir / "data").string() + " --content " + Content() + " --script " +
-                                         (dir / "script.txt").string() + " " + c.extra,
-                                     dir / "out.txt")});
-        if (running.size() == 4) finish();
     }
     finish();
-    Figure("foreground-returns", double(std::size(kCases)), failures);
+    Figure("foreground-returns", runs, failures);
 }
