@@ -52,6 +52,12 @@ const Case kCases[] = {
      kChapter2},
     {"lose", "HUD/PanelLose", true, true, 1, "EndGame.EventRevive", 10, 1, "Game2", "", kLab},
     {"win", "HUD/PanelWin", true, true, 1, "EndGame.EventNoThankWin", 8, 1, "MenuGame", "", kFinish},
+    // Scene changes on the way out of a panel: the scene that asked for the change is gone while the
+    // ad it was under closes.
+    {"home_loading", "LoadingGame/Panel", false, true, 1, "", 10, 1, "MenuGame"},
+    {"retry_loading", "LoadingGame/Panel", false, true, 1, "", 10, 1, "Game2", "", kLab},
+    {"revive", "AdScreen/Panel", false, true, 1, "", 10, 1, "Game2", "", kLab},
+    {"win_to_menu", "LoadingGame/Panel", false, true, 1, "", 10, 1, "MenuGame", "", kFinish},
 };
 
 // How the app-open ads behave: as shipped in the short mode, and failing or slow in the long one.
