@@ -1,8 +1,9 @@
 // A return to the foreground during every panel: each case plays a script to one panel, sends the
-// app to the background and back (once, then twice quickly), and checks the game is not stuck: the
-// app-open ad closes itself, the time scale is what the panel holds, the panel's own button still
-// works (or the next scene arrives). The game runs under the sanitizers, so a callback reaching a
-// component that is gone ends the run with AddressSanitizer's report.
+// app to the background and back (once, twice quickly, and again under the last return's ad), and
+// checks the game is not stuck: the app-open ad closes itself, the time scale is what the panel
+// holds, the panel's own button still works (or the next scene arrives). The game runs under the
+// sanitizers, so a callback reaching a component that is gone ends the run with AddressSanitizer's
+// report.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -47,7 +48,7 @@ const Case kCases[] = {
     {"rewarded", "AdScreen/Panel", false, true, 1, "", 1, 1, "Game1"},
     {"shop", "HUD/Shop", true, true, 0, "ShopManager.CloseShop", 1, 1, "Game1"},
     {"consent", "ConsentForm/Panel", true, false, 0, "ConsentPanel.Agree", 8, 1, "MenuGame",
-     "device.platform=android,consent.form=required,consent.delay=30"},
+     "device.platform=android,consent.form=required,consent.delay=120"},
     {"offer_chapter2", "HUD/OfferPopups", true, true, 0, "PopupManager.EventContinue", 1, 1, "Game2", "",
      kChapter2},
     {"lose", "HUD/PanelLose", true, true, 1, "EndGame.EventRevive", 10, 1, "Game2", "", kLab},
@@ -74,7 +75,8 @@ const Variant kVariants[] = {
     {"app-open ads slow to load and long", "appopen.latency=8,appopen.duration=9", 9, false},
 };
 
-// The panel is up, one return, two quick returns, then the panel's button.
+// The panel is up, one return, two quick returns, a return under the last return's ad, then the
+// panel's button.
 const char* kTail = R"(
 dump
 background
@@ -88,6 +90,14 @@ foreground
 background
 foreground
 wait %AD%
+dump
+background
+foreground
+wait 1
+background
+foreground
+wait %AD%
+wait 1
 dump
 %PRESS%
 dump
@@ -122,7 +132,7 @@ TEST(ForegroundFaultTest, AReturnToTheForegroundDuringEveryPanelLeavesTheGameGoi
             for (std::string line; std::getline(lines, line);)
                 if (!line.empty() && line.front() == '{') dumps.push_back(Json::parse(line));
             bool clean = finished && child.Code() == 0 && out.find("AddressSanitizer") == std::string::npos &&
-                         out.find("runtime error:") == std::string::npos && dumps.size() == 5;
+                         out.find("runtime error:") == std::string::npos && dumps.size() == 6;
             std::string tail = out.substr(out.size() > 4000 ? out.size() - 4000 : 0);
             EXPECT_TRUE(clean) << tail;
             bool ok = clean;
@@ -134,7 +144,7 @@ TEST(ForegroundFaultTest, AReturnToTheForegroundDuringEveryPanelLeavesTheGameGoi
                     EXPECT_TRUE(PanelUp(dumps[1], "AdScreen/Panel")) << "a return shows an app-open ad";
                     ok &= PanelUp(dumps[1], "AdScreen/Panel");
                 }
-                for (int i : {2, 3}) {
+                for (int i : {2, 3, 4}) {
                     SCOPED_TRACE(i);
                     bool adGone = !PanelUp(dumps[i], "AdScreen/Panel");
                     bool scale = dumps[i]["timeScale"].get<double>() == c->timeScale;
@@ -143,10 +153,10 @@ TEST(ForegroundFaultTest, AReturnToTheForegroundDuringEveryPanelLeavesTheGameGoi
                         << dumps[i]["timeScale"] << " " << dumps[i]["visible"].dump();
                     ok &= adGone && scale && still;
                 }
-                bool after = dumps[4]["timeScale"].get<double>() == c->afterScale &&
-                             dumps[4]["scene"] == c->afterScene && !dumps[4]["loading"]["shown"].get<bool>();
-                EXPECT_TRUE(after) << dumps[4]["scene"] << " " << dumps[4]["timeScale"] << " "
-                                   << dumps[4]["visible"].dump();
+                bool after = dumps[5]["timeScale"].get<double>() == c->afterScale &&
+                             dumps[5]["scene"] == c->afterScene && !dumps[5]["loading"]["shown"].get<bool>();
+                EXPECT_TRUE(after) << dumps[5]["scene"] << " " << dumps[5]["timeScale"] << " "
+                                   << dumps[5]["visible"].dump();
                 ok &= after;
             }
             failures += ok ? 0 : 1;
