@@ -9,6 +9,7 @@
 #include <iosfwd>
 #include <map>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -17,6 +18,7 @@
 
 class GameHost;
 class AutoplayChapter1;
+class AutoplayChapter2;
 namespace eng {
 class SceneObject;
 }
@@ -57,6 +59,8 @@ class Autoplay {
     void NoteScene();
     void Summary(std::ostream& out);
     std::string Where();
+    // Where to look first before looking at `item` when other items sit close round it.
+    std::optional<eng::vec3> PreAim(eng::SceneObject& item);
 
     GameHost& host_;
     std::function<bool()> frame_;
@@ -66,6 +70,7 @@ class Autoplay {
     AutoplayWalker walker_;
     std::mt19937 rng_;
     std::unique_ptr<AutoplayChapter1> chapter1_;
+    std::unique_ptr<AutoplayChapter2> chapter2_;
     std::chrono::steady_clock::time_point wallStart_;
 
     std::string scene_;
@@ -97,4 +102,5 @@ class Autoplay {
     int useStand_ = 0;
     double usePhaseAt_ = 0;
     eng::vec3 standAt_{0};
+    std::optional<eng::vec3> preAim_;
 };
