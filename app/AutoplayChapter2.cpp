@@ -68,9 +68,17 @@ bool AutoplayChapter2::WalkInto(const char* path, float radius) {
 void AutoplayChapter2::Report() {
     AutoplaySight& w = bot_.Hands().Sight();
     World& world = bot_.Host().World();
+    // A chapter continued or revived mid-way puts its level in order in its first moments: that
+    // is no doing of the bot's, so it is only noted.
+    SceneObject* body = bot_.Hands().Body();
+    if (body != body_) {
+        body_ = body;
+        bodySince_ = bot_.Now();
+    }
+    bool settling = bot_.Now() - bodySince_ < 1.5;
     auto note = [&](const std::string& key, int value, const std::string& text) {
         auto it = counts_.find(key);
-        if (it != counts_.end() && value > it->second) bot_.Event(text);
+        if (it != counts_.end() && value > it->second && !settling) bot_.Event(text);
         counts_[key] = value;
     };
     note("remote", w.First<ItemControlFycam>() ? 0 : 1, "took the remote");

@@ -30,4 +30,7 @@ class AutoplayChapter2 {
     std::map<std::string, int> counts_;
     // The keypad's code as read off the paper; empty until read.
     std::string code_;
+    // The player's body seen last, and since when: a new one is a scene put in order afresh.
+    const eng::SceneObject* body_ = nullptr;
+    double bodySince_ = 0;
 };
