@@ -217,6 +217,22 @@ void Autoplay::WatchCreatures() {
     for (auto* r : w.All<ChuotTui>()) see(r, "ambush kangaroo", 3.0f);
 }
 
+bool Autoplay::UseAgain(SceneObject& item) {
+    // The look ray still rests on the item just used: a player taps again without looking away.
+    const std::string pick = "PlayerManager.PickItem";
+    if (&item == useTarget_ && usePhase_ == 0 && useStand_ > 0 && Now() - pressedAt_ > 0.3 &&
+        hands_.CanPress(pick)) {
+        hands_.Stop();
+        if (hands_.LookTowards(item.GetTransform().Position(), 2.5f) && hands_.Press(pick)) {
+            pressedAt_ = Now();
+            usePhaseAt_ = Now();
+            return true;
+        }
+        return false;
+    }
+    return Use(item);
+}
+
 bool Autoplay::Use(SceneObject& item) {
     const std::string pick = "PlayerManager.PickItem";
     if (&item != useTarget_) {
@@ -269,14 +285,12 @@ bool Autoplay::Use(SceneObject& item) {
         if (usePhase_ == 3) {
             if (!preAim_) {
                 usePhase_ = 4;
-            } else if (hands_.LookTowards(*preAim_, 0.8f) && !hands_.CanPress(pick) && Now() - usePhaseAt_ > 0.15) {
+            } else if ((hands_.LookTowards(*preAim_, 1.2f) && !hands_.CanPress(pick) && Now() - usePhaseAt_ > 0.15) ||
+                       Now() - usePhaseAt_ > 1.5) {
+                // Settled off the items, or it will not settle: on to the item itself either way.
                 usePhase_ = 4;
                 usePhaseAt_ = Now();
             } else {
-                if (Now() - usePhaseAt_ > 2) {
-                    ++useStand_;
-                    nextStand();
-                }
                 return false;
             }
         }

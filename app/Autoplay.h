@@ -50,6 +50,9 @@ class Autoplay {
     // Walks to `item`, looks at it and taps the pick button once the look ray rests on it. True in the
     // frame the button was tapped.
     bool Use(eng::SceneObject& item);
+    // Use for an item tapped several times over (a lamp's switch): while the pick button still
+    // shows for it, taps again at once.
+    bool UseAgain(eng::SceneObject& item);
     // Sees the creatures of the scene and keeps away from the close ones.
     void WatchCreatures();
 

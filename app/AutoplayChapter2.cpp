@@ -198,7 +198,7 @@ bool AutoplayChapter2::Lab() {
         if (m->indexLight == m->idColorMonster) continue;
         bot_.Goal("turn the lamp of " + m->Object().Parent()->Name() + " to colour " + std::to_string(m->idColorMonster));
         if (auto* sw = Nearest<ItemLightMissonColor>(w, at, [&](auto& s) { return s.itemMissionColor.Get() == m; }))
-            bot_.Use(sw->Object());
+            bot_.UseAgain(sw->Object());
         return true;
     }
     ItemMissionColor* next = nullptr;
