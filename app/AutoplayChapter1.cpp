@@ -31,22 +31,6 @@ template <class T> T* Carried(AutoplaySight& w) {
     return nullptr;
 }
 
-template <class T, class Pred> T* Nearest(AutoplaySight& w, const vec3& from, Pred pred) {
-    T* best = nullptr;
-    float bestD = std::numeric_limits<float>::max();
-    for (T* item : w.All<T>()) {
-        if (!pred(*item)) continue;
-        float d = glm::length(item->GetTransform().Position() - from);
-        if (d < bestD) bestD = d, best = item;
-    }
-    return best;
-}
-
-bool DoorOpen(World& w, const char* path) {
-    SceneObject* o = w.FindByPath(path);
-    DoorManager* d = o ? o->GetComponent<DoorManager>() : nullptr;
-    return d && d->isOpen;
-}
 }  // namespace
 
 bool AutoplayChapter1::WalkInto(const char* path, float radius) {
@@ -76,8 +60,8 @@ void AutoplayChapter1::Report() {
              "placed box " + std::to_string(m->countFinishMission) + "/" + std::to_string(m->finishMission));
     }
     note("remote", w.First<ItemControlFycam>() ? 0 : 1, "took the remote");
-    note("dronedoor", DoorOpen(world, "Level/Room1/DroneDoorWay/DroneDoor"), "the drone opened the door");
-    note("diskdoor", DoorOpen(world, "Level/DiskRoom/ExitDoorWay/ExitDoor"), "the disk room's door is open");
+    note("dronedoor", AutoplaySight::DoorOpen(world, "Level/Room1/DroneDoorWay/DroneDoor"), "the drone opened the door");
+    note("diskdoor", AutoplaySight::DoorOpen(world, "Level/DiskRoom/ExitDoorWay/ExitDoor"), "the disk room's door is open");
     note("mission", InfoPlayer::ins ? InfoPlayer::ins->indexMissionNow : 0, "mission started");
 }
 
@@ -107,12 +91,12 @@ void AutoplayChapter1::Step() {
         bot_.Use(remote->Object());
         return;
     }
-    if (auto* battery = Nearest<ItemMissionFlycam>(w, at, [](auto&) { return true; })) {
+    if (auto* battery = w.Nearest<ItemMissionFlycam>(at, [](auto&) { return true; })) {
         bot_.Goal("pick a battery");
         bot_.Use(battery->Object());
         return;
     }
-    if (!DoorOpen(world, "Level/Room1/DroneDoorWay/DroneDoor")) {
+    if (!AutoplaySight::DoorOpen(world, "Level/Room1/DroneDoorWay/DroneDoor")) {
         bot_.Goal("fly the drone into the door");
         SceneObject* door = world.FindByPath("Level/Room1/DroneDoorWay/DroneDoor");
         SceneObject* stand = world.FindByPath("Level/Room1/TutDoor");
@@ -128,7 +112,7 @@ void AutoplayChapter1::Step() {
 
     // The disk room.
     auto* sort = w.First<MissionSort>();
-    if (sort && !DoorOpen(world, "Level/DiskRoom/ExitDoorWay/ExitDoor")) {
+    if (sort && !AutoplaySight::DoorOpen(world, "Level/DiskRoom/ExitDoorWay/ExitDoor")) {
         bool inside = at.z > 55.2f;
         if (!inside) {
             bot_.Goal("run to the disk room");
@@ -137,7 +121,7 @@ void AutoplayChapter1::Step() {
         }
         if (Carried<ItemMissionSort>(w)) {
             bot_.Goal("put the disk into the machine");
-            if (auto* slot = Nearest<ItemMissionSort>(w, at, [](auto& i) {
+            if (auto* slot = w.Nearest<ItemMissionSort>(at, [](auto& i) {
                     return !i.isDisk && !i.isButton && !i.isKeyCard && !i.isKeyOpenDoor;
                 }))
                 bot_.Use(slot->Object());
@@ -146,21 +130,21 @@ void AutoplayChapter1::Step() {
         // The key card is in the pocket (the HUD shows it).
         if (GameManager::ins && GameManager::ins->isKeyCard) {
             bot_.Goal("put the key card into the reader");
-            if (auto* r = Nearest<ItemMissionSort>(w, at, [](auto& i) { return i.isKeyOpenDoor; }))
+            if (auto* r = w.Nearest<ItemMissionSort>(at, [](auto& i) { return i.isKeyOpenDoor; }))
                 bot_.Use(r->Object());
             return;
         }
-        if (auto* disk = Nearest<ItemMissionSort>(w, at, [&](auto& i) { return i.isDisk; })) {
+        if (auto* disk = w.Nearest<ItemMissionSort>(at, [&](auto& i) { return i.isDisk; })) {
             bot_.Goal("pick a disk");
             bot_.Use(disk->Object());
             return;
         }
-        if (auto* card = Nearest<ItemMissionSort>(w, at, [](auto& i) { return i.isKeyCard; })) {
+        if (auto* card = w.Nearest<ItemMissionSort>(at, [](auto& i) { return i.isKeyCard; })) {
             bot_.Goal("take the key card");
             bot_.Use(card->Object());
             return;
         }
-        auto* button = Nearest<ItemMissionSort>(w, at, [](auto& i) { return i.isButton; });
+        auto* button = w.Nearest<ItemMissionSort>(at, [](auto& i) { return i.isButton; });
         if (button && !sort->IsMachineRun()) {
             bot_.Goal("start the machine");
             bot_.Use(button->Object());
@@ -182,12 +166,12 @@ void AutoplayChapter1::Step() {
         if (auto* held = Carried<ItemMissionBoxWood>(w)) {
             bot_.Goal("put the " + held->Object().Name() + " on its spot");
             int id = held->id;
-            if (auto* spot = Nearest<ItemMissionBoxWood>(
-                    w, at, [&](auto& i) { return !i.isItemPick && !i.isTut && i.id == id; }))
+            if (auto* spot = w.Nearest<ItemMissionBoxWood>(
+                    at, [&](auto& i) { return !i.isItemPick && !i.isTut && i.id == id; }))
                 bot_.Use(spot->Object());
             return;
         }
-        if (auto* item = Nearest<ItemMissionBoxWood>(w, at, [&](auto& i) { return i.isItemPick && !i.isPick; })) {
+        if (auto* item = w.Nearest<ItemMissionBoxWood>(at, [&](auto& i) { return i.isItemPick && !i.isPick; })) {
             bot_.Goal("pick up " + item->Object().Name());
             bot_.Use(item->Object());
             return;
@@ -200,5 +184,5 @@ void AutoplayChapter1::Step() {
     // The train: the board offer is answered with the panels; declined, walk to a car and pick it
     // to climb aboard.
     bot_.Goal("board the train");
-    if (auto* car = Nearest<ToaTau>(w, at, [](auto&) { return true; })) bot_.Use(car->Object());
+    if (auto* car = w.Nearest<ToaTau>(at, [](auto&) { return true; })) bot_.Use(car->Object());
 }

@@ -25,23 +25,6 @@
 using namespace eng;
 
 namespace {
-template <class T, class Pred> T* Nearest(AutoplaySight& w, const vec3& from, Pred pred) {
-    T* best = nullptr;
-    float bestD = std::numeric_limits<float>::max();
-    for (T* item : w.All<T>()) {
-        if (!pred(*item)) continue;
-        float d = glm::length(item->GetTransform().Position() - from);
-        if (d < bestD) bestD = d, best = item;
-    }
-    return best;
-}
-
-bool DoorOpen(World& w, const char* path) {
-    SceneObject* o = w.FindByPath(path);
-    DoorManager* d = o ? o->GetComponent<DoorManager>() : nullptr;
-    return d && d->isOpen;
-}
-
 bool Under(const SceneObject& o, const char* prefix) { return o.Path().rfind(prefix, 0) == 0; }
 
 // The two column colours that mix potion `c` (the machine's own rule, as its buttons show it).
@@ -89,15 +72,15 @@ void AutoplayChapter2::Report() {
              "delivered syringe " + std::to_string(m->countKimTiemPut) + "/" +
                  std::to_string(int(m->allFinishMission)));
     }
-    note("store", DoorOpen(world, kStoreDoor), "the store's door is open");
-    note("cabinet", DoorOpen(world, kCabinetDoor), "typed the code; the cabinet's door is open");
+    note("store", AutoplaySight::DoorOpen(world, kStoreDoor), "the store's door is open");
+    note("cabinet", AutoplaySight::DoorOpen(world, kCabinetDoor), "typed the code; the cabinet's door is open");
     if (auto* m = w.First<MissionColor>()) {
         note("potion", m->IsPotionReady(), "potion " + std::to_string(m->idColorNow) + " in the bottle");
         note("monster", m->countItemKimTiem,
              "monster done " + std::to_string(m->countItemKimTiem) + "/" + std::to_string(m->allFinishMission));
     }
     note("card", GameManager::ins && GameManager::ins->isKeyCard, "took the key card");
-    note("carddoor", DoorOpen(world, kCardDoor), "the key-card door is open");
+    note("carddoor", AutoplaySight::DoorOpen(world, kCardDoor), "the key-card door is open");
     if (auto* room = w.First<RoomJester2>()) note("towers", room->isStartMission, "in the tower room");
 }
 
@@ -133,12 +116,12 @@ bool AutoplayChapter2::Syringes() {
     }
     if (PlayerManager::ins && !PlayerManager::ins->canPick) {
         bot_.Goal("carry the syringe to the tray");
-        if (auto* tray = Nearest<ItemMissionKimTiem>(w, at, [](auto& i) { return i.isMonster; }))
+        if (auto* tray = w.Nearest<ItemMissionKimTiem>(at, [](auto& i) { return i.isMonster; }))
             bot_.Use(tray->Object());
         return true;
     }
-    bool store = DoorOpen(world, kStoreDoor), cabinet = DoorOpen(world, kCabinetDoor);
-    auto* syringe = Nearest<ItemMissionKimTiem>(w, at, [&](auto& i) {
+    bool store = AutoplaySight::DoorOpen(world, kStoreDoor), cabinet = AutoplaySight::DoorOpen(world, kCabinetDoor);
+    auto* syringe = w.Nearest<ItemMissionKimTiem>(at, [&](auto& i) {
         if (!i.isKimTiem || i.isPick) return false;
         if (Under(i.Object(), "Level/Store")) return store;
         if (Under(i.Object(), "Level/Cabinet")) return cabinet;
@@ -149,19 +132,19 @@ bool AutoplayChapter2::Syringes() {
         bot_.Use(syringe->Object());
         return true;
     }
-    bool inStore = Nearest<ItemMissionKimTiem>(w, at, [](auto& i) {
+    bool inStore = w.Nearest<ItemMissionKimTiem>(at, [](auto& i) {
         return i.isKimTiem && !i.isPick && Under(i.Object(), "Level/Store");
     }) != nullptr;
     if (inStore && !store) {
         bot_.Goal("press the store's door button");
-        if (auto* button = Nearest<ItemMissionKimTiem>(w, at, [](auto& i) { return i.isDoor; }))
+        if (auto* button = w.Nearest<ItemMissionKimTiem>(at, [](auto& i) { return i.isDoor; }))
             bot_.Use(button->Object());
         return true;
     }
     if (!cabinet) {
         if (code_.empty()) {
             bot_.Goal("read the paper on the desk");
-            if (auto* paper = Nearest<ItemMissionPassWord>(w, at, [](auto& i) { return i.isItemPick; }))
+            if (auto* paper = w.Nearest<ItemMissionPassWord>(at, [](auto& i) { return i.isItemPick; }))
                 bot_.Use(paper->Object());
             return true;
         }
@@ -171,7 +154,7 @@ bool AutoplayChapter2::Syringes() {
         if (typed >= code_.size() || pad->password != code_.substr(0, typed)) typed = 0;
         std::string next = code_.substr(typed, 1);
         bot_.Goal("type " + next + " on the keypad (" + std::to_string(typed) + "/" + std::to_string(code_.size()) + ")");
-        if (auto* key = Nearest<ItemMissionPassWord>(w, at, [&](auto& i) { return !i.isItemPick && i.key == next; }))
+        if (auto* key = w.Nearest<ItemMissionPassWord>(at, [&](auto& i) { return !i.isItemPick && i.key == next; }))
             bot_.Use(key->Object());
         return true;
     }
@@ -197,7 +180,7 @@ bool AutoplayChapter2::Lab() {
         if (!m->isMonster || !m->isDaTiem || m->isFinish || m->IsCounted()) continue;
         if (m->indexLight == m->idColorMonster) continue;
         bot_.Goal("turn the lamp of " + m->Object().Parent()->Name() + " to colour " + std::to_string(m->idColorMonster));
-        if (auto* sw = Nearest<ItemLightMissonColor>(w, at, [&](auto& s) { return s.itemMissionColor.Get() == m; }))
+        if (auto* sw = w.Nearest<ItemLightMissonColor>(at, [&](auto& s) { return s.itemMissionColor.Get() == m; }))
             bot_.UseAgain(sw->Object());
         return true;
     }
@@ -219,11 +202,11 @@ bool AutoplayChapter2::Lab() {
     if (mission->IsPotionReady()) {
         if (mission->idColorNow == next->idColorMonster) {
             bot_.Goal("fill the syringe at the bottle");
-            if (auto* bottle = Nearest<ItemMissionColor>(w, at, [](auto& i) { return i.isBinhThuoc; }))
+            if (auto* bottle = w.Nearest<ItemMissionColor>(at, [](auto& i) { return i.isBinhThuoc; }))
                 bot_.Use(bottle->Object());
         } else {
             bot_.Goal("empty the machine");
-            if (auto* reset = Nearest<ItemMissionColor>(w, at, [](auto& i) { return i.isButtonReset; }))
+            if (auto* reset = w.Nearest<ItemMissionColor>(at, [](auto& i) { return i.isButtonReset; }))
                 bot_.Use(reset->Object());
         }
         return true;
@@ -238,7 +221,7 @@ bool AutoplayChapter2::Lab() {
     int colour = column == 1 ? c1 : c2;
     bot_.Goal("mix colour " + std::to_string(next->idColorMonster) + " for " + name + ": column " +
               std::to_string(column) + " colour " + std::to_string(colour));
-    if (auto* b = Nearest<ItemMissionColor>(w, at, [&](auto& i) {
+    if (auto* b = w.Nearest<ItemMissionColor>(at, [&](auto& i) {
             return i.isButton && i.idColor == colour && (i.idColumn == 1) == (column == 1);
         }))
         bot_.Use(b->Object());
@@ -274,10 +257,10 @@ void AutoplayChapter2::Step() {
     // Revived or continued past the door, the player is already through it.
     SceneObject* cardDoor = world.FindByPath(kCardDoor);
     bool through = cardDoor && at.z > cardDoor->GetTransform().Position().z + 0.3f;
-    if (!DoorOpen(world, kCardDoor) && !through) {
+    if (!AutoplaySight::DoorOpen(world, kCardDoor) && !through) {
         if (GameManager::ins && !GameManager::ins->isKeyCard) {
             bot_.Goal("take the key card");
-            if (auto* card = Nearest<ItemMissionColor>(w, at, [](auto& i) { return i.isKeyCard; }))
+            if (auto* card = w.Nearest<ItemMissionColor>(at, [](auto& i) { return i.isKeyCard; }))
                 bot_.Use(card->Object());
             else
                 hands.Stop();

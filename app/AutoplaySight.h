@@ -2,10 +2,12 @@
 // What the bot sees of the scene: the active components of the kinds it asks about, looked up
 // afresh every few frames (as a player's glance would) rather than by a walk over the whole world
 // for every question. Held as weak handles, so an object destroyed in between is just gone.
+#include <limits>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
 
+#include "missions/DoorManager.h"
 #include "platform/runtime/Ref.h"
 #include "platform/runtime/SceneObject.h"
 #include "platform/runtime/World.h"
@@ -34,6 +36,23 @@ class AutoplaySight {
         for (auto& r : refs.list)
             if (auto* c = static_cast<T*>(r.Get()); c && c->Object().ActiveInHierarchy()) out.push_back(c);
         return out;
+    }
+    // The nearest active T to `from` that `pred` accepts, or null.
+    template <class T, class Pred> T* Nearest(const glm::vec3& from, Pred pred) {
+        T* best = nullptr;
+        float bestD = std::numeric_limits<float>::max();
+        for (T* item : All<T>()) {
+            if (!pred(*item)) continue;
+            float d = glm::length(item->GetTransform().Position() - from);
+            if (d < bestD) bestD = d, best = item;
+        }
+        return best;
+    }
+    // Whether the door at `path` stands open, as a player sees it.
+    static bool DoorOpen(eng::World& world, const char* path) {
+        eng::SceneObject* o = world.FindByPath(path);
+        DoorManager* d = o ? o->GetComponent<DoorManager>() : nullptr;
+        return d && d->isOpen;
     }
     template <class T> T* First() {
         auto all = All<T>();
