@@ -20,10 +20,6 @@ namespace testkit {
 
 struct Chapter1Builder {
     Chapter1Builder(CoreBuilder& core, PlayerBuilder& player) : core_(&core), player_(&player) {}
-    Chapter1Builder(const Chapter1Builder&) = delete;
-    Chapter1Builder& operator=(const Chapter1Builder&) = delete;
-    Chapter1Builder(Chapter1Builder&&) = default;
-    Chapter1Builder& operator=(Chapter1Builder&&) = default;
 
     // A second Build starts from a fresh builder's fields, so nothing points into the scene before it.
     void Build() {

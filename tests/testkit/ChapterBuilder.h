@@ -57,8 +57,6 @@ struct Chapter {
 
 struct ChapterBuilder {
     explicit ChapterBuilder(CoreBuilder& core) : core_(&core) {}
-    ChapterBuilder(const ChapterBuilder&) = delete;
-    ChapterBuilder& operator=(const ChapterBuilder&) = delete;
 
     // The loader's scene builders, in the core's world (built first).
     void Build() {

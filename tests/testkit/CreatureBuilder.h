@@ -85,11 +85,6 @@ struct TrainRig {
 
 struct CreatureBuilder {
     CreatureBuilder(CoreBuilder& core, PlayerBuilder& player) : core_(&core), player_(&player) {}
-    ~CreatureBuilder() { Clear(); }
-    CreatureBuilder(const CreatureBuilder&) = delete;
-    CreatureBuilder& operator=(const CreatureBuilder&) = delete;
-    CreatureBuilder(CreatureBuilder&&) = default;
-    CreatureBuilder& operator=(CreatureBuilder&&) = default;
 
     // A second Build starts from a fresh builder's fields, so nothing points into the scene before it.
     void Build() {
@@ -119,6 +114,12 @@ struct CreatureBuilder {
         core_->world->Tick();
         player_->game->isGamePlay = true;
     }
+    // The scene's objects again in a fresh current scene, for the next case of a table.
+    void NewCaseScene() {
+        core_->world->UnloadCurrentScene();
+        core_->world->ActivateScene(core_->world->NewScene("Case"));
+        SetUpScene();
+    }
     // Every contact case on a fresh scene: `make` builds what is touched (given the case's index),
     // the chapter's state is set, the player or a crate at `crateAt` touches it; `touched` checks
     // what shows at once, and after `settle` seconds the lose panel shows only when it killed.
@@ -127,9 +128,7 @@ struct CreatureBuilder {
                          const std::function<C&(size_t)>& make,
                          const std::function<void(const ContactCase&, C&)>& touched) {
         testkit::ForEachContactCase(cases, [&](const ContactCase& c, size_t i) {
-            core_->world->UnloadCurrentScene();
-            core_->world->ActivateScene(core_->world->NewScene("Case"));
-            SetUpScene();
+            NewCaseScene();
             C& target = make(i);
             player_->game->isGamePlay = c.inPlay;
             player_->game->isEndGame = c.endStarted;

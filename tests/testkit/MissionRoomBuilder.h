@@ -25,10 +25,6 @@ inline eng::AnimatorControllerPtr MissionController() {
 struct MissionRoomBuilder {
     MissionRoomBuilder(CoreBuilder& core, PlayerBuilder& player, Chapter1Builder& chapter1)
         : core_(&core), player_(&player), chapter1_(&chapter1) {}
-    MissionRoomBuilder(const MissionRoomBuilder&) = delete;
-    MissionRoomBuilder& operator=(const MissionRoomBuilder&) = delete;
-    MissionRoomBuilder(MissionRoomBuilder&&) = default;
-    MissionRoomBuilder& operator=(MissionRoomBuilder&&) = default;
 
     // A second Build starts from a fresh builder's fields, so nothing points into the scene before it.
     void Build() {

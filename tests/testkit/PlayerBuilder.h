@@ -52,11 +52,6 @@ struct PlayerBuilder {
     static constexpr float kStandY = 1.0f;
 
     explicit PlayerBuilder(CoreBuilder& core) : core_(&core) {}
-    ~PlayerBuilder() { Clear(); }
-    PlayerBuilder(const PlayerBuilder&) = delete;
-    PlayerBuilder& operator=(const PlayerBuilder&) = delete;
-    PlayerBuilder(PlayerBuilder&&) = default;
-    PlayerBuilder& operator=(PlayerBuilder&&) = default;
 
     // The systems, in the core's world (built first). A second Build starts from a fresh builder's
     // fields, so nothing points into the scene before it.
