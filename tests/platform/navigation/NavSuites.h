@@ -4,13 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <random>
-#include <string>
-#include <system_error>
 
 #include "platform/navigation/NavMesh.h"
 #include "platform/runtime/Log.h"
 #include "tests/platform/navigation/NavTestLevel.h"
+#include "tests/platform/runtime/ScratchFolder.h"
 
 namespace navtest {
 
@@ -38,19 +36,10 @@ struct LevelMeshSuite : ::testing::Test {
     inline static eng::NavMesh* mesh_ = nullptr;
 };
 
-// A fresh, empty folder for the test's caches, removed with everything in it afterwards.
+// A fresh, empty folder for the test's caches.
 struct ScratchFolderTest : QuietTest {
-    void SetUp() override {
-        QuietTest::SetUp();
-        dir_ = std::filesystem::temp_directory_path() / ("fac_nav_" + std::to_string(std::random_device{}()));
-        std::filesystem::create_directories(dir_);
-    }
-    void TearDown() override {
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-        QuietTest::TearDown();
-    }
-    std::filesystem::path dir_;
+    testkit::ScratchFolder scratch{"fac_nav_"};
+    const std::filesystem::path dir_ = scratch.path;
 };
 
 } // namespace navtest
