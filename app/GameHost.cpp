@@ -1,5 +1,7 @@
 #include "app/GameHost.h"
 
+#include "app/LoadFailureWatch.h"
+
 #include <filesystem>
 
 #include "platform/content/AssetCache.h"
@@ -27,6 +29,7 @@ GameHost::~GameHost() {
     // The objects go first, while every system their components talk to still exists; then the
     // systems, newest first; the world last.
     if (world_) world_->DestroyAll();
+    loadFailures_.reset();
     loader_.reset();
     localisation_.reset();
     audio_.reset();
@@ -45,6 +48,11 @@ std::string GameHost::FindContent(const std::string& executable) {
     fs::path beside = fs::path(executable).parent_path() / "content";
     if (!executable.empty() && fs::is_directory(beside, ec)) return beside.string();
     return "content";
+}
+
+const std::string& GameHost::LoadFailure() const {
+    static const std::string none;
+    return loadFailures_ ? loadFailures_->Message() : none;
 }
 
 bool GameHost::Boot() {
@@ -94,6 +102,7 @@ bool GameHost::Boot() {
                                   : std::make_unique<AudioSystem>(*world_);
     localisation_ = std::make_unique<LocalizationSystem>(*world_);
     loader_ = std::make_unique<SceneLoader>(*world_, AssetCache::Main());
+    loadFailures_ = std::make_unique<LoadFailureWatch>(*world_, *loader_, options_.headless);
     Localization::Get().Initialize();
 
     if (!loader_->LoadNow(options_.bootScene)) {

@@ -20,6 +20,7 @@ class PhysicsWorld;
 class NavigationSystem;
 class SceneLoader;
 }  // namespace eng
+class LoadFailureWatch;
 
 struct HostOptions {
     bool headless = true;
@@ -51,6 +52,9 @@ public:
     const HostOptions& Options() const { return options_; }
     const std::string& ContentDir() const { return contentDir_; }
 
+    // Why a scene could not be loaded (the first such failure); "" while every load has worked.
+    const std::string& LoadFailure() const;
+
     // One frame: fixed step headless, `realDt` capped in the window.
     void Frame(float realDt = 0) { world_->Tick(realDt); }
 
@@ -70,4 +74,5 @@ private:
     std::unique_ptr<eng::AudioSystem> audio_;
     std::unique_ptr<eng::LocalizationSystem> localisation_;
     std::unique_ptr<eng::SceneLoader> loader_;
+    std::unique_ptr<LoadFailureWatch> loadFailures_;
 };

@@ -1,6 +1,7 @@
 #include "app/ScriptRunner.h"
 
 #include <cctype>
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iostream>
@@ -13,9 +14,11 @@
 #include "platform/media/Button.h"
 #include "platform/media/DragArea.h"
 #include "platform/media/InputState.h"
+#include "platform/media/Slider.h"
 #include "platform/media/UiSystem.h"
 #include "platform/physics/Camera.h"
 #include "platform/runtime/App.h"
+#include "platform/services/AppFocus.h"
 #include "platform/services/LocalServices.h"
 
 using namespace eng;
@@ -158,10 +161,35 @@ std::string ScriptRunner::Execute(const std::string& raw) {
         if (!args(1, 1)) return usage("goto PATH or goto #TAG");
         return Goto(w[1]);
     }
+    if (cmd == "slide") {
+        double v;
+        if (!args(2, 2) || !ParseNumber(w[2], v)) return usage("slide Class.Operation VALUE");
+        return Slide(w[1], v);
+    }
     if (cmd == "set-ads") {
         if (!args(1, 1)) return usage("set-ads KEY=VALUE,...");
         std::string problem = host_.Services().Configure(w[1]);
         return problem.empty() ? "" : "set-ads: " + problem;
+    }
+    if (cmd == "set-services") {
+        if (!args(1, 1)) return usage("set-services SECTION.KEY=VALUE,...");
+        // Every key names its section here; a bare key would silently mean "ads".
+        for (size_t start = 0; start < w[1].size();) {
+            size_t comma = std::min(w[1].find(',', start), w[1].size());
+            std::string item = w[1].substr(start, comma - start);
+            size_t eq = item.find('=');
+            if (!item.empty() && item.substr(0, eq).find('.') == std::string::npos)
+                return "set-services: " + item + ": expected SECTION.KEY=VALUE";
+            start = comma + 1;
+        }
+        std::string problem = host_.Services().Configure(w[1]);
+        return problem.empty() ? "" : "set-services: " + problem;
+    }
+    if (cmd == "background" || cmd == "foreground") {
+        if (!args(0, 0)) return usage(cmd == "background" ? "background (no arguments)" : "foreground (no arguments)");
+        AppFocusChanged(host_.World(), cmd == "foreground");
+        Frame();
+        return "";
     }
     if (cmd == "screenshot") {
         if (!args(1, 1)) return usage("screenshot FILE");
@@ -206,9 +234,10 @@ std::string ScriptRunner::Press(const std::string& op) {
         return "press: the button " + button->Object().Path() + " for " + op + " is covered by " +
                (caughtBy.empty() ? std::string("something") : caughtBy);
     int before = button->ClickCount();
+    // The click may remove the button with its panel (a paper's close button): held by a reference.
+    Ref<Button> pressed(button);
     Frame();
-    if (button && button->IsAlive() && button->ClickCount() == before)
-        return "press: the click did not reach " + op;
+    if (pressed && pressed->ClickCount() == before) return "press: the click did not reach " + op;
     return "";
 }
 
@@ -259,7 +288,8 @@ std::string ScriptRunner::Aim(const std::string& className, int index) {
         }
     });
     if (!target) return "aim: no active object " + std::to_string(index) + " carries " + className;
-    AimAt(world, *body, *cam, *target);
+    std::string why = AimAt(world, *body, *cam, *target);
+    if (!why.empty()) return "aim: " + className + " " + std::to_string(index) + " (" + target->Path() + "): " + why;
     Frame();
     return "";
 }
@@ -273,6 +303,60 @@ std::string ScriptRunner::Goto(const std::string& where) {
     if (!target) return "goto: no object " + where;
     PlacePlayer(world, *body, target->GetTransform().Position());
     Frame();
+    return "";
+}
+
+std::string ScriptRunner::Slide(const std::string& op, double value) {
+    UiSystem& ui = host_.Ui();
+    // The topmost visible, interactable slider bound to `op` (later nodes draw over earlier ones).
+    Slider* slider = nullptr;
+    for (const UiNode& n : ui.Nodes())
+        for (auto* s : n.object->GetComponents<Slider>())
+            if (s->interactable && n.group.interactable && s->onValueChanged.op && s->onValueChanged.Text() == op)
+                slider = s;
+    if (!slider) return "slide: no visible, interactable slider is bound to " + op;
+    float lo = std::min(slider->minValue, slider->maxValue), hi = std::max(slider->minValue, slider->maxValue);
+    if (value < lo || value > hi)
+        return "slide: " + std::to_string(value) + " is outside the slider's range " + std::to_string(lo) + " to " +
+               std::to_string(hi);
+    auto rect = ui.RectOf(slider->Object());
+    if (!rect) return "slide: the slider for " + op + " is not laid out";
+    // The pointer at the share `t` of the way along the slider; past its end for the end values, as a
+    // drag that overshoots.
+    auto at = [&](float t) {
+        vec2 size = rect->Size(), c = rect->Center();
+        switch (slider->direction) {
+        case SliderDirection::LeftToRight: return vec2(rect->min.x + t * size.x, c.y);
+        case SliderDirection::RightToLeft: return vec2(rect->max.x - t * size.x, c.y);
+        case SliderDirection::BottomToTop: return vec2(c.x, rect->max.y - t * size.y);
+        case SliderDirection::TopToBottom: return vec2(c.x, rect->min.y + t * size.y);
+        }
+        return c;
+    };
+    float span = slider->maxValue - slider->minValue;
+    float t = span != 0 ? float((value - slider->minValue) / span) : 0;
+    float tEnd = t <= 0 ? -0.05f : t >= 1 ? 1.05f : t;
+    // The press lands inside the slider (its far edge is not part of it).
+    vec2 from = at(std::clamp(slider->NormalizedValue(), 0.01f, 0.99f)), to = at(tEnd);
+    UiHit hit = ui.HitTest(from);
+    if (hit.control != slider || !hit.reachable)
+        return "slide: the slider " + slider->Object().Path() + " for " + op + " is covered by " +
+               (hit.object ? hit.object->Path() : std::string("something"));
+    // Press on the handle, drag in a few moves, let go: one frame each.
+    InputState& input = host_.Input();
+    input.PressPointer(from);
+    Frame();
+    for (int i = 1; i <= 4; ++i) {
+        input.MovePointer(from + (to - from) * (float(i) / 4));
+        Frame();
+    }
+    input.ReleasePointer(to);
+    Frame();
+    float want = slider->wholeNumbers ? std::round(float(value)) : float(value);
+    float pixel = rect->Size().x > 0 ? std::abs(span) / std::max(rect->Size().x, rect->Size().y) : 0;
+    if (!slider->IsAlive() || std::abs(slider->Value() - want) > pixel * 1.5f + 1e-4f)
+        return "slide: the slider for " + op + " reads " + std::to_string(slider->Value()) + " after the drag, not " +
+               std::to_string(want);
     return "";
 }
 

@@ -38,6 +38,7 @@ private:
     std::string Tap();
     std::string Aim(const std::string& className, int index);
     std::string Goto(const std::string& where);
+    std::string Slide(const std::string& op, double value);
 
     GameHost& host_;
     std::ostream& out_;

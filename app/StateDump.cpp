@@ -57,6 +57,8 @@ Json StateDump(GameHost& host, const std::string& className) {
                     Json f = WriteFields(*c);
                     f["object"] = o.Path();
                     f["active"] = o.ActiveInHierarchy();
+                    f["activeInHierarchy"] = o.ActiveInHierarchy();
+                    f["worldPosition"] = Vec(o.GetTransform().Position());
                     list.push_back(f);
                 }
             }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <iostream>
 
+#include "app/Autoplay.h"
 #include "app/GameHost.h"
 #include "app/ScriptRunner.h"
 #include "platform/content/ClassCatalog.h"
@@ -36,6 +37,14 @@ int main(int argc, char** argv) {
     cli.add_option("--frames", frames, "Run this many frames, then quit (with --screenshot: then save it)");
     cli.add_option("--screenshot", screenshot, "Save a PNG of the window after --frames frames");
     cli.add_flag("--fullscreen", fullscreen, "Start in fullscreen (window mode)");
+    bool autoplay = false;
+    double autoplaySpeed = 1;
+    cli.add_flag("--autoplay", autoplay, "A bot plays the game through the player's own inputs (see the summary it prints)");
+    cli.add_option("--autoplay-speed", autoplaySpeed, "In the window, run the bot's game this many times faster")
+        ->check(CLI::Range(1.0, 100.0));
+    double autoplayStall = 120;
+    cli.add_option("--autoplay-stall", autoplayStall, "Game seconds without progress before the bot gives up (status 1)")
+        ->check(CLI::PositiveNumber);
     bool listComponents = false;
     cli.add_flag("--list-components", listComponents, "Print every component class with its fields and operations");
     CLI11_PARSE(cli, argc, argv);
@@ -101,7 +110,26 @@ int main(int argc, char** argv) {
 #endif
 
     int status = 0;
-    if (!script.empty()) {
+    if (autoplay) {
+        std::function<bool()> frame = [&] {
+            host.Frame();
+            return true;
+        };
+#ifdef FACILITY_WINDOW
+        if (frontend) {
+            // Faster than real time: extra game steps of the last frame's length between drawn frames.
+            frame = [&, extra = 0.0]() mutable {
+                float dt = host.World().Time().unscaledDeltaTime;
+                for (extra += autoplaySpeed - 1; extra >= 1; extra -= 1) host.World().Tick(dt > 0 ? dt : 1.0f / 60);
+                return frontend->RunFrame(host.World());
+            };
+        }
+#endif
+        AutoplayOptions ao;
+        ao.seed = options.seed;
+        ao.stallSeconds = autoplayStall;
+        status = Autoplay(host, frame, std::cout, ao).Run();
+    } else if (!script.empty()) {
         status = script == "-" ? runner.Run(std::cin, "stdin", true) : runner.RunFile(script);
     } else if (frames > 0) {
         for (int i = 0; i < frames && !eng::App::QuitRequested(); ++i)
@@ -119,5 +147,7 @@ int main(int argc, char** argv) {
             while (!eng::App::QuitRequested()) host.Frame();
         }
     }
+    // A scene that could not be loaded ends the run as a failure, whatever drove it.
+    if (status == 0 && !host.LoadFailure().empty()) status = 1;
     return status;
 }

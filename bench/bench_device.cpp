@@ -1,13 +1,16 @@
 // Frame times of the desktop frontend in a 1280 x 720 window on whatever GL the machine has (Mesa's
 // software llvmpipe on CI): the main menu and the first chapter as the game loads them, and a stress
-// room of lit boxes built in code. Each iteration is one whole frame (events, the world's frame,
-// drawing, swap) waited out with glFinish; the counters give the median and 99th percentile.
+// room of lit boxes built in code; and rooms of both chapters (BM_Game1Room/NAME, BM_Game2Room/NAME).
+// Each iteration is one whole frame (events, the world's frame, drawing, swap) waited out with
+// glFinish; the counters give the median and 99th percentile, the render scale the window chose,
+// the draws, how many of them had their light baked, and the triangles.
 //   build/release/bench/bench_device --benchmark_counters_tabular=true
 // Without a display the SDL offscreen driver is used; xvfb-run gives a real X window.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -22,6 +25,7 @@
 #include "platform/content/MeshRenderer.h"
 #include "platform/content/RenderSettings.h"
 #include "platform/device/DesktopFrontend.h"
+#include "platform/device/SceneRenderer.h"
 #include "platform/media/Canvas.h"
 #include "platform/media/Image.h"
 #include "platform/media/InputState.h"
@@ -29,6 +33,7 @@
 #include "platform/media/UiSystem.h"
 #include "platform/physics/Camera.h"
 #include "platform/runtime/Log.h"
+#include "platform/store/PrefsStore.h"
 #include "platform/runtime/World.h"
 
 using namespace eng;
@@ -50,7 +55,6 @@ bool OpenWindow(DesktopFrontend& front, benchmark::State& state) {
     if (!std::getenv("SDL_AUDIODRIVER")) setenv("SDL_AUDIODRIVER", "dummy", 0);
     WindowOptions options; // 1280 x 720
     options.vsync = false;
-    if (const char* scale = std::getenv("FACILITY_RENDER_SCALE")) options.renderScale = std::strtof(scale, nullptr);
     std::string error;
     if (!front.Open(options, &error)) {
         state.SkipWithError(("no window: " + error).c_str());
@@ -97,6 +101,8 @@ void Measure(benchmark::State& state, DesktopFrontend& front, World& world) {
     state.counters["game_ms"] = Percentile(ticks, 0.5);
     state.counters["game_p99_ms"] = Percentile(ticks, 0.99);
     state.counters["meshes"] = front.Times().meshes;
+    state.counters["baked"] = front.Times().baked;
+    state.counters["triangles"] = front.Times().triangles;
     state.counters["scale"] = front.Times().scale;
     state.counters["lights"] = front.Times().lights;
     state.counters["ui_screens"] = front.Times().uiPixels / (1280.0 * 720.0);
@@ -105,12 +111,22 @@ void Measure(benchmark::State& state, DesktopFrontend& front, World& world) {
 // The game as a player reaches `scene`: boot, the menu behind its loading bar, and for a chapter
 // the new-game button and its loading bar, all run on the fixed step (fast, nothing drawn) by the
 // scripted runner; then frames in the window.
-void GameScene(benchmark::State& state, const char* scene, const std::vector<std::string>& script) {
+void GameScene(benchmark::State& state, const char* scene, const std::vector<std::string>& script,
+               int chapter = 0) {
     Log::SetEcho(false);
     DesktopFrontend front;
     if (!OpenWindow(front, state)) return;
     std::filesystem::path data = std::filesystem::temp_directory_path() / "facility-bench-device";
     std::filesystem::remove_all(data);
+    if (chapter > 0) {
+        // Saved progress at that chapter's first mission, as an earlier session would leave it.
+        std::filesystem::create_directories(data);
+        PrefsStore store;
+        store.Open(data.string());
+        store.SetInt("indexChapterPlayer", chapter);
+        store.SetInt("indexMissionPlayer", 0);
+        store.Close();
+    }
     HostOptions options;
     options.headless = false;
     options.contentDir = ContentFolder();
@@ -143,6 +159,23 @@ void GameScene(benchmark::State& state, const char* scene, const std::vector<std
 void BM_MenuGame(benchmark::State& state) { GameScene(state, "MenuGame", {"wait 7"}); }
 void BM_Game1(benchmark::State& state) {
     GameScene(state, "Game1", {"wait 7", "press LoadGameManager.EventNewGame", "wait 8"});
+}
+// A room of the first chapter: the player taken to `where` and turned `yaw` degrees to the right of
+// the way on (the look area turns 0.1354 degrees a pixel), then standing still.
+void BM_Game1Room(benchmark::State& state, const char* where, float yaw) {
+    std::vector<std::string> script{"wait 7", "press LoadGameManager.EventNewGame", "wait 8"};
+    if (*where) script.push_back(std::string("goto ") + where);
+    if (yaw != 0) script.push_back("drag " + std::to_string(int(std::lround(yaw / 0.13543602f))) + " 0 1");
+    script.push_back("wait 0.5");
+    GameScene(state, "Game1", script);
+}
+// A room of the second chapter, reached from saved progress there once its intro has played.
+void BM_Game2Room(benchmark::State& state, const char* where, float yaw) {
+    std::vector<std::string> script{"wait 6.6", "press LoadGameManager.EventLoadGame", "wait 7.5", "wait 31"};
+    if (*where) script.push_back(std::string("goto ") + where);
+    if (yaw != 0) script.push_back("drag " + std::to_string(int(std::lround(yaw / 0.13543602f))) + " 0 1");
+    script.push_back("wait 0.5");
+    GameScene(state, "Game2", script, 2);
 }
 
 // 200 boxes in a dark room under 12 lamps, with a HUD: the renderer alone.
@@ -201,6 +234,39 @@ void BM_LitBoxes(benchmark::State& state) {
 
 BENCHMARK(BM_MenuGame)->Iterations(600)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Game1)->Iterations(600)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Game1Room, Start, "", 0)->Iterations(300)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Game1Room, StartEast, "", 90)->Iterations(300)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Game1Room, BatteryWest, "Level/BatteryWest/Recall", -90)
+    ->Iterations(300)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Game1Room, BatteryEast, "Level/BatteryEast/Recall", 90)
+    ->Iterations(300)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Game1Room, Corridor, "Level/Corridor/Lamp1", 0)
+    ->Iterations(300)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Game1Room, Canteen, "Level/Canteen/Lamp1", 45)
+    ->Iterations(300)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Game1Room, CanteenBack, "Level/Canteen/Lamp1", 180)
+    ->Iterations(300)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Game1Room, DiskRoom, "Level/DiskRoom/RevivePoint", 45)
+    ->Iterations(300)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Game1Room, BoxRoom, "Level/BoxRoom/RevivePoint", 45)
+    ->Iterations(300)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Game1Room, BoxRoomGlass, "Level/BoxRoom/RevivePoint", 100)
+    ->Iterations(300)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Game1Room, Platform, "Level/Platform/Lamp2", 0)
+    ->Iterations(300)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Game2Room, Ward, "", 0)->Iterations(300)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Game2Room, DoctorRoom, "Level/DoctorRoom/DeskSpot", 0)
+    ->Iterations(300)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Game2Room, Cabinet, "Level/DoctorRoom/KeypadSpot", 0)
+    ->Iterations(300)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Game2Room, Lab, "Level/Lab/MissionColor", 0)
+    ->Iterations(300)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Game2Room, LabMonsters, "Level/Lab/MissionColor", 40)
+    ->Iterations(300)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Game2Room, JesterRoom, "Level/JesterRooms/RevivePoint", 0)
+    ->Iterations(300)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Game2Room, TowerRoom, "Level/JesterRooms/RoomJester2", 0)
+    ->Iterations(300)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LitBoxes)->Iterations(600)->UseManualTime()->Unit(benchmark::kMillisecond);
 namespace {
 void BM_Empty(benchmark::State& state) {

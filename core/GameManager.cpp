@@ -13,6 +13,7 @@
 #include "core/SceneChange.h"
 #include "monetisation/ManagerAds.h"
 #include "platform/runtime/Log.h"
+#include "platform/runtime/Tween.h"
 #include "platform/runtime/World.h"
 #include "platform/services/Services.h"
 
@@ -172,4 +173,21 @@ eng::Sequence GameManager::CheckShowInter() {
         }
         co_await eng::NextFrame();
     }
+}
+
+void GameManager::FadeToBlackThen(eng::Image* fade, float seconds, std::function<void()> then) {
+    if (!fade) {
+        eng::Log::ErrorF("GameManager on ", Object().Path(), ": no fade image (fadeEndGame); ending without it");
+        then();
+        return;
+    }
+    fade->Object().SetActive(true);
+    eng::Ref<eng::Image> image(fade);
+    eng::TweenFloat(
+        fade->Object(), [image] { return image ? image->Alpha() : 1.0f; },
+        [image](float a) {
+            if (image) image->SetAlpha(a);
+        },
+        1.0f, seconds)
+        .OnComplete(std::move(then));
 }

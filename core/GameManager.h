@@ -2,12 +2,14 @@
 // The chapter controller of a chapter scene ("Game1", "Game2"), base of the two chapters' own
 // controllers: the play flags, the ordered missions, the offer popups, the start-of-chapter replay,
 // the progress event, the move to the next chapter, and the interstitial pacing at breaks.
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "core/HeldSceneLoad.h"
 #include "core/MissionManager.h"
 #include "platform/content/Declaration.h"
+#include "platform/media/Image.h"
 #include "platform/media/Text.h"
 #include "platform/runtime/Event.h"
 
@@ -71,6 +73,9 @@ class GameManager : public eng::Component {
     eng::Sequence StartGame();
     // The interstitial cooldown: isShowInter false for timeShowAds seconds of game time.
     eng::Sequence CheckShowInter();
+    // The chapter end's fade: shows `fade` and takes its alpha to 1 over `seconds`, then calls `then`
+    // (at once, with an error, when the scene gave no image).
+    void FadeToBlackThen(eng::Image* fade, float seconds, std::function<void()> then);
 
   private:
     void PlacePlayer(const MissionManager& mission);

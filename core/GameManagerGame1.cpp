@@ -51,25 +51,10 @@ eng::Sequence GameManagerGame1::EndSequence() {
         eng::Log::ErrorF("GameManagerGame1 on ", Object().Path(),
                          ": no train (controlTrain); the pig is not sped up");
     co_await eng::WaitSeconds(kEndWait);
-    eng::Image* fade = fadeEndGame.Get();
-    if (!fade) {
-        eng::Log::ErrorF("GameManagerGame1 on ", Object().Path(),
-                         ": no fade image (fadeEndGame); ending without it");
-        FinishEnd();
-        co_return;
-    }
-    fade->Object().SetActive(true);
     eng::Ref<GameManagerGame1> self(this);
-    eng::Ref<eng::Image> image(fade);
-    eng::TweenFloat(
-        fade->Object(), [image] { return image ? image->Alpha() : 1.0f; },
-        [image](float a) {
-            if (image) image->SetAlpha(a);
-        },
-        1.0f, kEndFade)
-        .OnComplete([self] {
-            if (self) self->FinishEnd();
-        });
+    FadeToBlackThen(fadeEndGame.Get(), kEndFade, [self] {
+        if (self) self->FinishEnd();
+    });
 }
 
 void GameManagerGame1::FinishEnd() {

@@ -14,6 +14,7 @@ int InfoPlayer::indexChapterPlayer = 1;
 int InfoPlayer::SettingSound = 0;
 int InfoPlayer::SettingMusic = 0;
 float InfoPlayer::SettingSensitivity = InfoPlayer::kDefaultSensitivity;
+int InfoPlayer::SettingColorSymbol = 0;
 int InfoPlayer::DronePlayer = 0;
 int InfoPlayer::RemotePlayer = 0;
 int InfoPlayer::IdLanguage = 0;
@@ -33,6 +34,7 @@ FACILITY_REGISTER(InfoPlayer, eng::Component) {
     d.Field("SettingSound", &InfoPlayer::SettingSound);
     d.Field("SettingMusic", &InfoPlayer::SettingMusic);
     d.Field("SettingSensitivity", &InfoPlayer::SettingSensitivity);
+    d.Field("SettingColorSymbol", &InfoPlayer::SettingColorSymbol);
     d.Field("DronePlayer", &InfoPlayer::DronePlayer);
     d.Field("RemotePlayer", &InfoPlayer::RemotePlayer);
     d.Field("IdLanguage", &InfoPlayer::IdLanguage);
@@ -52,6 +54,7 @@ void InfoPlayer::LoadSaved() {
     auto& store = eng::PrefsStore::Main();
     SettingSound = store.GetInt(kSettingSound, 0);
     SettingMusic = store.GetInt(kSettingMusic, 0);
+    SettingColorSymbol = store.GetInt(kSettingColorSymbol, 0);
     SettingSensitivity = store.GetFloat(kSettingSensitivity, kDefaultSensitivity);
     if (!std::isfinite(SettingSensitivity)) {
         // A damaged value would freeze or spin the look camera; the store keeps it as it is.
@@ -60,6 +63,11 @@ void InfoPlayer::LoadSaved() {
         SettingSensitivity = kDefaultSensitivity;
     }
     indexMissionPlayer = store.GetInt(kIndexMissionPlayer, 0);
+    if (indexMissionPlayer < 0) {
+        eng::Log::ErrorF("profile: stored \"", kIndexMissionPlayer, "\" is mission ", indexMissionPlayer,
+                         ", below the first; continuing from mission 0");
+        indexMissionPlayer = 0;
+    }
     indexChapterPlayer = store.GetInt(kIndexChapterPlayer, 1);
     DronePlayer = store.GetInt(kDronePlayer, 0);
     RemotePlayer = store.GetInt(kRemotePlayer, 0);

@@ -37,6 +37,8 @@ class InfoPlayer : public eng::Component {
     static int SettingMusic;
     // Look sensitivity, the settings slider's value; "SettingSensitivity".
     static float SettingSensitivity;
+    // 0 = the colour mission's symbols shown beside its colours, 1 = hidden; "SettingColorSymbol".
+    static int SettingColorSymbol;
     // Selected drone id (shop entry id and child index of the drone model); "DronePlayer".
     static int DronePlayer;
     // Selected remote id; "RemotePlayer".
@@ -52,6 +54,7 @@ class InfoPlayer : public eng::Component {
     static constexpr const char* kSettingSound = "SettingSound";
     static constexpr const char* kSettingMusic = "SettingMusic";
     static constexpr const char* kSettingSensitivity = "SettingSensitivity";
+    static constexpr const char* kSettingColorSymbol = "SettingColorSymbol";
     static constexpr const char* kIndexMissionPlayer = "indexMissionPlayer";
     static constexpr const char* kIndexChapterPlayer = "indexChapterPlayer";
     static constexpr const char* kDronePlayer = "DronePlayer";

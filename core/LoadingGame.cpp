@@ -1,6 +1,7 @@
 #include "core/LoadingGame.h"
 
 #include "core/SceneChange.h"
+#include "monetisation/ManagerAds.h"
 #include "platform/media/UiTweens.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/World.h"
@@ -36,8 +37,14 @@ void LoadingGame::OnFirstActivate() {
 }
 
 eng::Sequence LoadingGame::WaitOpenAds() {
-    // The app-open ads add their steps here; until then the bar's completion alone releases the menu.
-    co_return;
+    // The bar's completion releases the menu too, so an ad that never shows or fails holds nothing up.
+    co_await eng::WaitSeconds(kOpenAdsWaitSeconds);
+    if (!ManagerAds::ins) co_return;
+    ManagerAds::ins->ShowAppOpenAd();
+    eng::Ref<LoadingGame> self(this);
+    ManagerAds::ins->closeOpenAds.Add(this, [self] {
+        if (self) self->CLOSEADS();
+    });
 }
 
 void LoadingGame::EventLoading(std::function<void()> callback) {

@@ -16,6 +16,8 @@ class LoadingGame : public eng::Component {
 
     // Seconds of game time the bar takes to fill.
     static constexpr float kFillSeconds = 6.5f;
+    // Seconds of game time the first boot waits before it shows an app-open ad.
+    static constexpr float kOpenAdsWaitSeconds = 6.0f;
 
     // The loading panel; hidden by whichever scene is loaded.
     eng::Ref<eng::SceneObject> loading;

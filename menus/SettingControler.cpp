@@ -5,6 +5,7 @@
 #include "core/InfoPlayer.h"
 #include "core/PauseCounter.h"
 #include "core/SceneChange.h"
+#include "missions/ColorSymbol.h"
 #include "platform/media/Localization.h"
 #include "platform/runtime/Log.h"
 #include "platform/store/PrefsStore.h"
@@ -15,15 +16,18 @@ FACILITY_REGISTER(SettingControler, eng::Component) {
     d.Field("audioManager", &SettingControler::audioManager);
     d.Field("settingSoundFx", &SettingControler::settingSoundFx);
     d.Field("settingMusic", &SettingControler::settingMusic);
+    d.Field("settingColorSymbol", &SettingControler::settingColorSymbol);
     d.Field("settingSensitivity", &SettingControler::settingSensitivity);
     d.Field("popupPause", &SettingControler::popupPause);
     d.Field("allTickLanguage", &SettingControler::allTickLanguage);
     d.Op("SettingSoundFx", &SettingControler::SettingSoundFx);
     d.Op("SettingMusic", &SettingControler::SettingMusic);
+    d.Op("SettingColorSymbol", &SettingControler::SettingColorSymbol);
     d.Op("SettingSensitivity", &SettingControler::SettingSensitivity);
     d.Op("SettingLanguage", &SettingControler::SettingLanguage);
     d.Op("UpdateSoundFx", &SettingControler::UpdateSoundFx);
     d.Op("UpdateMusic", &SettingControler::UpdateMusic);
+    d.Op("UpdateColorSymbol", &SettingControler::UpdateColorSymbol);
     d.Op("UpdateSensitivity", &SettingControler::UpdateSensitivity);
     d.Op("ActivePause", &SettingControler::ActivePause);
     d.Op("EventContinue", &SettingControler::EventContinue);
@@ -49,6 +53,7 @@ void SettingControler::OnCreate() {
 void SettingControler::OnFirstActivate() {
     UpdateSoundFx();
     UpdateMusic();
+    UpdateColorSymbol();
     UpdateSensitivity();
 }
 
@@ -77,6 +82,11 @@ void SettingControler::UpdateMusic() {
     if (audioManager) Mute(audioManager->audioMusic, !on);
 }
 
+void SettingControler::UpdateColorSymbol() {
+    if (settingColorSymbol) settingColorSymbol->SetActive(ColorSymbol::IsShown());
+    ColorSymbol::RefreshAll(GetWorld());
+}
+
 void SettingControler::UpdateSensitivity() {
     if (settingSensitivity) settingSensitivity->SetValue(InfoPlayer::SettingSensitivity);
 }
@@ -93,6 +103,13 @@ void SettingControler::SettingMusic() {
     InfoPlayer::SettingMusic = InfoPlayer::SettingMusic == 0 ? 1 : 0;
     eng::PrefsStore::Main().SetInt(InfoPlayer::kSettingMusic, InfoPlayer::SettingMusic);
     UpdateMusic();
+}
+
+void SettingControler::SettingColorSymbol() {
+    Click(audioManager);
+    InfoPlayer::SettingColorSymbol = InfoPlayer::SettingColorSymbol == 0 ? 1 : 0;
+    eng::PrefsStore::Main().SetInt(InfoPlayer::kSettingColorSymbol, InfoPlayer::SettingColorSymbol);
+    UpdateColorSymbol();
 }
 
 void SettingControler::SettingSensitivity() {

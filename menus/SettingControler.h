@@ -1,5 +1,5 @@
 #pragma once
-// The settings panel (sound, music, look sensitivity, language) of the menu and chapter scenes, and
+// The settings panel (sound, music, colour symbols, look sensitivity, language) of the menu and chapter scenes, and
 // in chapter scenes the pause panel (continue, home). Every change applies at once and is saved.
 #include <vector>
 
@@ -19,6 +19,8 @@ class SettingControler : public eng::Component {
     eng::Ref<eng::SceneObject> settingSoundFx;
     // Shown while music is on.
     eng::Ref<eng::SceneObject> settingMusic;
+    // Shown while the colour mission's symbols are on.
+    eng::Ref<eng::SceneObject> settingColorSymbol;
     eng::Ref<eng::Slider> settingSensitivity;
     eng::Ref<eng::SceneObject> popupPause;
     // One tick mark per language entry, element i for locale index i; may be empty.
@@ -28,6 +30,8 @@ class SettingControler : public eng::Component {
     void SettingSoundFx();
     // Music toggle: flips and saves "SettingMusic", then applies it.
     void SettingMusic();
+    // Colour-symbol toggle: flips and saves "SettingColorSymbol", then applies it.
+    void SettingColorSymbol();
     // The slider's value-changed call: reads and saves "SettingSensitivity".
     void SettingSensitivity();
     // Selects locale `id` (saved as "IdLanguage" when it changes and exists) and moves the ticks.
@@ -35,6 +39,7 @@ class SettingControler : public eng::Component {
     // Apply the saved values to the panel and the audio sources.
     void UpdateSoundFx();
     void UpdateMusic();
+    void UpdateColorSymbol();
     void UpdateSensitivity();
     // Shows (true, pausing the game) or hides (false) the pause panel. Opening is ignored during a
     // scene change.

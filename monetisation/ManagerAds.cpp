@@ -4,10 +4,14 @@
 #include <cctype>
 
 #include "core/PauseCounter.h"
+#include "monetisation/AdditionalConsent.h"
+#include "monetisation/NativePrefs.h"
+#include "platform/runtime/App.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/World.h"
 #include "platform/services/MaskSecret.h"
 #include "platform/services/Services.h"
+#include "platform/store/PrefsStore.h"
 
 ManagerAds* ManagerAds::ins = nullptr;
 
@@ -33,6 +37,11 @@ FACILITY_REGISTER(ManagerAds, eng::Component) {
     d.Op("DestroyBanner", &ManagerAds::DestroyBanner);
     d.Op("LoadInterstitial", &ManagerAds::LoadInterstitial);
     d.Op("LoadRewardedAd", &ManagerAds::LoadRewardedAd);
+    d.Op("ShowAppOpenAd", &ManagerAds::ShowAppOpenAd);
+    d.Op("LoadAppOpenAd", &ManagerAds::LoadAppOpenAd);
+    d.Op("ResetConsent", &ManagerAds::ResetConsent);
+    d.Op("CheckShowConsent", &ManagerAds::CheckShowConsent);
+    d.Op("StopCheckShowConsent", &ManagerAds::StopCheckShowConsent);
 }
 
 namespace {
@@ -57,20 +66,28 @@ void ManagerAds::OnCreate() {
     GetWorld().KeepAcrossLoads(Object());
 }
 
+void ManagerAds::OnActivate() {
+    if (ins == this) InitAds();
+}
+
 void ManagerAds::OnFirstActivate() {
     if (ins != this) return;
     ReadKeys();
-    appKey = appKeyAndroid;
-    // Until the consent flow exists, the service starts with consent and asks for its first ads.
-    auto& ads = eng::Services::Ads();
-    ads.SetClientSideCallbacks(true);
-    ads.ValidateIntegration();
-    ads.Init(appKey);
-    ads.SetNetworkStateTracking(true);
-    ads.SetConsent(true);
-    InitEventsBanner();
-    InitEventsInterstitial();
-    InitEventsRewardedVideo();
+    appKey = PlatformKey();
+    StartConsent();
+    InitAnalytics();
+    InitSocial();
+}
+
+const std::string& ManagerAds::PlatformKey() const {
+    switch (eng::App::Platform()) {
+    case eng::PlatformKind::Android:
+        return appKeyAndroid;
+    case eng::PlatformKind::IOS:
+        return appKeyIOS;
+    default:
+        return appKeyUnexpected;
+    }
 }
 
 void ManagerAds::ReadKeys() {
@@ -80,6 +97,10 @@ void ManagerAds::ReadKeys() {
     if (_adUnitId.empty()) _adUnitId = settings.appOpen.adUnit;
     CheckKey(appKeyAndroid, "appKeyAndroid");
     CheckKey(appKeyIOS, "appKeyIOS");
+    appOpenUnitRefused_ = eng::ReleaseBuild() && _adUnitId == kTestAppOpenUnit && !settings.appOpen.allowTestUnit;
+    if (appOpenUnitRefused_)
+        eng::Log::Error("ManagerAds: the app-open ad unit is the published test unit; app-open ads stay off "
+                        "in a release build (set appopen.allowtestunit to allow it)");
 }
 
 void ManagerAds::OnAppPause(bool paused) {
@@ -103,7 +124,14 @@ void ManagerAds::OnDestroy() {
                     &ads.banner.onAdScreenDismissed, &ads.banner.onAdLeftApplication})
         e->Remove(this);
     ads.banner.onAdLoadFailed.Remove(this);
-    if (ins == this) ins = nullptr;
+    ads.onInitCompleted.Remove(this);
+    ads.onImpressionData.Remove(this);
+    eng::Services::AppOpen().onAppStateChanged.Remove(this);
+    if (ins == this) {
+        if (appOpenAd) appOpenAd->Destroy();
+        appOpenAd.reset();
+        ins = nullptr;
+    }
 }
 
 // ------------------------------------------------------------------------------------------ showing
@@ -157,16 +185,17 @@ void ManagerAds::HideBanner() {
     eng::Services::Ads().HideBanner();
 }
 void ManagerAds::LoadBanner() {
+    if (!requestsAllowed_) return;
     eng::Services::Ads().LoadBanner(eng::BannerSize::Standard, bannerPosition);
 }
 void ManagerAds::DestroyBanner() {
     eng::Services::Ads().DestroyBanner();
 }
 void ManagerAds::LoadInterstitial() {
-    eng::Services::Ads().LoadInterstitial();
+    if (requestsAllowed_) eng::Services::Ads().LoadInterstitial();
 }
 void ManagerAds::LoadRewardedAd() {
-    eng::Services::Ads().LoadRewarded();
+    if (requestsAllowed_) eng::Services::Ads().LoadRewarded();
 }
 
 // ------------------------------------------------------------------------------------- subscribing
@@ -281,3 +310,306 @@ void ManagerAds::BannerOnAdClickedEvent(const eng::AdInfo&) {}
 void ManagerAds::BannerOnAdScreenPresentedEvent(const eng::AdInfo&) {}
 void ManagerAds::BannerOnAdScreenDismissedEvent(const eng::AdInfo&) {}
 void ManagerAds::BannerOnAdLeftApplicationEvent(const eng::AdInfo&) {}
+
+// --------------------------------------------------------------------------- start-up and consent
+
+void ManagerAds::InitAds() {
+    auto& appOpen = eng::Services::AppOpen();
+    appOpen.SetPauseAppOnBackground(eng::App::Platform() == eng::PlatformKind::IOS);
+    appOpen.SetEventsOnMainThread(true);
+}
+
+eng::SceneObject& ManagerAds::PauseHolder(const char* name) {
+    for (auto* child : Object().GetTransform().Children())
+        if (child->Object().Name() == name) return child->Object();
+    return GetWorld().CreateObject(name, &Object());
+}
+
+void ManagerAds::SetConsentFlag(bool consent) {
+    consentFlag_ = consent;
+    eng::Services::Ads().SetConsent(consent);
+}
+
+void ManagerAds::StartConsent() {
+    // The consent lines are diagnostics, not faults: info, so a clean start logs no error.
+    eng::Log::InfoF("CMP: START :isCMPConsent: ", isCMPConsent());
+    InitLoadAds(false);
+    if (isCMPConsent()) {
+        SetConsentFlag(true);
+        requestsAllowed_ = true;
+        LoadAds();
+    } else {
+        // The stored consent is kept: only the debug reset forgets it.
+        RequestConsentUpdate();
+    }
+}
+
+void ManagerAds::ResetConsent() {
+    eng::Services::Consent().Reset();
+    RequestConsentUpdate();
+}
+
+void ManagerAds::RequestConsentUpdate() {
+    eng::ConsentRequest request;
+    request.tagUnderAgeOfConsent = false;
+    eng::Services::Consent().RequestUpdate(
+        request, eng::Consent::Done(this, [this](const std::optional<eng::ServiceError>& error) {
+            OnConsentInfoUpdated(error);
+        }));
+}
+
+void ManagerAds::OnConsentInfoUpdated(const std::optional<eng::ServiceError>& consentError) {
+    if (consentError) {
+        // No answer is no consent: non-personalised ads, and the next launch asks again.
+        SetConsentFlag(false);
+        requestsAllowed_ = true;
+        LoadAds();
+        eng::Log::ErrorF("CMP: consent update failed: ", consentError->ToString());
+        return;
+    }
+    auto& pause = PauseHolder("ConsentForm");
+    PauseCounter::Hold(pause);
+    eng::Ref<eng::SceneObject> held(&pause);
+    eng::Services::Consent().LoadAndShowFormIfRequired(
+        eng::Consent::Done(this, [this, held](const std::optional<eng::ServiceError>& formError) {
+            if (formError) {
+                if (held) PauseCounter::Release(*held);
+                SetConsentFlag(false);
+                requestsAllowed_ = true;
+                LoadAds();
+                eng::Log::ErrorF("CMP: consent form failed: ", formError->ToString());
+                return;
+            }
+            bool consent = false;
+            requestsAllowed_ = eng::Services::Consent().CanRequestAds();
+            if (requestsAllowed_) {
+                consent = isCMPConsent();
+                eng::Log::InfoF("CMP: START 03 : ", consent);
+            }
+            SetConsentFlag(consent);
+            if (requestsAllowed_) LoadAds();
+            if (held) PauseCounter::Release(*held);
+        }));
+}
+
+bool ManagerAds::isCMPConsent() {
+    std::string value;
+    switch (eng::App::Platform()) {
+    case eng::PlatformKind::IOS:
+        value = eng::PrefsStore::Main().GetString(kAddtlConsentKey, "");
+        break;
+    case eng::PlatformKind::Android:
+        value = NativePrefs::GetString(kAddtlConsentKey, "");
+        break;
+    default:
+        return true;
+    }
+    eng::Log::InfoF("CMPString: ", eng::PersonalText(value));
+    return AdditionalConsent::Grants(value, kConsentProvider);
+}
+
+void ManagerAds::CheckShowConsent() {
+    StopCheckShowConsent();
+    m_corCheckShowConsent = StartSequence(RunCheckShowConsent());
+}
+
+void ManagerAds::StopCheckShowConsent() {
+    if (m_corCheckShowConsent) StopSequence(m_corCheckShowConsent);
+    m_corCheckShowConsent = {};
+}
+
+eng::Sequence ManagerAds::RunCheckShowConsent() {
+    // Repeats while ads may be requested and the stored consent is still not enough.
+    while (true) {
+        co_await eng::WaitSeconds(timeRecallConsent);
+        if (!eng::Services::Consent().CanRequestAds() || isCMPConsent()) break;
+        RequestConsentUpdate();
+    }
+    m_corCheckShowConsent = {};
+}
+
+void ManagerAds::InitAnalytics() {
+    // The answer may come on a worker thread on a phone: it touches the service and the log only.
+    eng::Services::Analytics().CheckAndFixDependenciesAsync(
+        eng::OwnedCallback<eng::DependencyStatus>::Free([](eng::DependencyStatus status) {
+            bool available = status == eng::DependencyStatus::Available;
+            // Without its dependencies the service cannot send: events then quietly go nowhere.
+            eng::Services::Analytics().SetCollectionEnabled(available);
+            if (!available)
+                eng::Log::ErrorF("Could not resolve all analytics dependencies: ", eng::DependencyStatusName(status));
+        }));
+}
+
+void ManagerAds::InitSocial() {
+    auto& social = eng::Services::Social();
+    if (social.IsInitialized()) {
+        social.ActivateApp();
+        return;
+    }
+    social.Init(eng::OwnedCallback<>(this, [this] { InitCallback(); }),
+                eng::OwnedCallback<bool>(this, [this](bool shown) { OnHideApp(shown); }));
+}
+
+void ManagerAds::InitCallback() {
+    auto& social = eng::Services::Social();
+    if (social.IsInitialized())
+        social.ActivateApp();
+    else
+        eng::Log::Error("Failed to Initialize the social SDK");
+}
+
+void ManagerAds::OnHideApp(bool isGameShown) {
+    // A hold of its own, so the pause panel or a popup open meanwhile keeps the game paused.
+    auto& pause = PauseHolder("SocialScreen");
+    if (isGameShown)
+        PauseCounter::Release(pause);
+    else
+        PauseCounter::Hold(pause);
+}
+
+void ManagerAds::InitializeMediation() {
+    auto& ads = eng::Services::Ads();
+    ads.SetClientSideCallbacks(true);
+    ads.ValidateIntegration();
+    ads.Init(appKey);
+    ads.SetNetworkStateTracking(true);
+    ads.onInitCompleted.Add(this, [this] { SdkInitializationCompletedEvent(); });
+    ads.onImpressionData.Add(this, [this](const eng::ImpressionData& data) { ImpressionDataReadyEvent(&data); });
+}
+
+void ManagerAds::SdkInitializationCompletedEvent() {
+    eng::Log::Info("ManagerAds: mediation initialised");
+}
+
+void ManagerAds::InitLoadAds(bool isConsent) {
+    eng::Services::AppOpen().Initialize(eng::OwnedCallback<>(this, [this] {
+        eng::Services::AppOpen().onAppStateChanged.Add(this, [this](eng::AppState s) { OnAppStateChanged(s); });
+        appOpenInitialised_ = true;
+        LoadAppOpenAd();
+    }));
+    InitializeMediation();
+    SetConsentFlag(isConsent);
+    InitEventsBanner();
+    InitEventsInterstitial();
+    InitEventsRewardedVideo();
+}
+
+void ManagerAds::LoadAds() {
+    LoadAppOpenAd();
+    LoadBanner();
+    LoadInterstitial();
+    LoadRewardedAd();
+}
+
+// ------------------------------------------------------------------------------------ app-open ads
+
+void ManagerAds::LoadAppOpenAd() {
+    // Before consent, before the service is up, and while an ad is on screen (its close loads the
+    // next one), nothing is asked for.
+    if (!requestsAllowed_ || !appOpenInitialised_ || appOpenShowing_ || appOpenUnitRefused_) return;
+    if (appOpenAd) {
+        appOpenAd->Destroy();
+        appOpenAd.reset();
+    }
+    eng::Log::Info("Loading the app open ad.");
+    eng::Services::AppOpen().Load(
+        _adUnitId, eng::AppOpenAds::LoadDone(this, [this](std::shared_ptr<eng::LoadedAppOpenAd> ad,
+                                                           std::optional<eng::ServiceError> error) {
+            if (!ad || error) {
+                eng::Log::ErrorF("app open ad failed to load an ad with error : ",
+                                 error ? error->ToString() : std::string("no ad"));
+                return;
+            }
+            eng::Log::InfoF("App open ad loaded with response : ", eng::PersonalText(ad->ResponseInfo()));
+            // One ad at a time: a newer load replaces the one held (not one on screen).
+            if (appOpenAd && appOpenAd != ad && appOpenAd != shownAd_) appOpenAd->Destroy();
+            appOpenAd = ad;
+            RegisterEventHandlers(ad);
+        }));
+}
+
+bool ManagerAds::IsAdAvailable() const {
+    return appOpenAd && appOpenAd->CanShowAd();
+}
+
+void ManagerAds::ShowAppOpenAd() {
+    if (appOpenShowing_) return; // one app-open ad on screen at a time
+    if (IsAdAvailable()) {
+        eng::Log::Info("Showing app open ad.");
+        appOpenShowing_ = true;
+        shownAd_ = appOpenAd;
+        appOpenAd->Show();
+        HideBanner();
+        return;
+    }
+    eng::Log::Error("App open ad is not ready yet.");
+    LoadAppOpenAd();
+}
+
+void ManagerAds::OnAppStateChanged(eng::AppState state) {
+    eng::Log::InfoF("App State changed to : ", eng::AppStateName(state));
+    if (state == eng::AppState::Foreground) ShowAppOpenAd();
+}
+
+void ManagerAds::RegisterEventHandlers(const std::shared_ptr<eng::LoadedAppOpenAd>& ad) {
+    ad->onPaid.Add(this, [](const eng::AdValue& v) {
+        eng::Log::InfoF("App open ad paid ", v.valueMicros, " ", v.currencyCode, ".");
+    });
+    ad->onImpressionRecorded.Add(this, [] { eng::Log::Info("App open ad recorded an impression."); });
+    ad->onClicked.Add(this, [] { eng::Log::Info("App open ad was clicked."); });
+    ad->onFullScreenOpened.Add(this, [] { eng::Log::Info("App open ad full screen content opened."); });
+    ad->onFullScreenClosed.Add(this, [this] {
+        eng::Log::Info("App open ad full screen content closed.");
+        appOpenShowing_ = false;
+        shownAd_.reset();
+        ShowBanner();
+        LoadAppOpenAd();
+        closeOpenAds.Invoke();
+    });
+    ad->onFullScreenFailed.Add(this, [this](const eng::ServiceError& error) {
+        eng::Log::ErrorF("App open ad failed to open full screen content with error : ", error.ToString());
+        appOpenShowing_ = false;
+        shownAd_.reset();
+        if (countLoadOpenAds <= kMaxLoadRetries) {
+            ++countLoadOpenAds;
+            LoadAppOpenAd();
+        }
+    });
+}
+
+// ----------------------------------------------------------------------------------------- revenue
+
+void ManagerAds::ImpressionDataReadyEvent(const eng::ImpressionData* impression) {
+    // Without a revenue value there is nothing to report, and nothing is read from it.
+    if (!impression || !impression->revenue) return;
+    sendRevenueMediationToAttribution(impression);
+    sendRevenueMediationToAnalytics(impression);
+    eng::Log::InfoF("ImpressionData: ", impression->ToString());
+    eng::Log::InfoF("ImpressionData raw: ", eng::PersonalText(impression->raw));
+}
+
+void ManagerAds::sendRevenueMediationToAttribution(const eng::ImpressionData* impression) {
+    if (!impression || !impression->revenue) return;
+    eng::AdRevenueRecord record;
+    record.source = eng::Attribution::kSourceMediation;
+    record.revenue = *impression->revenue;
+    record.currency = kCurrency;
+    record.network = impression->adNetwork;
+    record.unit = impression->adUnit;
+    record.placement = impression->placement;
+    eng::Services::Attribution().TrackAdRevenue(record);
+}
+
+void ManagerAds::sendRevenueMediationToAnalytics(const eng::ImpressionData* impression) {
+    eng::Log::InfoF("ManagerAds: impression ", impression ? impression->ToString() : std::string("none"));
+    if (!impression || !impression->revenue) return;
+    // The peers expect single precision, sent as a double.
+    double value = static_cast<double>(static_cast<float>(*impression->revenue));
+    eng::Services::Analytics().LogEvent(
+        "ad_impression", {{"ad_platform", std::string(eng::Services::Ads().ProviderName())},
+                          {"ad_source", impression->adNetwork},
+                          {"ad_unit_name", impression->adUnit},
+                          {"ad_format", impression->instanceName},
+                          {"currency", kCurrency},
+                          {"value", value}});
+}

@@ -115,6 +115,12 @@ void PlayerManager::EventMoveFlyCam() {
     if (eventControlFlycam) eventControlFlycam->EventControl();
 }
 
+void PlayerManager::SetControl(bool on) {
+    if (!ins) return;
+    if (ins->controlPlayer) ins->controlPlayer->isControl = on;
+    if (ins->controlCamera) ins->controlCamera->isControl = on;
+}
+
 void PlayerManager::EventCallBackFlyCam() {
     if (eventControlFlycam) eventControlFlycam->EventCallBack();
 }

@@ -53,6 +53,8 @@ class PlayerManager : public eng::Component, public PlayerHandle {
     void EventMoveFlyCam();
     // HUD recall button: puts the drone back at the recall point.
     void EventCallBackFlyCam();
+    // Walking and looking allowed or not (the two input gates always move together); no player, nothing.
+    static void SetControl(bool on);
 
     // PlayerHandle: the chapter start stands the body at a revive point.
     float BodyHeight() const override;

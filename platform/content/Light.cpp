@@ -1,5 +1,7 @@
 #include "platform/content/Light.h"
 
+#include "platform/content/RenderList.h"
+
 namespace eng {
 
 FACILITY_REGISTER(Light, Component) {
@@ -9,6 +11,14 @@ FACILITY_REGISTER(Light, Component) {
     d.Field("range", &Light::range);
     d.Field("spotAngle", &Light::spotAngle);
     d.Field("enabled", &Light::enabled);
+}
+
+void Light::OnActivate() {
+    RenderList::Join(*this, RenderList::Lights);
+}
+
+void Light::OnDeactivate() {
+    RenderList::Leave(*this, RenderList::Lights);
 }
 
 } // namespace eng

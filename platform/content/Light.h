@@ -17,6 +17,10 @@ class Light : public Component {
     float range = 10;     // metres; point and spot lights reach no further
     float spotAngle = 45; // degrees, full width of a spot light's cone
     bool enabled = true;  // false: gives no light; the object stays active
+
+    // Joins and leaves the world's render list.
+    void OnActivate() override;
+    void OnDeactivate() override;
 };
 
 } // namespace eng

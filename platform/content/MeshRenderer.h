@@ -21,6 +21,10 @@ class MeshRenderer : public Component {
     void SetMaterial(MaterialPtr m) { material = std::move(m); }
     // The material drawn with.
     const Material& GetMaterial() const { return material ? *material : Material::Default(); }
+
+    // Joins and leaves the world's render list.
+    void OnActivate() override;
+    void OnDeactivate() override;
 };
 
 } // namespace eng

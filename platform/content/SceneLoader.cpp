@@ -132,6 +132,7 @@ void SceneLoader::Fail(Pending& p) {
         Log::Error(e.Text());
     Log::ErrorF("scene \"", h.SceneName(), "\" not loaded: ", h.errors_.size(), " error(s) in ", p.file);
     h.state_ = SceneLoad::State::Failed;
+    failures_.push_back({h.SceneName(), h.errors_});
     p.builder.reset();
     if (p.scene) Discard(std::move(p.scene));
 }

@@ -44,6 +44,12 @@ class SceneLoader : public System {
     int ObjectsPerFrame() const { return objectsPerFrame_; }
     // Background loads not yet activated or failed.
     int PendingCount() const { return static_cast<int>(loads_.size()); }
+    // Every load that failed, oldest first: the scene and the errors that failed it.
+    struct Failure {
+        std::string scene;
+        std::vector<ContentError> errors;
+    };
+    const std::vector<Failure>& Failures() const { return failures_; }
 
     AssetCache& Assets() { return assets_; }
     World& GetWorld() { return world_; }
@@ -67,6 +73,7 @@ class SceneLoader : public System {
     AssetCache& assets_;
     int objectsPerFrame_ = 256;
     std::vector<std::unique_ptr<Pending>> loads_;
+    std::vector<Failure> failures_;
     std::vector<std::unique_ptr<Scene>> graveyard_; // scenes whose objects are marked for destruction
 };
 

@@ -14,6 +14,10 @@ class SpriteRenderer : public Component {
     vec4 color{1};
     vec2 size{1, 1};
     bool enabled = true;
+
+    // Joins and leaves the world's render list.
+    void OnActivate() override;
+    void OnDeactivate() override;
 };
 
 } // namespace eng

@@ -1,12 +1,14 @@
 #include "platform/device/Batch2D.h"
 
 #include <cstddef>
+#include <string>
+
+#include "platform/device/Glsl.h"
 
 namespace eng {
 
 namespace {
-const char* kVertex = R"(#version 330 core
-layout(location = 0) in vec2 aPos;
+const char* kVertex = R"(layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 uniform vec2 uScreen;
@@ -18,16 +20,14 @@ void main() {
     gl_Position = vec4(aPos.x / uScreen.x * 2.0 - 1.0, 1.0 - aPos.y / uScreen.y * 2.0, 0.0, 1.0);
 }
 )";
-const char* kPlain = R"(#version 330 core
-in vec2 vUv;
+const char* kPlain = R"(in vec2 vUv;
 in vec4 vColor;
 out vec4 outColor;
 void main() {
     outColor = vColor;
 }
 )";
-const char* kImage = R"(#version 330 core
-in vec2 vUv;
+const char* kImage = R"(in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTexture;
 out vec4 outColor;
@@ -35,8 +35,7 @@ void main() {
     outColor = texture(uTexture, vUv) * vColor;
 }
 )";
-const char* kField = R"(#version 330 core
-in vec2 vUv;
+const char* kField = R"(in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTexture;
 out vec4 outColor;
@@ -52,8 +51,11 @@ void main() {
 Batch2D::Batch2D() {
     // A program per kind rather than a branch per pixel: software GL pays for both sides of a branch,
     // and most panels are plain colour that needs no texture read at all.
-    if (!plain_.Build("ui plain", kVertex, kPlain) || !image_.Build("ui image", kVertex, kImage) ||
-        !field_.Build("ui text", kVertex, kField))
+    const std::string vertex = std::string(kGlslPreamble) + kVertex;
+    auto build = [&](GlProgram& p, const char* name, const char* fragment) {
+        return p.Build(name, vertex.c_str(), (std::string(kGlslPreamble) + fragment).c_str());
+    };
+    if (!build(plain_, "ui plain", kPlain) || !build(image_, "ui image", kImage) || !build(field_, "ui text", kField))
         return;
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);

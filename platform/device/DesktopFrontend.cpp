@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 
 #include "platform/content/AssetCache.h"
 #include "platform/device/DeviceInput.h"
@@ -16,6 +17,7 @@
 #include "platform/device/MixerOutput.h"
 #include "platform/device/SceneRenderer.h"
 #include "platform/device/TextureCache.h"
+#include "platform/services/AppFocus.h"
 #include "platform/device/UiRenderer.h"
 #include "platform/media/UiSystem.h"
 #include "platform/physics/Camera.h"
@@ -76,10 +78,16 @@ bool DesktopFrontend::Open(const WindowOptions& options, std::string* error) {
     const std::string& gl = window_.RendererName();
     software_ = gl.find("llvmpipe") != std::string::npos || gl.find("softpipe") != std::string::npos ||
                 gl.find("SwiftShader") != std::string::npos;
-    fixedScale_ = std::clamp(options.renderScale, 0.0f, 1.0f);
+    // FACILITY_RENDER_SCALE fixes the scale when the options leave it open (screenshots, benchmarks).
+    float scale = options.renderScale;
+    if (const char* env = std::getenv("FACILITY_RENDER_SCALE"); env && scale == 0) scale = std::strtof(env, nullptr);
+    fixedScale_ = std::clamp(scale, 0.0f, 1.0f);
     scale_ = fixedScale_ > 0 ? std::max(fixedScale_, 0.1f) : 1.0f;
     drawAverage_ = 0;
     settle_ = 30;
+    spikes_ = 0;
+    shrunkFrom_ = 0;
+    holdoff_ = 0;
     return true;
 }
 
@@ -107,11 +115,16 @@ bool DesktopFrontend::PollEvents() {
             continue;
         }
         if (e.type == SDL_WINDOWEVENT) {
-            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+            // Focus is the desktop's background and foreground.
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && focused_) {
                 focused_ = false;
                 input_->Release(lastWorld_, window_);
+                if (lastWorld_) AppFocusChanged(*lastWorld_, false);
             }
-            if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) focused_ = true;
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && !focused_) {
+                focused_ = true;
+                if (lastWorld_) AppFocusChanged(*lastWorld_, true);
+            }
             continue;
         }
         if (e.type == SDL_KEYDOWN && !e.key.repeat) {
@@ -159,12 +172,15 @@ bool DesktopFrontend::RunFrame(World& world) {
     // Software GL draws while it is waited for: finish here so the draw time is the real cost.
     if (adapt) glFinish();
     auto drawEnd = WallClock::now();
-    if (adapt) AdaptScale(Ms(tickEnd, drawEnd));
+    // A frame that baked light is a one-off, not the view's cost.
+    if (adapt && scene_->Stats().bakedNow == 0) AdaptScale(Ms(tickEnd, drawEnd));
     window_.Swap();
     times_.tickMs = Ms(tickStart, tickEnd);
     times_.drawMs = Ms(tickEnd, drawEnd);
     times_.frameMs = Ms(start, WallClock::now());
     times_.meshes = scene_->Stats().meshes;
+    times_.baked = scene_->Stats().baked;
+    times_.triangles = scene_->Stats().triangles;
     times_.lights = scene_->Stats().lights;
     times_.uiPixels = ui_->ImagePixels();
     times_.scale = scale_;
@@ -197,24 +213,46 @@ void DesktopFrontend::Draw(World& world, bool newOverlay) {
 void DesktopFrontend::AdaptScale(float drawMs) {
     // Drawing should leave room in a 60 Hz frame for the game and the swap. The view shrinks in steps
     // while it takes longer and grows back when it is well within; each change settles before the next.
-    // The floor: the dark, flat-shaded rooms still read at 0.4 under the sharp UI, where a busy
-    // chapter first holds 60 fps on two cores of software GL.
-    constexpr float kSlow = 11, kFast = 6, kStep = 0.85f, kMin = 0.4f;
-    // A frame that compiles a shader counts no more than three budgets.
+    // The floor: the dark rooms still read at 0.4 under the sharp UI.
+    // Growing by a step costs about its share of pixels more, so the view grows back only while that
+    // would still be within the budget.
+    constexpr float kSlow = 13, kStep = 0.85f, kFast = kSlow * kStep * kStep * 0.9f, kMin = 0.4f;
+    // A lone frame far over the budget compiled a shader or loaded something: not the view's cost.
+    // Three in a row are.
+    if (drawMs > 3 * kSlow && ++spikes_ < 3) return;
+    if (drawMs <= 3 * kSlow) spikes_ = 0;
     drawMs = std::min(drawMs, 3 * kSlow);
     drawAverage_ = drawAverage_ == 0 ? drawMs : drawAverage_ * 0.9f + drawMs * 0.1f;
     if (settle_ > 0) {
         --settle_;
         return;
     }
+    if (holdoff_ > 0) --holdoff_;
+    // A smaller view that is not much faster means the time goes elsewhere (the machine is busy, the
+    // game's work): the pixels come back and stay for a while.
+    if (shrunkFrom_ > 0) {
+        float before = shrunkFrom_;
+        shrunkFrom_ = 0;
+        if (drawAverage_ > before * 0.85f) {
+            scale_ = unshrunk_;
+            settle_ = 10;
+            holdoff_ = 600;
+            drawAverage_ = 0;
+            return;
+        }
+    }
     float next = scale_;
     // Far over the budget, one step by the pixels' share (a chapter opening after the menu reaches
     // its scale in a few frames, not seconds of slow ones).
-    if (drawAverage_ > kSlow && scale_ > kMin)
+    if (drawAverage_ > kSlow && scale_ > kMin && holdoff_ == 0)
         next = std::max(kMin, scale_ * std::min(kStep, std::sqrt(kSlow / drawAverage_)));
     if (drawAverage_ < kFast && scale_ < 1) next = std::min(1.0f, scale_ / kStep);
     if (next != scale_) {
-        settle_ = next < scale_ ? 10 : 60;
+        if (next < scale_) {
+            shrunkFrom_ = drawAverage_;
+            unshrunk_ = scale_;
+        }
+        settle_ = next < scale_ ? 20 : 60;
         scale_ = next;
         drawAverage_ = 0;
     }

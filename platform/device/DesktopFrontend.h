@@ -32,6 +32,8 @@ struct FrameTimes {
     float tickMs = 0;  // the world's frame
     float drawMs = 0;  // building and submitting the picture
     int meshes = 0;    // meshes drawn (after culling)
+    int baked = 0;     // of those, with their light baked
+    int triangles = 0;
     float scale = 1;   // the 3D view's size as a fraction of the window's
     int lights = 0;    // lights considered
     double uiPixels = 0; // pixels covered by UI images, overlaps counted again
@@ -68,6 +70,7 @@ class DesktopFrontend {
     Window& GetWindow() { return window_; }
     DeviceInput& Input() { return *input_; }
     Inspector& GetInspector() { return *inspector_; }
+    SceneRenderer& Scene() { return *scene_; }
     const FrameTimes& Times() const { return times_; }
     // Blocks until the GL has finished the frame (honest frame times under software GL).
     void Finish();
@@ -95,6 +98,10 @@ class DesktopFrontend {
     float scale_ = 1;        // the 3D view's size now
     float drawAverage_ = 0;  // ms, smoothed
     int settle_ = 0;         // frames before the next change of scale
+    int spikes_ = 0;         // frames in a row far over the budget
+    float shrunkFrom_ = 0;   // the draw time before the last shrink, until it is judged
+    float unshrunk_ = 1;     // the scale before it
+    int holdoff_ = 0;        // frames before the view may shrink again
     FrameTimes times_;
 };
 

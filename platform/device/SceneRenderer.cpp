@@ -1,6 +1,7 @@
 #include "platform/device/SceneRenderer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstddef>
 #include <string>
@@ -9,10 +10,12 @@
 
 #include "platform/content/Light.h"
 #include "platform/content/MeshRenderer.h"
+#include "platform/content/RenderList.h"
 #include "platform/content/RenderSettings.h"
 #include "platform/content/SpriteRenderer.h"
 #include "platform/device/Gl.h"
 #include "platform/device/Primitives.h"
+#include "platform/device/SceneShaders.h"
 #include "platform/device/TextLayout.h"
 #include "platform/media/Text3D.h"
 #include "platform/physics/Camera.h"
@@ -21,126 +24,6 @@
 namespace eng {
 
 namespace {
-const char* kLitVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec2 aUv;
-uniform mat4 uModel;
-uniform mat4 uViewProj;
-uniform mat3 uNormalMatrix;
-out vec3 vWorld;
-out vec3 vNormal;
-out vec2 vUv;
-void main() {
-    vec4 w = uModel * vec4(aPos, 1.0);
-    vWorld = w.xyz;
-    vNormal = uNormalMatrix * aNormal;
-    vUv = aUv;
-    gl_Position = uViewProj * w;
-}
-)";
-
-// Shared by both programs: fog and the way from linear light back to the screen.
-// Fog as one formula for every mode, clamp(d a + b) exp2(-d k) (see FogUniforms): software GL
-// would run every mode's branch on every pixel.
-#define FACILITY_FOG_GLSL                                                                                    \
-    "uniform vec3 uEye;\n"                                                                                   \
-    "uniform vec3 uFogColor;\n"                                                                              \
-    "uniform vec3 uFog;\n"                                                                                   \
-    "vec3 Fog(vec3 c, vec3 world) {\n"                                                                       \
-    "    float d = length(uEye - world);\n"                                                                  \
-    "    float f = clamp(d * uFog.x + uFog.y, 0.0, 1.0) * exp2(-d * uFog.z);\n"                             \
-    "    return mix(uFogColor, c, f);\n"                                                                     \
-    "}\n"                                                                                                    \
-    "vec3 ToLinear(vec3 c) { return c * c; }\n"                                                            \
-    "vec3 ToScreen(vec3 c) { return sqrt(max(c, vec3(0.0))); }\n"
-
-// The lit fragment program for exactly `lights` lights. Software GL runs both sides of every branch,
-// so a light count chosen at run time would cost the most lights everywhere; a program per count
-// costs only what a mesh uses.
-std::string LitFragment(bool textured, int lights) {
-    std::string n = std::to_string(std::max(lights, 1));
-    std::string s = "#version 330 core\n#define LIGHTS " + std::to_string(lights) + "\n";
-    if (textured) s += "#define TEXTURED\n";
-    s += "in vec3 vWorld;\n"
-         "in vec3 vNormal;\n"
-         "in vec2 vUv;\n"
-         "uniform vec4 uColor;\n"
-         "uniform vec3 uEmissive;\n"
-         "uniform sampler2D uTexture;\n"
-         "uniform vec3 uAmbient;\n"
-         "uniform vec4 uLightPos[" + n + "];\n"
-         "uniform vec4 uLightColor[" + n + "];\n"
-         "uniform vec4 uLightDir[" + n + "];\n"
-         "out vec4 outColor;\n" FACILITY_FOG_GLSL R"(
-// pos: xyz and 1 for a lamp there, or the way to the light and 0 for a directional one.
-// col: rgb, w 1 / range^2 (0 reaches everywhere). dir: a spot's axis, w the cosine of its cone's
-// half angle (-2 for no cone). One path for every kind: software GL would run every branch.
-void AddLight(vec4 pos, vec4 col, vec4 dir, vec3 n, inout vec3 diffuse) {
-    vec3 d = pos.xyz - vWorld * pos.w;
-    float dist2 = max(dot(d, d), 1e-8);
-    float inv = inversesqrt(dist2);
-    // A pool of light: bright near the lamp, gone at its range.
-    float x2 = dist2 * col.w;
-    float w = clamp(1.0 - x2 * x2, 0.0, 1.0);
-    float att = w * w / (1.0 + 9.0 * x2);
-    att *= smoothstep(dir.w, dir.w * 0.7 + 0.3, -dot(d, dir.xyz) * inv);
-    diffuse += col.rgb * (max(dot(n, d), 0.0) * inv * att);
-}
-void main() {
-    vec4 base = uColor;
-#ifdef TEXTURED
-    vec4 t = texture(uTexture, vUv);
-    base *= vec4(ToLinear(t.rgb), t.a);
-#endif
-    vec3 diffuse = uAmbient;
-#if LIGHTS > 0
-    vec3 n = normalize(vNormal);
-    if (!gl_FrontFacing) n = -n;
-    for (int i = 0; i < LIGHTS; ++i) AddLight(uLightPos[i], uLightColor[i], uLightDir[i], n, diffuse);
-#endif
-    vec3 c = base.rgb * diffuse + uEmissive;
-    outColor = vec4(ToScreen(Fog(c, vWorld)), base.a);
-}
-)";
-    return s;
-}
-
-const char* kFlatVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec2 aUv;
-uniform mat4 uViewProj;
-out vec3 vWorld;
-out vec2 vUv;
-void main() {
-    vWorld = aPos;
-    vUv = aUv;
-    gl_Position = uViewProj * vec4(aPos, 1.0);
-}
-)";
-
-const char* kFlatFragment = "#version 330 core\n"
-                            "in vec3 vWorld;\n"
-                            "in vec2 vUv;\n"
-                            "uniform vec4 uColor;\n"
-                            "uniform sampler2D uTexture;\n"
-                            "uniform int uField;\n"
-                            "out vec4 outColor;\n" FACILITY_FOG_GLSL R"(
-void main() {
-    vec4 c = uColor;
-    if (uField == 1) {
-        float d = texture(uTexture, vUv).r;
-        float w = max(fwidth(d) * 0.75, 1e-4);
-        c.a *= smoothstep(0.5 - w, 0.5 + w, d);
-    } else {
-        vec4 t = texture(uTexture, vUv);
-        c *= vec4(ToLinear(t.rgb), t.a);
-    }
-    if (c.a <= 0.004) discard;
-    outColor = vec4(ToScreen(Fog(c.rgb, vWorld)), c.a);
-}
-)";
-
 // Gamma 2 rather than the exact sRGB curve: a square and a square root are what software GL can
 // afford per pixel, and the shaders use the same pair.
 vec3 Linear(const vec4& c) {
@@ -208,15 +91,20 @@ int SceneRenderer::Detail(MeshPrimitive primitive, const glm::mat4& model, float
 
 SceneRenderer::SceneRenderer(TextureCache& textures, FontAtlases& fonts)
     : textures_(textures), fonts_(fonts) {
+    std::string litVertex = shaders::LitVertex();
     for (int t = 0; t < 2; ++t)
         for (int n = 0; n <= kMaxLights; ++n)
-            lit_[t][n].Build("lit " + std::to_string(n) + (t ? " textured" : ""), kLitVertex,
-                             LitFragment(t == 1, n).c_str());
-    flat_.Build("flat", kFlatVertex, kFlatFragment);
+            lit_[t][n].Build("lit " + std::to_string(n) + (t ? " textured" : ""), litVertex.c_str(),
+                             shaders::LitFragment(t == 1, n).c_str());
+    for (int n = 0; n <= kMaxLights; ++n)
+        baked_[n].Build("baked " + std::to_string(n), shaders::BakedVertex(n).c_str(),
+                        shaders::BakedFragment(n).c_str());
+    flat_.Build("flat", shaders::FlatVertex().c_str(), shaders::FlatFragment().c_str());
     Upload();
 }
 
 SceneRenderer::~SceneRenderer() {
+    Forget();
     for (auto& details : meshes_)
         for (GpuMesh& m : details) {
             glDeleteBuffers(1, &m.vbo);
@@ -315,32 +203,33 @@ float SceneRenderer::BoxDistance(const vec3& p, const vec3& centre, const glm::m
     return Distance(MakeLightBox(centre, axes, radius), p);
 }
 
-int SceneRenderer::PickLights(const vec3& centre, const glm::mat3& axes, float radius) {
+int SceneRenderer::PickLights(const LightBox& box, const std::vector<const LightData*>& from) {
     struct Pick {
         const LightData* light;
         float score;
     };
     Pick picks[kSceneLights];
     int n = 0;
-    const LightBox box = MakeLightBox(centre, axes, radius);
-    for (const LightData& l : lights_) {
+    for (const LightData* l : from) {
         float score;
-        if (l.position.w > 1.5f) {
+        if (l->position.w > 1.5f) {
             score = 1e9f; // directional lights reach everything
         } else {
-            float d = Distance(box, vec3(l.position));
-            if (d >= l.color.w) continue;
-            float x = d / l.color.w;
-            score = glm::dot(vec3(l.color), vec3(0.3f, 0.59f, 0.11f)) / (1 + 9 * x * x);
+            float d = Distance(box, vec3(l->position));
+            if (d >= l->color.w) continue;
+            float x = d / l->color.w;
+            score = glm::dot(vec3(l->color), vec3(0.3f, 0.59f, 0.11f)) / (1 + 9 * x * x);
         }
-        if (n < kSceneLights) picks[n++] = {&l, score};
+        if (n < kSceneLights) picks[n++] = {l, score};
     }
     int count = std::min(n, kMaxLights);
     std::partial_sort(picks, picks + count, picks + n,
                       [](const Pick& a, const Pick& b) { return a.score > b.score; });
-    for (int i = 0; i < count; ++i)
-        for (int k = 0; k < 3; ++k)
-            picked_[k][i] = picks[i].light->gpu[k];
+    for (int i = 0; i < count; ++i) {
+        picked_[0][i] = picks[i].light->gpu.pos;
+        picked_[1][i] = picks[i].light->gpu.col;
+        picked_[2][i] = picks[i].light->gpu.dir;
+    }
     return count;
 }
 
@@ -391,132 +280,364 @@ void SceneRenderer::Draw(World& world, const glm::ivec2& pixels, float scale) {
     glViewport(0, 0, pixels.x, pixels.y);
 }
 
-void SceneRenderer::DrawView(World& world, Camera& view, const glm::ivec2& pixels,
-                             const RenderSettings* settings) {
-    Camera* camera = &view;
-    stats_.camera = true;
-    stats_.size = pixels;
-    float aspect = float(pixels.x) / float(std::max(pixels.y, 1));
-    glm::mat4 viewProj = camera->ProjectionMatrix(aspect) * camera->ViewMatrix();
-    vec3 eye = camera->GetTransform().Position();
-    Frustum frustum(viewProj);
-    // Pixels a unit at distance 1 spans on the view.
-    float pixelsPerUnit = camera->ProjectionMatrix(aspect)[1][1] * float(pixels.y) * 0.5f;
+// Frames a mesh or light must keep still before it is baked, after `changes` changes that undid its
+// bake: the first time kSettleFrames, after that ten seconds and twice as long each time (a
+// flickering lamp or a door that keeps moving mostly stays out rather than baking a room again and
+// again).
+static int Settle(int changes) {
+    return changes == 0 ? SceneRenderer::kSettleFrames : 600 << std::min(changes - 1, 5);
+}
 
-    // Lights: directional ones first, then the point and spot lights nearest the camera.
+struct SceneRenderer::Item {
+    MeshRenderer* renderer;
+    const MeshTrack::Form* form; // the baked form, or null to light it at each pixel
+    const BakedPiece* piece;     // of the form
+    glm::mat4 model;
+    LightBox box;
+    float distance;
+    int detail = 0;
+};
+
+void SceneRenderer::SetBaking(bool on) {
+    if (on == baking_) return;
+    baking_ = on;
+    Forget();
+}
+
+void SceneRenderer::FreeBake(MeshTrack& t) {
+    for (MeshTrack::Form& f : t.forms) {
+        if (f.vbo) glDeleteBuffers(1, &f.vbo);
+        if (f.ibo) glDeleteBuffers(1, &f.ibo);
+        if (f.vao) glDeleteVertexArrays(1, &f.vao);
+        f = MeshTrack::Form{};
+    }
+}
+
+void SceneRenderer::Forget() {
+    for (auto& [r, t] : meshTracks_)
+        FreeBake(t);
+    meshTracks_.clear();
+    lightTracks_.clear();
+    firstFrame_ = true;
+}
+
+void SceneRenderer::BakeMesh(MeshTrack& t, int detail, const Material& m, const vec3& ambient) {
+    std::vector<ShaderLight> reaching;
+    for (const LightData* l : bakedLights_)
+        if (l->position.w > 1.5f || Distance(t.box, vec3(l->position)) < l->color.w) reaching.push_back(l->gpu);
+    BakedMesh baked = Bake(t.mesh, t.model, ambient, reaching, Linear(m.color),
+                           Linear(m.emissive) * std::max(m.emissiveStrength, 0.0f), kDetailSegments[size_t(detail)]);
+    MeshTrack::Form& f = t.forms[size_t(detail)];
+    if (!f.vao) {
+        glGenVertexArrays(1, &f.vao);
+        glGenBuffers(1, &f.vbo);
+        glGenBuffers(1, &f.ibo);
+        glBindVertexArray(f.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, f.vbo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, f.ibo);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(BakedVertex),
+                              (void*)offsetof(BakedVertex, position));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(BakedVertex), (void*)offsetof(BakedVertex, normal));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, sizeof(BakedVertex), (void*)offsetof(BakedVertex, light));
+    } else {
+        glBindVertexArray(f.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, f.vbo);
+    }
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(baked.vertices.size() * sizeof(BakedVertex)), baked.vertices.data(),
+                 GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(baked.indices.size() * sizeof(uint32_t)),
+                 baked.indices.data(), GL_STATIC_DRAW);
+    glBindVertexArray(0);
+    f.pieces = std::move(baked.pieces);
+    ++stats_.bakedNow;
+}
+
+void SceneRenderer::CollectLights(World& world, const vec3& eye) {
     lights_.clear();
-    for (Light* l : world.FindObjectsOfType<Light>()) {
+    for (Component* c : list_->Items(RenderList::Lights)) {
+        auto* l = static_cast<Light*>(c);
         if (!l->enabled || l->intensity <= 0 || !l->IsActive()) continue;
         const Transform& t = l->GetTransform();
         LightData d;
+        d.source = l;
         float type = l->type == LightType::Point ? 0.0f : l->type == LightType::Spot ? 1.0f : 2.0f;
         d.position = vec4(t.Position(), type);
         d.color = vec4(Linear(l->color) * l->intensity, std::max(l->range, 0.01f));
-        d.direction = vec4(t.Forward(), std::cos(std::clamp(l->spotAngle, 1.0f, 179.0f) * 0.5f * kDeg2Rad));
+        vec3 forward = t.Forward();
         d.weight = type > 1.5f ? -1e9f : glm::length(vec3(d.position) - eye) - d.color.w;
         // The shader's form (see AddLight).
-        d.gpu[0] = type > 1.5f ? vec4(-vec3(d.direction), 0) : vec4(t.Position(), 1);
-        d.gpu[1] = vec4(vec3(d.color), type > 1.5f ? 0.0f : 1 / (d.color.w * d.color.w));
-        d.gpu[2] = vec4(vec3(d.direction), type == 1.0f ? d.direction.w : -2.0f);
+        d.gpu.pos = type > 1.5f ? vec4(-forward, 0) : vec4(t.Position(), 1);
+        d.gpu.col = vec4(vec3(d.color), type > 1.5f ? 0.0f : 1 / (d.color.w * d.color.w));
+        d.gpu.dir = vec4(forward, type == 1.0f ? std::cos(std::clamp(l->spotAngle, 1.0f, 179.0f) * 0.5f * kDeg2Rad)
+                                               : -2.0f);
         lights_.push_back(d);
     }
     std::sort(lights_.begin(), lights_.end(),
               [](const LightData& a, const LightData& b) { return a.weight < b.weight; });
-    if (lights_.size() > size_t(kSceneLights)) lights_.resize(size_t(kSceneLights));
-    stats_.lights = int(lights_.size());
 
-    struct Item {
-        MeshRenderer* renderer;
-        glm::mat4 model;
-        glm::mat3 axes; // half extents of its box
-        vec3 centre;
-        float radius;
-        float distance;
-        int detail = 0;
+    // A light that went into or out of the bake: the baked meshes it reaches (or reached) are baked
+    // again when next drawn.
+    auto touch = [&](const vec4& position, const vec4& color) {
+        for (auto& [r, t] : meshTracks_)
+            if (t.Baked() && (position.w > 1.5f || Distance(t.box, vec3(position)) < color.w)) t.dirty = true;
     };
-    std::vector<Item> opaque, transparent;
-    for (MeshRenderer* r : world.FindObjectsOfType<MeshRenderer>()) {
+    ++frame_;
+    for (LightData& d : lights_) {
+        auto [it, fresh] = lightTracks_.try_emplace(d.source);
+        LightTrack& t = it->second;
+        if (fresh) {
+            t.baked = baking_ && firstFrame_;
+            t.still = 0;
+            if (t.baked) touch(d.position, d.color);
+        } else if (t.gpu != d.gpu || t.seen + 1 != frame_) { // changed, or back after a while off
+            if (t.baked) {
+                touch(t.position, t.color);
+                t.baked = false;
+                ++t.changes;
+            }
+            t.still = 0;
+        } else if (++t.still >= Settle(t.changes) && !t.baked && baking_) {
+            t.baked = true;
+            touch(d.position, d.color);
+        }
+        t.gpu = d.gpu;
+        t.position = d.position;
+        t.color = d.color;
+        t.seen = frame_;
+        d.baked = t.baked;
+    }
+    // Gone or switched off: out of the bake, remembered a while in case it comes back (a flicker).
+    for (auto it = lightTracks_.begin(); it != lightTracks_.end();) {
+        LightTrack& t = it->second;
+        if (t.seen != frame_ && t.baked) {
+            touch(t.position, t.color);
+            t.baked = false;
+            ++t.changes;
+        }
+        if (frame_ - t.seen > 600)
+            it = lightTracks_.erase(it);
+        else
+            ++it;
+    }
+    nearLights_.clear();
+    movingLights_.clear();
+    bakedLights_.clear();
+    for (const LightData& d : lights_) {
+        if (nearLights_.size() < size_t(kSceneLights)) nearLights_.push_back(&d);
+        (d.baked ? bakedLights_ : movingLights_).push_back(&d);
+    }
+    stats_.lights = int(nearLights_.size());
+}
+
+void SceneRenderer::CollectMeshes(World& world, const glm::mat4& viewProj, const vec3& eye, float pixelsPerUnit,
+                                  const RenderSettings* settings) {
+    Frustum frustum(viewProj);
+    // Wholly past the fog's end a mesh is the fog's colour; left out, the background shows instead,
+    // which the levels keep within a few steps of it.
+    float fogEnd = 1e30f;
+    if (settings && glm::all(glm::lessThanEqual(glm::abs(vec3(settings->fogColor) - vec3(settings->backgroundColor)),
+                                                vec3(8.5f / 255)))) {
+        if (settings->fogMode == FogMode::Linear && settings->fogEnd > settings->fogStart)
+            fogEnd = settings->fogEnd;
+        else if (settings->fogMode == FogMode::Exponential && settings->fogDensity > 0)
+            fogEnd = std::log(512.0f) / settings->fogDensity; // under half a step of 8-bit colour left
+    }
+    opaque_.clear();
+    transparent_.clear();
+    for (Component* c : list_->Items(RenderList::Meshes)) {
+        auto* r = static_cast<MeshRenderer*>(c);
         if (!r->enabled || !r->IsActive()) continue;
+        const Material& m = r->GetMaterial();
         const GpuMesh& mesh = meshes_[size_t(r->mesh)][0];
-        const glm::mat4& model = r->GetTransform().LocalToWorld();
-        vec3 centre = vec3(model[3]);
-        float radius = mesh.radius * MaxScale(model);
-        if (!frustum.Sees(centre, radius)) {
+        const Transform& transform = r->GetTransform();
+        const glm::mat4& model = transform.LocalToWorld();
+
+        auto [it, fresh] = meshTracks_.try_emplace(r);
+        MeshTrack& t = it->second;
+        uint64_t version = transform.Version();
+        bool moved = !fresh && (version != t.version || t.material != &m || t.mesh != r->mesh) &&
+                     (t.model != model || t.material != &m || t.mesh != r->mesh);
+        if (fresh || moved) {
+            if (moved && t.Baked()) ++t.changes;
+            if (moved) FreeBake(t);
+            t.model = model;
+            t.material = &m;
+            t.mesh = r->mesh;
+            t.still = fresh && firstFrame_ ? kSettleFrames : 0;
+            t.dirty = true;
+            glm::mat3 axes(model);
+            for (int i = 0; i < 3; ++i)
+                axes[i] *= mesh.half[i];
+            t.box = MakeLightBox(vec3(model[3]), axes, mesh.radius * MaxScale(model));
+        } else if (t.still < Settle(t.changes)) {
+            ++t.still;
+        }
+        t.version = version;
+        t.seen = frame_;
+
+        if (m.color.a <= 0) continue;
+        const LightBox& box = t.box;
+        float distance = std::max(0.0f, glm::length(box.centre - eye) - box.radius);
+        if (!frustum.Sees(box.centre, box.radius) || distance > fogEnd) {
             ++stats_.culled;
             continue;
         }
-        const Material& m = r->GetMaterial();
-        if (m.color.a <= 0) continue;
-        glm::mat3 axes(model);
-        for (int i = 0; i < 3; ++i)
-            axes[i] *= mesh.half[i];
-        Item item{r, model, axes, centre, radius, glm::length(centre - eye)};
-        item.distance = std::max(0.0f, item.distance - radius);
-        item.detail = Detail(r->mesh, model, item.distance, pixelsPerUnit);
+        int detail = Detail(r->mesh, model, distance, pixelsPerUnit);
         bool seeThrough = m.color.a < 1 || (!m.texture.empty() && !textures_.Get(m.texture).opaque);
-        (seeThrough ? transparent : opaque).push_back(item);
+        auto& list = seeThrough ? transparent_ : opaque_;
+        bool bake = baking_ && t.still >= Settle(t.changes) && m.texture.empty();
+        if (!bake) {
+            list.push_back({r, nullptr, nullptr, model, box, distance, detail});
+            continue;
+        }
+        if (t.dirty) {
+            FreeBake(t);
+            t.dirty = false;
+        }
+        MeshTrack::Form& form = t.forms[size_t(detail)];
+        if (form.pieces.empty()) {
+            auto start = std::chrono::steady_clock::now();
+            BakeMesh(t, detail, m, ambient_);
+            stats_.bakeMs += std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - start).count();
+        }
+        for (const BakedPiece& piece : form.pieces) {
+            float d = std::max(0.0f, glm::length(piece.centre - eye) - piece.radius);
+            if (form.pieces.size() > 1 && (!frustum.Sees(piece.centre, piece.radius) || d > fogEnd)) continue;
+            list.push_back({r, &form, &piece, model, MakeLightBox(piece.centre, glm::mat3(0), piece.radius), d, detail});
+        }
     }
-    std::sort(opaque.begin(), opaque.end(),
-              [](const Item& a, const Item& b) { return a.distance < b.distance; });
-    std::sort(transparent.begin(), transparent.end(),
+    // Renderers gone for a while: their tracks go too.
+    for (auto it = meshTracks_.begin(); it != meshTracks_.end();) {
+        if (frame_ - it->second.seen > 120) {
+            FreeBake(it->second);
+            it = meshTracks_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    std::sort(opaque_.begin(), opaque_.end(), [](const Item& a, const Item& b) { return a.distance < b.distance; });
+    std::sort(transparent_.begin(), transparent_.end(),
               [](const Item& a, const Item& b) { return a.distance > b.distance; });
+}
 
+void SceneRenderer::DrawMeshes(const glm::mat4& viewProj, const vec3& eye, const RenderSettings* settings) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     // The view matrix mirrors the left-handed world into GL's right-handed eye space, so triangles
     // wound counter-clockwise about their outward normal arrive clockwise.
     glFrontFace(GL_CW);
     glCullFace(GL_BACK);
-    vec3 ambient = settings ? Linear(settings->ambientColor) : Linear(vec4(0.06f, 0.06f, 0.08f, 1));
     // Each program gets the frame's uniforms the first time a mesh of this frame uses it.
-    bool prepared[2][kMaxLights + 1] = {};
+    bool prepared[3][kMaxLights + 1] = {};
     glActiveTexture(GL_TEXTURE0);
     GlProgram* current = nullptr;
     auto drawMesh = [&](const Item& it) {
         const Material& m = it.renderer->GetMaterial();
-        const GpuMesh& mesh = meshes_[size_t(it.renderer->mesh)][size_t(it.detail)];
-        // Planes are walls and floors seen from either side; closed shapes show only their outside.
-        if (it.renderer->mesh == MeshPrimitive::Plane)
+        bool baked = it.form != nullptr;
+        // Planes are walls and floors seen from either side (a baked one has both); closed shapes
+        // show only their outside.
+        if (it.renderer->mesh == MeshPrimitive::Plane && !baked)
             glDisable(GL_CULL_FACE);
         else
             glEnable(GL_CULL_FACE);
         int textured = m.texture.empty() ? 0 : 1;
-        int lights = PickLights(it.centre, it.axes, it.radius);
-        GlProgram& p = lit_[textured][lights];
+        int kind = baked ? 2 : textured;
+        int lights = PickLights(it.box, baked ? movingLights_ : nearLights_);
+        GlProgram& p = baked ? baked_[lights] : lit_[textured][lights];
         if (&p != current) {
             p.Use();
             current = &p;
         }
-        if (!prepared[textured][lights]) {
-            prepared[textured][lights] = true;
+        if (!prepared[kind][lights]) {
+            prepared[kind][lights] = true;
             p.Set("uViewProj", viewProj);
-            p.Set("uAmbient", ambient);
+            p.Set("uAmbient", ambient_);
             FogUniforms(p, settings, eye);
         }
-        p.Set("uModel", it.model);
-        glUniformMatrix3fv(p.Uniform("uNormalMatrix"), 1, GL_FALSE,
-                           &glm::inverseTranspose(glm::mat3(it.model))[0][0]);
         p.Set("uColor", vec4(Linear(m.color), m.color.a));
         p.Set("uEmissive", Linear(m.emissive) * std::max(m.emissiveStrength, 0.0f));
-        if (textured) glBindTexture(GL_TEXTURE_2D, textures_.Get(m.texture).id);
         if (lights) {
             glUniform4fv(p.Uniform("uLightPos"), lights, &picked_[0][0].x);
             glUniform4fv(p.Uniform("uLightColor"), lights, &picked_[1][0].x);
             glUniform4fv(p.Uniform("uLightDir"), lights, &picked_[2][0].x);
         }
-        glBindVertexArray(mesh.vao);
-        glDrawElements(GL_TRIANGLES, mesh.count, GL_UNSIGNED_INT, nullptr);
+        if (baked) {
+            glBindVertexArray(it.form->vao);
+            glDrawElements(GL_TRIANGLES, GLsizei(it.piece->count), GL_UNSIGNED_INT,
+                           (void*)(uintptr_t(it.piece->first) * sizeof(uint32_t)));
+            stats_.triangles += int(it.piece->count / 3);
+            ++stats_.baked;
+        } else {
+            const GpuMesh& mesh = meshes_[size_t(it.renderer->mesh)][size_t(it.detail)];
+            p.Set("uModel", it.model);
+            glUniformMatrix3fv(p.Uniform("uNormalMatrix"), 1, GL_FALSE,
+                               &glm::inverseTranspose(glm::mat3(it.model))[0][0]);
+            if (textured) glBindTexture(GL_TEXTURE_2D, textures_.Get(m.texture).id);
+            glBindVertexArray(mesh.vao);
+            glDrawElements(GL_TRIANGLES, mesh.count, GL_UNSIGNED_INT, nullptr);
+            stats_.triangles += mesh.count / 3;
+        }
         ++stats_.meshes;
     };
     glDisable(GL_BLEND);
-    for (const Item& it : opaque)
+    for (const Item& it : opaque_)
         drawMesh(it);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    for (const Item& it : transparent)
+    for (const Item& it : transparent_)
         drawMesh(it);
+}
 
+void SceneRenderer::DrawView(World& world, Camera& view, const glm::ivec2& pixels,
+                             const RenderSettings* settings) {
+    Camera* camera = &view;
+    if (world_ != &world || !list_ || RenderList::Of(world) != list_.get()) {
+        Forget();
+        world_ = &world;
+        // One walk for what is active already; from now on renderers join and leave as they are
+        // activated and deactivated.
+        list_ = std::make_unique<RenderList>(world);
+        for (MeshRenderer* r : world.FindObjectsOfType<MeshRenderer>())
+            list_->Add(*r, RenderList::Meshes);
+        for (Light* l : world.FindObjectsOfType<Light>())
+            list_->Add(*l, RenderList::Lights);
+        for (SpriteRenderer* s : world.FindObjectsOfType<SpriteRenderer>())
+            list_->Add(*s, RenderList::Sprites);
+        for (Text3D* t : world.FindObjectsOfType<Text3D>())
+            list_->Add(*t, RenderList::Labels);
+    }
+    stats_.camera = true;
+    stats_.size = pixels;
+    float aspect = float(pixels.x) / float(std::max(pixels.y, 1));
+    glm::mat4 viewProj = camera->ProjectionMatrix(aspect) * camera->ViewMatrix();
+    vec3 eye = camera->GetTransform().Position();
+    // Pixels a unit at distance 1 spans on the view.
+    float pixelsPerUnit = camera->ProjectionMatrix(aspect)[1][1] * float(pixels.y) * 0.5f;
+    vec3 ambient = settings ? Linear(settings->ambientColor) : Linear(vec4(0.06f, 0.06f, 0.08f, 1));
+    if (ambient != ambient_) {
+        ambient_ = ambient;
+        for (auto& [r, t] : meshTracks_)
+            t.dirty = true;
+    }
+
+    CollectLights(world, eye);
+    CollectMeshes(world, viewProj, eye, pixelsPerUnit, settings);
+    firstFrame_ = false;
+    DrawMeshes(viewProj, eye, settings);
+    DrawFlats(world, viewProj, eye, settings);
+
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+}
+
+void SceneRenderer::DrawFlats(World& world, const glm::mat4& viewProj, const vec3& eye,
+                              const RenderSettings* settings) {
     // Sprites and labels: unlit, both sides, blended, far ones first.
     struct Flat {
         float distance;
@@ -524,73 +645,66 @@ void SceneRenderer::DrawView(World& world, Camera& view, const glm::ivec2& pixel
         const Text3D* label;
     };
     std::vector<Flat> flats;
-    for (SpriteRenderer* s : world.FindObjectsOfType<SpriteRenderer>())
+    for (Component* c : list_->Items(RenderList::Sprites)) {
+        auto* s = static_cast<SpriteRenderer*>(c);
         if (s->enabled && s->IsActive() && s->color.a > 0)
             flats.push_back({glm::length(s->GetTransform().Position() - eye), s, nullptr});
-    for (Text3D* t : world.FindObjectsOfType<Text3D>())
+    }
+    for (Component* c : list_->Items(RenderList::Labels)) {
+        auto* t = static_cast<Text3D*>(c);
         if (t->IsActive() && !t->text.empty() && t->color.a > 0)
             flats.push_back({glm::length(t->GetTransform().Position() - eye), nullptr, t});
-    std::sort(flats.begin(), flats.end(),
-              [](const Flat& a, const Flat& b) { return a.distance > b.distance; });
-    if (!flats.empty()) {
-        glDisable(GL_CULL_FACE);
-        flat_.Use();
-        flat_.Set("uViewProj", viewProj);
-        FogUniforms(flat_, settings, eye);
-        glBindVertexArray(quadVao_);
-        glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
-        std::vector<FlatVertex> v;
-        std::vector<GlyphQuad> glyphs;
-        for (const Flat& f : flats) {
-            v.clear();
-            const glm::mat4& m =
-                (f.sprite ? f.sprite->GetTransform() : f.label->GetTransform()).LocalToWorld();
-            auto put = [&](const vec2& local, const vec2& uv) {
-                v.push_back({vec3(m * vec4(local, 0, 1)), uv});
-            };
-            auto quad = [&](const vec2& a, const vec2& b, const vec2& ua, const vec2& ub) {
-                // a, b: lower-left and upper-right corners in the object's x-y plane.
-                put(a, ua);
-                put({b.x, a.y}, {ub.x, ua.y});
-                put(b, ub);
-                put(a, ua);
-                put(b, ub);
-                put({a.x, b.y}, {ua.x, ub.y});
-            };
-            vec4 color;
-            if (f.sprite) {
-                vec2 h = f.sprite->size * 0.5f;
-                quad(-h, h, vec2(0), vec2(1));
-                color = f.sprite->color;
-                flat_.Set("uField", 0);
-                glBindTexture(GL_TEXTURE_2D, textures_.Get(f.sprite->sprite).id);
-                ++stats_.sprites;
-            } else {
-                GlyphAtlas* atlas = fonts_.Get(f.label->font);
-                if (!atlas) continue;
-                glyphs.clear();
-                LayoutText(*atlas, f.label->text,
-                           TextBox{vec2(0), vec2(0), f.label->fontSize, f.label->alignment, false}, glyphs);
-                // The layout runs y down; the label's own y axis is up.
-                for (const GlyphQuad& q : glyphs)
-                    quad({q.min.x, -q.max.y}, {q.max.x, -q.min.y}, {q.uvMin.x, q.uvMax.y},
-                         {q.uvMax.x, q.uvMin.y});
-                color = f.label->color;
-                flat_.Set("uField", 1);
-                glBindTexture(GL_TEXTURE_2D, atlas->Texture());
-                ++stats_.labels;
-            }
-            if (v.empty()) continue;
-            flat_.Set("uColor", vec4(Linear(color), color.a));
-            glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(v.size() * sizeof(FlatVertex)), v.data(),
-                         GL_STREAM_DRAW);
-            glDrawArrays(GL_TRIANGLES, 0, GLsizei(v.size()));
-        }
     }
-    glBindVertexArray(0);
-    glDepthMask(GL_TRUE);
-    glDisable(GL_DEPTH_TEST);
+    std::sort(flats.begin(), flats.end(), [](const Flat& a, const Flat& b) { return a.distance > b.distance; });
+    if (flats.empty()) return;
     glDisable(GL_CULL_FACE);
+    flat_.Use();
+    flat_.Set("uViewProj", viewProj);
+    FogUniforms(flat_, settings, eye);
+    glBindVertexArray(quadVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
+    std::vector<FlatVertex> v;
+    std::vector<GlyphQuad> glyphs;
+    for (const Flat& f : flats) {
+        v.clear();
+        const glm::mat4& m = (f.sprite ? f.sprite->GetTransform() : f.label->GetTransform()).LocalToWorld();
+        auto put = [&](const vec2& local, const vec2& uv) { v.push_back({vec3(m * vec4(local, 0, 1)), uv}); };
+        auto quad = [&](const vec2& a, const vec2& b, const vec2& ua, const vec2& ub) {
+            // a, b: lower-left and upper-right corners in the object's x-y plane.
+            put(a, ua);
+            put({b.x, a.y}, {ub.x, ua.y});
+            put(b, ub);
+            put(a, ua);
+            put(b, ub);
+            put({a.x, b.y}, {ua.x, ub.y});
+        };
+        vec4 color;
+        if (f.sprite) {
+            vec2 h = f.sprite->size * 0.5f;
+            quad(-h, h, vec2(0), vec2(1));
+            color = f.sprite->color;
+            flat_.Set("uField", 0);
+            glBindTexture(GL_TEXTURE_2D, textures_.Get(f.sprite->sprite).id);
+            ++stats_.sprites;
+        } else {
+            GlyphAtlas* atlas = fonts_.Get(f.label->font);
+            if (!atlas) continue;
+            glyphs.clear();
+            LayoutText(*atlas, f.label->text,
+                       TextBox{vec2(0), vec2(0), f.label->fontSize, f.label->alignment, false}, glyphs);
+            // The layout runs y down; the label's own y axis is up.
+            for (const GlyphQuad& q : glyphs)
+                quad({q.min.x, -q.max.y}, {q.max.x, -q.min.y}, {q.uvMin.x, q.uvMax.y}, {q.uvMax.x, q.uvMin.y});
+            color = f.label->color;
+            flat_.Set("uField", 1);
+            glBindTexture(GL_TEXTURE_2D, atlas->Texture());
+            ++stats_.labels;
+        }
+        if (v.empty()) continue;
+        flat_.Set("uColor", vec4(Linear(color), color.a));
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(v.size() * sizeof(FlatVertex)), v.data(), GL_STREAM_DRAW);
+        glDrawArrays(GL_TRIANGLES, 0, GLsizei(v.size()));
+    }
 }
 
 } // namespace eng

@@ -1,15 +1,26 @@
 #pragma once
 // Draws the 3D scene from the world's view camera: every mesh renderer's primitive with its
-// material (colour, texture, emissive glow), lit forward by the nearest point, spot and directional
-// lights (at most kMaxLights per mesh), over the scene's low ambient light, in its fog; then
-// sprites and 3D text labels. Colours are taken as gamma 2 and lit in linear light.
+// material (colour, texture, emissive glow), lit by the point, spot and directional lights that reach
+// it, over the scene's low ambient light, in its fog; then sprites and 3D text labels. Colours are
+// taken as gamma 2 and lit in linear light.
+// What stays put is lit once: a mesh that has not moved or changed material for kSettleFrames (or
+// was there when the world was first drawn; much longer after a move that undid its bake) is baked (LightBake.h) with every light that has not
+// changed either, and drawn with a program that only mixes in the fog. A mesh that moves is lit at
+// each pixel by up to kMaxLights lights; a baked mesh gets the lights that move or change added at
+// each pixel on top. A light that changes is taken out of the bake at once (the meshes it reached
+// are baked again) and goes back in once it has kept still for kSettleFrames, or ten seconds and more
+// after it changed (a flickering lamp stays out rather than baking the room again and again).
+// Meshes outside the view, and those wholly past the fog's end when the fog's colour is the
+// background's to within a few 8-bit steps, are not drawn.
 #include <array>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/content/MeshRenderer.h"
 #include "platform/device/FontAtlases.h"
 #include "platform/device/GlProgram.h"
+#include "platform/device/LightBake.h"
 #include "platform/device/TextureCache.h"
 #include "platform/runtime/Math.h"
 
@@ -17,13 +28,18 @@ namespace eng {
 
 class Camera;
 class Light;
+class RenderList;
 class RenderSettings;
 class World;
 
 // What the last frame drew (benchmarks, the inspector, tests).
 struct SceneStats {
     int meshes = 0; // drawn after culling
-    int culled = 0; // outside the view
+    int baked = 0;  // of those, drawn with their light baked
+    int triangles = 0;
+    int culled = 0; // outside the view or past the fog
+    int bakedNow = 0; // meshes baked this frame
+    float bakeMs = 0; // time they took
     int lights = 0; // considered this frame
     int sprites = 0;
     int labels = 0;
@@ -34,7 +50,8 @@ struct SceneStats {
 class SceneRenderer {
   public:
     static constexpr int kMaxLights = 8;    // per mesh
-    static constexpr int kSceneLights = 16; // per frame, nearest the camera first
+    static constexpr int kSceneLights = 16; // per frame for moving meshes, nearest the camera first
+    static constexpr int kSettleFrames = 30; // unchanged this long, a mesh or light is baked
     // Segments around the round shapes, finest first; far and small ones are drawn coarser.
     static constexpr std::array<int, 4> kDetailSegments{24, 16, 12, 8};
 
@@ -48,6 +65,8 @@ class SceneRenderer {
     // (software GL pays per pixel; the UI drawn over it stays sharp).
     void Draw(World& world, const glm::ivec2& pixels, float scale = 1);
     const SceneStats& Stats() const { return stats_; }
+    // Off, every mesh is lit at each pixel (as before baking; tests compare the two).
+    void SetBaking(bool on);
 
     // The index into kDetailSegments a round mesh is drawn with, `distance` from the eye, where a
     // unit at distance 1 spans `pixelsPerUnit`: the coarsest whose flats stay within half a pixel
@@ -75,31 +94,89 @@ class SceneRenderer {
         vec3 half{0}; // of its box about the origin
     };
     struct LightData {
+        const Light* source;
         vec4 position;  // xyz, w: 0 point, 1 spot, 2 directional
         vec4 color;     // linear rgb x intensity, w: range
-        vec4 direction; // xyz, w: cosine of the cone's half angle
         float weight;   // for choosing the nearest
-        vec4 gpu[3];    // position, colour, direction as the shader takes them
+        ShaderLight gpu;
+        bool baked = false;
     };
+    // What the renderer remembers of a light between frames.
+    struct LightTrack {
+        ShaderLight gpu;
+        vec4 position, color; // as in LightData, for its reach
+        int still = 0;        // frames unchanged
+        int changes = 0;      // times it was taken out of the bake
+        bool baked = false;
+        uint64_t seen = 0;
+    };
+    // ... and of a mesh: where and how it was last drawn, and its baked form.
+    struct MeshTrack {
+        uint64_t version = 0;
+        glm::mat4 model{1};
+        const Material* material = nullptr;
+        MeshPrimitive mesh = MeshPrimitive::Box;
+        int still = 0;
+        int changes = 0; // times it moved after it had been baked
+        uint64_t seen = 0;
+        bool dirty = true; // its bake misses a change of the baked lights
+        LightBox box;
+        // Its baked forms, one per detail (boxes and planes have only the first).
+        struct Form {
+            unsigned vao = 0, vbo = 0, ibo = 0;
+            std::vector<BakedPiece> pieces; // empty when not baked
+        };
+        std::array<Form, kDetailSegments.size()> forms;
+        bool Baked() const {
+            for (const Form& f : forms)
+                if (!f.pieces.empty()) return true;
+            return false;
+        }
+    };
+    struct Item;
     void Upload();
     void DrawView(World& world, Camera& camera, const glm::ivec2& size, const RenderSettings* settings);
     void EnsureTarget(const glm::ivec2& size);
-    // Chooses the lights that reach a mesh's box (`axes`: its half axes) into picked_, the brightest
-    // there first; returns how many.
-    int PickLights(const vec3& centre, const glm::mat3& axes, float radius);
+    // Gathers the active lights into lights_ and works out which are baked; meshes reached by a
+    // light that went into or out of the bake are marked to be baked again.
+    void CollectLights(World& world, const vec3& eye);
+    // Gathers what the view shows into opaque_ and transparent_.
+    void CollectMeshes(World& world, const glm::mat4& viewProj, const vec3& eye, float pixelsPerUnit,
+                       const RenderSettings* settings);
+    void DrawMeshes(const glm::mat4& viewProj, const vec3& eye, const RenderSettings* settings);
+    void DrawFlats(World& world, const glm::mat4& viewProj, const vec3& eye, const RenderSettings* settings);
+    void BakeMesh(MeshTrack& track, int detail, const Material& material, const vec3& ambient);
+    void FreeBake(MeshTrack& track);
+    void Forget(); // every track, as when a new world is drawn
+    // Chooses the lights of `from` that reach `box` into picked_, the brightest there first; returns
+    // how many (at most kMaxLights).
+    int PickLights(const LightBox& box, const std::vector<const LightData*>& from);
 
     TextureCache& textures_;
     FontAtlases& fonts_;
     // [textured][lights]: a program per light count, as software GL runs every iteration of a loop
     // and both sides of a branch.
     GlProgram lit_[2][kMaxLights + 1];
+    GlProgram baked_[kMaxLights + 1];
     GlProgram flat_;
     std::array<std::array<GpuMesh, kDetailSegments.size()>, 5> meshes_{}; // [primitive][detail]
     unsigned quadVao_ = 0, quadVbo_ = 0;
     unsigned fbo_ = 0, colour_ = 0, depth_ = 0; // the reduced-size view
     glm::ivec2 targetSize_{0};
     std::vector<LightData> lights_;
+    std::vector<const LightData*> nearLights_;    // the kSceneLights nearest the camera
+    std::vector<const LightData*> movingLights_;  // not baked, nearest the camera first
+    std::vector<const LightData*> bakedLights_;
+    std::vector<Item> opaque_, transparent_;
     vec4 picked_[3][kMaxLights]; // position, colour, direction of a mesh's lights
+    std::unordered_map<const Light*, LightTrack> lightTracks_;
+    std::unordered_map<const MeshRenderer*, MeshTrack> meshTracks_;
+    const World* world_ = nullptr; // whose tracks these are
+    std::unique_ptr<RenderList> list_; // what it draws
+    uint64_t frame_ = 0;
+    bool firstFrame_ = true; // of this world: what is there now is baked at once
+    bool baking_ = true;
+    vec3 ambient_{0};
     SceneStats stats_;
 };
 

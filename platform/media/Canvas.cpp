@@ -9,6 +9,7 @@ namespace eng {
 
 FACILITY_REGISTER(Canvas, Component) {
     d.Field("sortOrder", &Canvas::sortOrder);
+    d.Field("overrideSorting", &Canvas::overrideSorting);
     d.Field("referenceResolution", &Canvas::referenceResolution);
     d.Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
 }

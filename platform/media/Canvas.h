@@ -13,6 +13,10 @@ class Canvas : public Component {
   public:
     // Higher draws above lower; equal orders draw in scene order (kept scene first, later above).
     int sortOrder = 0;
+    // On a canvas inside another: its subtree is drawn and hit-tested with the canvases of its own
+    // sortOrder (laid out where its parent puts it), so a panel can cover UI of a canvas above its
+    // parent's. Off, a nested canvas is an ordinary object of the outer tree.
+    bool overrideSorting = false;
     // The screen the layout is designed for: a phone in landscape.
     vec2 referenceResolution{1920, 1080};
     // 0 scales by the width ratio, 1 by the height ratio, in between blends them (geometrically).

@@ -1,5 +1,6 @@
 #include "platform/media/Text3D.h"
 
+#include "platform/content/RenderList.h"
 #include "platform/runtime/Log.h"
 
 namespace eng {
@@ -14,6 +15,14 @@ FACILITY_REGISTER(Text3D, Component) {
 
 void Text3D::OnCreate() {
     if (fontSize <= 0) Log::WarningF("Text3D ", Object().Path(), ": fontSize ", fontSize, " draws nothing");
+}
+
+void Text3D::OnActivate() {
+    RenderList::Join(*this, RenderList::Labels);
+}
+
+void Text3D::OnDeactivate() {
+    RenderList::Leave(*this, RenderList::Labels);
 }
 
 } // namespace eng

@@ -22,6 +22,10 @@ class Text3D : public Component {
     void SetText(std::string value) { text = std::move(value); }
 
     void OnCreate() override;
+
+    // Joins and leaves the world's render list.
+    void OnActivate() override;
+    void OnDeactivate() override;
 };
 
 } // namespace eng

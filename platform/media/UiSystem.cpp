@@ -50,29 +50,68 @@ UiSystem* UiSystem::Of(const World& world) {
 void UiSystem::Rebuild() {
     nodes_.clear();
     index_.clear();
+    pending_.clear();
+    layerSeq_ = 0;
     std::vector<Canvas*> roots;
     for (Canvas* c : world_.FindObjectsOfType<Canvas>())
         if (!UnderAnotherCanvas(c->Object()) && std::find_if(roots.begin(), roots.end(), [&](Canvas* r) {
                                                     return &r->Object() == &c->Object();
                                                 }) == roots.end())
             roots.push_back(c);
-    std::stable_sort(roots.begin(), roots.end(),
-                     [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
-
     for (Canvas* c : roots) {
-        SceneObject& o = c->Object();
-        float s = c->ScaleFactor(screen_);
-        UiGroupState group = UiGroup::StateOf(o);
-        int self = AddNode(o, -1, ScreenRect{vec2(0), screen_}, s, group, c);
-        UiFrame frame{vec2(0), c->CanvasSize(screen_), vec2(1)};
-        for (Transform* child : o.GetTransform().Children()) {
-            SceneObject& co = child->Object();
-            if (!co.ActiveInHierarchy()) continue;
-            UiGroupState g = group;
-            for (auto* cg : co.GetComponents<UiGroup>())
-                g = g.Combine(cg->State());
-            AddTree(co, self, UiRect::Place(frame, co.GetComponent<UiRect>(), co.GetTransform()), g, c, s);
+        Layer root;
+        root.object = &c->Object();
+        root.canvas = c;
+        root.scale = c->ScaleFactor(screen_);
+        root.order = c->sortOrder;
+        root.seq = layerSeq_++;
+        pending_.push_back(root);
+    }
+
+    // Lowest order first, equal orders in the order they were found (roots in scene order, then
+    // nested canvases as their parents are laid out). A nested canvas found while a higher layer is
+    // built draws right after it: never below the layer that holds it.
+    while (!pending_.empty()) {
+        auto next = std::min_element(pending_.begin(), pending_.end(), [](const Layer& a, const Layer& b) {
+            return a.order != b.order ? a.order < b.order : a.seq < b.seq;
+        });
+        Layer layer = *next;
+        pending_.erase(next);
+        SceneObject& o = *layer.object;
+        if (layer.parent < 0) {
+            UiGroupState group = UiGroup::StateOf(o);
+            int self = AddNode(o, -1, ScreenRect{vec2(0), screen_}, layer.scale, group, layer.canvas);
+            AddChildren(o, self, UiFrame{vec2(0), layer.canvas->CanvasSize(screen_), vec2(1)}, group, layer.canvas,
+                        layer.scale);
+        } else {
+            AddTree(o, layer.parent, layer.frame, layer.group, layer.canvas, layer.scale);
         }
+    }
+}
+
+void UiSystem::AddChildren(SceneObject& object, int self, const UiFrame& frame, const UiGroupState& group,
+                           Canvas* canvas, float s) {
+    for (Transform* child : object.GetTransform().Children()) {
+        SceneObject& co = child->Object();
+        if (!co.ActiveInHierarchy()) continue;
+        UiGroupState g = group;
+        for (auto* cg : co.GetComponents<UiGroup>())
+            g = g.Combine(cg->State());
+        UiFrame placed = UiRect::Place(frame, co.GetComponent<UiRect>(), co.GetTransform());
+        if (auto* own = co.GetComponent<Canvas>(); own && own->overrideSorting) {
+            Layer layer;
+            layer.object = &co;
+            layer.parent = self;
+            layer.frame = placed;
+            layer.group = g;
+            layer.canvas = canvas;
+            layer.scale = s;
+            layer.order = own->sortOrder;
+            layer.seq = layerSeq_++;
+            pending_.push_back(layer);
+            continue;
+        }
+        AddTree(co, self, placed, g, canvas, s);
     }
 }
 
@@ -83,14 +122,7 @@ void UiSystem::AddTree(SceneObject& object, int parent, const UiFrame& frame, co
     ScreenRect rect{vec2(std::min(a.x, b.x), screen_.y - std::max(a.y, b.y)),
                     vec2(std::max(a.x, b.x), screen_.y - std::min(a.y, b.y))};
     int self = AddNode(object, parent, rect, s * std::abs(frame.scale.x), group, canvas);
-    for (Transform* child : object.GetTransform().Children()) {
-        SceneObject& co = child->Object();
-        if (!co.ActiveInHierarchy()) continue;
-        UiGroupState g = group;
-        for (auto* cg : co.GetComponents<UiGroup>())
-            g = g.Combine(cg->State());
-        AddTree(co, self, UiRect::Place(frame, co.GetComponent<UiRect>(), co.GetTransform()), g, canvas, s);
-    }
+    AddChildren(object, self, frame, group, canvas, s);
 }
 
 int UiSystem::AddNode(SceneObject& object, int parent, const ScreenRect& rect, float unitScale,

@@ -107,9 +107,26 @@ class UiSystem : public System {
     std::vector<UiPanelInfo> ListPanels();
 
   private:
+    // A subtree drawn at a sort order of its own: a root canvas, or a nested canvas that overrides
+    // its sorting (placed where its parent laid it out, drawn with the canvases of its order).
+    struct Layer {
+        SceneObject* object = nullptr;
+        int parent = -1;
+        UiFrame frame;
+        UiGroupState group;
+        Canvas* canvas = nullptr;
+        float scale = 1;
+        int order = 0;
+        size_t seq = 0;
+    };
+
     void Rebuild();
     void AddTree(SceneObject& object, int parent, const UiFrame& frame, const UiGroupState& group,
                  Canvas* canvas, float canvasScale);
+    // The children of `object` laid out in `frame`; a child canvas that overrides sorting waits as
+    // a layer of its own.
+    void AddChildren(SceneObject& object, int self, const UiFrame& frame, const UiGroupState& group,
+                     Canvas* canvas, float canvasScale);
     int AddNode(SceneObject& object, int parent, const ScreenRect& rect, float unitScale,
                 const UiGroupState& group, Canvas* canvas);
     UiHit HitInNodes(const vec2& point) const;
@@ -125,6 +142,8 @@ class UiSystem : public System {
     InputState& input_;
     vec2 screen_{1280, 720};
     std::vector<UiNode> nodes_;
+    std::vector<Layer> pending_;
+    size_t layerSeq_ = 0;
     std::unordered_map<const SceneObject*, int> index_;
     Ref<UiControl> captured_;
     Ref<UiControl> hovered_;

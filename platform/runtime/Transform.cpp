@@ -92,6 +92,13 @@ int Transform::SiblingIndex() const {
     return static_cast<int>(std::find(sib.begin(), sib.end(), this) - sib.begin());
 }
 
+void Transform::SetAsLastSibling() {
+    if (!parent_) return;
+    auto& sib = parent_->children_;
+    auto it = std::find(sib.begin(), sib.end(), this);
+    if (it != sib.end()) std::rotate(it, it + 1, sib.end());
+}
+
 bool Transform::IsChildOf(const Transform& ancestor) const {
     for (auto* p = this; p; p = p->parent_)
         if (p == &ancestor) return true;

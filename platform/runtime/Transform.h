@@ -71,6 +71,8 @@ public:
     Transform* Child(int index) const;
     const std::vector<Transform*>& Children() const { return children_; }
     int SiblingIndex() const;
+    // Moves this to the end of its parent's children: drawn above its siblings.
+    void SetAsLastSibling();
     bool IsChildOf(const Transform& ancestor) const;
     // A descendant by slash-separated names ("Arms/Hold"), or null.
     Transform* Find(std::string_view path) const;

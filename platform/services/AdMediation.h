@@ -2,6 +2,7 @@
 // The mediation ad service: interstitials, rewarded videos and a banner, with impression revenue data.
 // This base is the do-nothing service installed at boot: nothing is ever ready and no event fires.
 // Every event of a real service (or a stand-in) is delivered on the frame loop, never inside a call.
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -83,6 +84,14 @@ class AdMediation {
     virtual void ShowBanner() {}
     virtual void HideBanner() {}
     virtual void DestroyBanner() {}
+
+    // A desktop has no ad screens of its own: the game draws the full-screen ad and the banner strip
+    // from these and passes the person's close and click on. A phone's service draws its own ads, so
+    // these report nothing there.
+    virtual std::optional<ShowingAd> Showing() const { return std::nullopt; }
+    virtual void CloseByUser() {}
+    virtual void ClickByUser() {}
+    virtual bool BannerVisible() const { return false; }
 };
 
 } // namespace eng

@@ -6,7 +6,8 @@
 #include <string>
 
 #include "platform/runtime/Event.h"
-#include "platform/services/AppOpenAd.h"
+#include "platform/services/AdTypes.h"
+#include "platform/services/LoadedAppOpenAd.h"
 
 namespace eng {
 
@@ -20,7 +21,7 @@ inline const char* AppStateName(AppState s) {
 class AppOpenAds {
   public:
     // A load's answer: the ad, or none and the error.
-    using LoadDone = OwnedCallback<std::shared_ptr<AppOpenAd>, std::optional<ServiceError>>;
+    using LoadDone = OwnedCallback<std::shared_ptr<LoadedAppOpenAd>, std::optional<ServiceError>>;
 
     virtual ~AppOpenAds() = default;
 
@@ -35,6 +36,14 @@ class AppOpenAds {
     virtual void Initialize(OwnedCallback<> done) {}
     // Loads an app-open ad for `adUnit` with a default request; `done` gets the ad or the error.
     virtual void Load(const std::string& adUnit, LoadDone done) {}
+
+    // The app went to the background or came back (window focus, the runner). A phone's service
+    // watches the app itself, so this does nothing there.
+    virtual void NotifyAppState(AppState state) {}
+    // As for the mediation service: the desktop draws the showing ad and passes the close and click on.
+    virtual std::optional<ShowingAd> Showing() const { return std::nullopt; }
+    virtual void CloseByUser() {}
+    virtual void ClickByUser() {}
 };
 
 } // namespace eng

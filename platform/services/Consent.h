@@ -15,6 +15,8 @@ struct ConsentRequest {
 };
 
 enum class ConsentStatus { Unknown, NotRequired, Required, Obtained };
+// How a consent form is answered: consent given, refused, or the form fails.
+enum class ConsentAnswer { Accept, Reject, Error };
 
 class Consent {
   public:
@@ -33,6 +35,11 @@ class Consent {
     // Whether ads may be requested with the consent held now.
     virtual bool CanRequestAds() const { return false; }
     virtual ConsentStatus Status() const { return ConsentStatus::Unknown; }
+
+    // A desktop has no form of its own: while a form waits for the person, the game draws it and passes
+    // the answer on. A phone's service draws its own form, so these stay false and do nothing there.
+    virtual bool FormShowing() const { return false; }
+    virtual void AnswerForm(ConsentAnswer answer) {}
 };
 
 } // namespace eng

@@ -62,9 +62,11 @@ void LocalAdMediation::Update() {
 
 void LocalAdMediation::SetClientSideCallbacks(bool on) {
     clientSide_ = on;
+    Record(AdFormat::Banner, "client_side_callbacks", {{"on", on}});
 }
 
 void LocalAdMediation::ValidateIntegration() {
+    Record(AdFormat::Banner, "validate_integration");
     Log::InfoF("ads: integration check: local stand-in, app key ", initialized_ ? "set" : "not set yet",
                ", client-side reward callbacks ", clientSide_ ? "on" : "off", ", consent ", consent_,
                ": nothing to integrate on this platform");
@@ -95,11 +97,13 @@ void LocalAdMediation::SetConsent(bool consent) {
 
 void LocalAdMediation::SetNetworkStateTracking(bool on) {
     trackNetwork_ = on;
+    Record(AdFormat::Banner, "network_tracking", {{"on", on}});
 }
 
 void LocalAdMediation::NotifyPause(bool paused) {
     paused_ = paused;
     Log::InfoF("ads: app ", paused ? "paused" : "resumed");
+    Record(AdFormat::Banner, "pause", {{"paused", paused}});
 }
 
 bool LocalAdMediation::DrawFill() {

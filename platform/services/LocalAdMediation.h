@@ -58,16 +58,16 @@ class LocalAdMediation : public AdMediation {
     void DestroyBanner() override;
 
     // The full-screen ad now showing (from Show until it closes), for the desktop panel.
-    std::optional<ShowingAd> Showing() const;
+    std::optional<ShowingAd> Showing() const override;
     // The person closed the panel: before the countdown ends a rewarded video closes without its reward.
     // The close event follows on the next Update.
-    void CloseByUser();
+    void CloseByUser() override;
     // The person clicked the showing ad; its clicked event follows on the next Update.
-    void ClickByUser();
+    void ClickByUser() override;
 
     bool BannerLoaded() const { return bannerLoaded_; }
     // Loaded and not hidden: the desktop layer draws a strip at the banner position.
-    bool BannerVisible() const { return bannerLoaded_ && bannerShown_; }
+    bool BannerVisible() const override { return bannerLoaded_ && bannerShown_; }
     BannerPosition BannerAt() const { return bannerPosition_; }
     bool IsInitialized() const { return initialized_; }
     bool Consent() const { return consent_; }

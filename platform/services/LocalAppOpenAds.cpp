@@ -1,5 +1,7 @@
 #include "platform/services/LocalAppOpenAds.h"
 
+#include "platform/services/MaskSecret.h"
+
 #include "platform/runtime/App.h"
 #include "platform/runtime/Log.h"
 
@@ -8,7 +10,7 @@ namespace eng {
 using ojson = nlohmann::ordered_json;
 
 // One ad of the stand-in. It outlives its service safely: once the service is gone it can no longer show.
-class LocalAppOpenAd : public AppOpenAd, public std::enable_shared_from_this<LocalAppOpenAd> {
+class LocalAppOpenAd : public LoadedAppOpenAd, public std::enable_shared_from_this<LocalAppOpenAd> {
   public:
     LocalAppOpenAd(LocalAppOpenAds& service, int id, std::string adUnit, double loadedAt, double expiry)
         : service_(&service), id_(id), adUnit_(std::move(adUnit)), expiresAt_(loadedAt + expiry) {}
@@ -23,7 +25,7 @@ class LocalAppOpenAd : public AppOpenAd, public std::enable_shared_from_this<Loc
         if (service_) service_->Forget(*this);
     }
     std::string ResponseInfo() const override {
-        return "ResponseInfo{responseId: local-appopen-" + std::to_string(id_) + ", adUnit: " + adUnit_ +
+        return "ResponseInfo{responseId: local-appopen-" + std::to_string(id_) + ", adUnit: " + MaskSecret(adUnit_) +
                ", adapter: local}";
     }
 
@@ -69,6 +71,7 @@ void LocalAppOpenAds::Update() {
 
 void LocalAppOpenAds::Initialize(OwnedCallback<> done) {
     initialized_ = true;
+    Record("initialize");
     timers_.Post(0, [done] { done(); });
 }
 
@@ -165,6 +168,7 @@ void LocalAppOpenAds::Forget(LocalAppOpenAd& ad) {
 void LocalAppOpenAds::NotifyAppState(AppState state) {
     if (state == state_) return;
     state_ = state;
+    Record("app_state", {{"state", AppStateName(state)}});
     timers_.Post(0, [this, state] { onAppStateChanged.Invoke(state); });
 }
 

@@ -44,21 +44,27 @@ class LocalAppOpenAds : public AppOpenAds {
     // Delivers the answers that are due; once a frame.
     void Update();
 
-    void SetPauseAppOnBackground(bool on) override { pauseOnBackground_ = on; }
-    void SetEventsOnMainThread(bool on) override { eventsOnMainThread_ = on; }
+    void SetPauseAppOnBackground(bool on) override {
+        pauseOnBackground_ = on;
+        Record("pause_on_background", {{"on", on}});
+    }
+    void SetEventsOnMainThread(bool on) override {
+        eventsOnMainThread_ = on;
+        Record("events_on_main_thread", {{"on", on}});
+    }
     void Initialize(OwnedCallback<> done) override;
     void Load(const std::string& adUnit, LoadDone done) override;
 
     // The window gained or lost focus; onAppStateChanged follows on the next Update. A state equal to the
     // last one reported is dropped.
-    void NotifyAppState(AppState state);
+    void NotifyAppState(AppState state) override;
     AppState State() const { return state_; }
 
     // The app-open ad now showing, for the desktop panel.
-    std::optional<ShowingAd> Showing() const;
+    std::optional<ShowingAd> Showing() const override;
     // The person closed the panel; onFullScreenClosed follows on the next Update.
-    void CloseByUser();
-    void ClickByUser();
+    void CloseByUser() override;
+    void ClickByUser() override;
 
     bool IsInitialized() const { return initialized_; }
     bool PausesOnBackground() const { return pauseOnBackground_; }

@@ -17,6 +17,9 @@ class LocalConsent : public Consent {
   public:
     // The key the consent framework's additional-consent string is stored under.
     static constexpr const char* kAddtlConsentKey = "IABTCF_AddtlConsent";
+    // What a refused form stores: a well-formed string whose consented list is empty, so the refusal
+    // is remembered at the next launch without counting as consent.
+    static constexpr const char* kRefusedString = "2~~dv.";
     enum ErrorCode { kUpdateFailed = 1, kFormFailed = 2, kFormShowing = 3 };
 
     // `clock` and `store` must outlive it; `headless` makes it answer its own form.
@@ -33,9 +36,9 @@ class LocalConsent : public Consent {
     ConsentStatus Status() const override { return status_; }
 
     // A form waits for an answer (window runs); the desktop layer draws it.
-    bool FormShowing() const { return form_.has_value(); }
+    bool FormShowing() const override { return form_.has_value(); }
     // The person's answer to the form; its completion follows on the next Update.
-    void AnswerForm(ConsentAnswer answer);
+    void AnswerForm(ConsentAnswer answer) override;
     // Forms shown so far, and the last update request, for tests.
     int FormsShown() const { return formsShown_; }
     std::optional<ConsentRequest> LastRequest() const { return lastRequest_; }

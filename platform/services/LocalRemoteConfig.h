@@ -26,6 +26,7 @@ class LocalRemoteConfig : public RemoteConfig {
     // Reads whole numbers exactly and other numbers toward zero; a value that is not a number gives 0
     // and a warning naming the key.
     int64_t GetInt64(std::string_view key) const override;
+    bool HasValue(std::string_view key) const override { return active_.find(key) != active_.end(); }
 
     // Fetches asked for so far (cached answers included).
     int Fetches() const { return fetches_; }

@@ -14,7 +14,7 @@ LocalServices::LocalServices(World& world, const ServiceSettings& settings, bool
       analytics_(settings.analytics, world.Time(), App::DataPath("analytics.jsonl")),
       remoteConfig_(settings.remoteConfig, world.Time(), App::DataPath("remote_config.json")),
       attribution_(settings.attribution, world.Time(), App::DataPath("attribution.jsonl")),
-      social_(settings.social, world.Time()) {
+      social_(settings.social, world.Time()), host_(PrefsStore::Main()), platformBefore_(App::Platform()) {
     world_.AddSystem(Phase::Input, this);
     Services::SetAds(&ads_);
     Services::SetAppOpen(&appOpen_);
@@ -24,6 +24,16 @@ LocalServices::LocalServices(World& world, const ServiceSettings& settings, bool
     Services::SetAttribution(&attribution_);
     Services::SetSocial(&social_);
     Services::SetSettings(&settings_);
+    ApplyDevice();
+}
+
+void LocalServices::ApplyDevice() {
+    App::SetPlatform(settings_.device.platform);
+    // An Android build reads its consent strings through the host app; here the host is the store.
+    if (settings_.device.platform == PlatformKind::Android)
+        Services::SetHost(&host_);
+    else if (&Services::Host() == &host_)
+        Services::SetHost(nullptr);
 }
 
 LocalServices::~LocalServices() {
@@ -36,6 +46,8 @@ LocalServices::~LocalServices() {
     if (&Services::Attribution() == &attribution_) Services::SetAttribution(nullptr);
     if (&Services::Social() == &social_) Services::SetSocial(nullptr);
     if (&Services::Settings() == &settings_) Services::SetSettings(nullptr);
+    if (&Services::Host() == &host_) Services::SetHost(nullptr);
+    App::SetPlatform(platformBefore_);
 }
 
 void LocalServices::Step(World&) {
@@ -50,7 +62,10 @@ void LocalServices::Step(World&) {
 
 std::string LocalServices::Configure(std::string_view text) {
     std::string problem = settings_.Configure(text);
-    if (problem.empty()) PushSettings();
+    if (problem.empty()) {
+        PushSettings();
+        ApplyDevice();
+    }
     return problem;
 }
 

@@ -14,6 +14,7 @@
 #include "platform/services/LocalConsent.h"
 #include "platform/services/LocalRemoteConfig.h"
 #include "platform/services/LocalSocialSdk.h"
+#include "platform/services/StoreHostBridge.h"
 
 namespace eng {
 
@@ -48,6 +49,8 @@ class LocalServices : public System {
 
   private:
     void PushSettings();
+    // Sets the platform the game plays ("device.platform") and the host bridge that goes with it.
+    void ApplyDevice();
 
     World& world_;
     ServiceSettings settings_;
@@ -58,6 +61,8 @@ class LocalServices : public System {
     LocalRemoteConfig remoteConfig_;
     LocalAttribution attribution_;
     LocalSocialSdk social_;
+    StoreHostBridge host_;
+    PlatformKind platformBefore_;
 };
 
 } // namespace eng

@@ -9,3 +9,12 @@ std::string MaskSecret(std::string_view secret) {
 }
 
 } // namespace eng
+
+namespace eng {
+
+std::string PersonalText(std::string_view value) {
+    if (!ReleaseBuild()) return std::string(value);
+    return value.empty() ? "(empty)" : "(present)";
+}
+
+} // namespace eng

@@ -33,6 +33,8 @@ class RemoteConfig {
     virtual void ActivateAsync(OwnedCallback<bool> done) {}
     // The active value of `key` as a 64-bit integer; 0 when there is none.
     virtual int64_t GetInt64(std::string_view key) const { return 0; }
+    // Whether `key` has an active value from the server (GetInt64 answers 0 for one that has none).
+    virtual bool HasValue(std::string_view key) const { return false; }
 };
 
 } // namespace eng

@@ -10,13 +10,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/content/JsonDoc.h"
 #include "platform/runtime/Log.h"
 #include "platform/services/MaskSecret.h"
 
 namespace eng {
 namespace {
 
-using json = nlohmann::ordered_json;
+using json = Json;
 
 // A value as written: from the file it keeps its JSON type; from the command line it is text that each
 // key reads as its own kind (so a hex key of digits stays a string).
@@ -208,6 +209,7 @@ const std::vector<Key>& Keys() {
              return {};
          }},
         {"appopen", "seed", Seed([](ServiceSettings& s) -> uint64_t& { return s.appOpen.seed; })},
+        {"appopen", "allowtestunit", Flag([](ServiceSettings& s) -> bool& { return s.appOpen.allowTestUnit; })},
         {"appopen", "adunit",
          [](ServiceSettings& s, const Value& v) -> std::string {
              auto t = v.Text();
@@ -279,6 +281,12 @@ const std::vector<Key>& Keys() {
          Choice<bool>({{"ok", true}, {"fail", false}},
                       [](ServiceSettings& s) -> bool& { return s.social.initSucceeds; })},
         {"social", "delay", Seconds([](ServiceSettings& s) -> double& { return s.social.delay; })},
+
+        {"device", "platform",
+         Choice<PlatformKind>({{"android", PlatformKind::Android},
+                               {"ios", PlatformKind::IOS},
+                               {"desktop", PlatformKind::Desktop}},
+                              [](ServiceSettings& s) -> PlatformKind& { return s.device.platform; })},
     };
     return keys;
 }
@@ -324,20 +332,6 @@ std::string_view Trim(std::string_view s) {
     return s;
 }
 
-// Line and column (from 1) of byte `offset` in `text`.
-std::pair<size_t, size_t> LineColumn(const std::string& text, size_t offset) {
-    size_t line = 1, col = 1;
-    for (size_t i = 0; i < offset && i < text.size(); ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            col = 1;
-        } else {
-            ++col;
-        }
-    }
-    return {line, col};
-}
-
 } // namespace
 
 std::vector<std::string> ServiceSettings::Sections() {
@@ -349,49 +343,40 @@ std::vector<std::string> ServiceSettings::Sections() {
 
 std::vector<std::string> ServiceSettings::LoadFile(const std::string& path) {
     std::vector<std::string> problems;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        std::error_code ec;
-        // A missing file is the normal case: every default stands.
-        if (!std::filesystem::exists(path, ec)) return problems;
-        problems.push_back(path + ": cannot read the file");
-    } else {
-        std::stringstream buf;
-        buf << in.rdbuf();
-        std::string text = buf.str();
-        json doc;
-        try {
-            doc = json::parse(text);
-        } catch (const json::parse_error& e) {
-            auto [line, col] = LineColumn(text, e.byte > 0 ? e.byte - 1 : 0);
-            std::string what = e.what();
-            // Keep nlohmann's reason, drop its own location prefix.
-            if (auto p = what.find("syntax error"); p != std::string::npos) what = what.substr(p);
-            problems.push_back(path + ":" + std::to_string(line) + ":" + std::to_string(col) + ": " + what);
-        }
-        if (problems.empty() && !doc.is_object())
-            problems.push_back(path + ": expected an object of sections");
-        if (problems.empty()) {
-            for (auto& [section, body] : doc.items()) {
-                if (!KnownSection(section)) {
-                    problems.push_back(path + ": " + UnknownKey(section, ""));
+    std::error_code ec;
+    // A missing file is the normal case: every default stands.
+    if (!std::filesystem::exists(path, ec)) return problems;
+    // Read by the content reader: its line and column for malformed text, and a key written twice.
+    JsonDoc doc;
+    std::vector<ContentError> errors;
+    bool parsed = JsonDoc::Read(path, doc, errors);
+    for (auto& e : errors)
+        problems.push_back(e.Text());
+    JsonDoc::Value root = doc.Root();
+    if (parsed && !root.is_object()) problems.push_back(path + ": expected an object of sections");
+    if (parsed && root.is_object()) {
+        for (size_t i = 0; i < root.size(); ++i) {
+            std::string section(root.Key(i));
+            JsonDoc::Value body = root[i];
+            if (!KnownSection(section)) {
+                problems.push_back(path + ": " + UnknownKey(section, ""));
+                continue;
+            }
+            if (!body.is_object()) {
+                problems.push_back(path + ": " + section + ": expected an object of settings, got " +
+                                   body.ToJson().dump());
+                continue;
+            }
+            for (size_t k = 0; k < body.size(); ++k) {
+                std::string name(body.Key(k));
+                std::string where = path + ": " + section + "." + name + ": ";
+                const Key* key = FindKey(section, name);
+                if (!key) {
+                    problems.push_back(where + UnknownKey(section, name));
                     continue;
                 }
-                if (!body.is_object()) {
-                    problems.push_back(path + ": " + section + ": expected an object of settings, got " +
-                                       body.dump());
-                    continue;
-                }
-                for (auto& [name, value] : body.items()) {
-                    std::string where = path + ": " + section + "." + name + ": ";
-                    const Key* key = FindKey(section, name);
-                    if (!key) {
-                        problems.push_back(where + UnknownKey(section, name));
-                        continue;
-                    }
-                    if (auto err = key->set(*this, Value{&value, {}}); !err.empty())
-                        problems.push_back(where + err);
-                }
+                json value = body[k].ToJson();
+                if (auto err = key->set(*this, Value{&value, {}}); !err.empty()) problems.push_back(where + err);
             }
         }
     }

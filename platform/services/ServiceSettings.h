@@ -8,7 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/runtime/App.h"
 #include "platform/services/Analytics.h"
+#include "platform/services/Consent.h"
 
 namespace eng {
 
@@ -16,8 +18,6 @@ namespace eng {
 enum class RewardMode { Grant, Close, Fail };
 // Whether a shown interstitial or app-open ad opens or fails to ("interstitial", "show").
 enum class ShowMode { Show, Fail };
-// How a consent form is answered ("outcome"): consent given, refused, or the form fails.
-enum class ConsentAnswer { Accept, Reject, Error };
 // How a remote-configuration fetch ends ("outcome").
 enum class FetchOutcome { Success, Throttled, Failure, Cancelled };
 
@@ -46,6 +46,7 @@ struct AppOpenSettings {
     int64_t paid = 2000;            // "paid": value of an impression in millionths of USD
     uint64_t seed = 1;              // "seed"
     std::string adUnit = "ca-app-pub-3940256099942544/9257395921"; // "adunit": the network's test unit
+    bool allowTestUnit = false;     // "allowtestunit": a release build may show ads of the test unit
 };
 
 // Section "consent".
@@ -87,6 +88,12 @@ struct SocialSettings {
     double delay = 0;         // "delay"
 };
 
+// Section "device": the phone the desktop plays. The services are a phone's, so the default is Android;
+// its consent strings are then read through a host bridge over the saved store.
+struct DeviceSettings {
+    PlatformKind platform = PlatformKind::Android; // "platform": android | ios | desktop
+};
+
 struct ServiceSettings {
     AdSettings ads;
     AppOpenSettings appOpen;
@@ -95,6 +102,7 @@ struct ServiceSettings {
     RemoteConfigSettings remoteConfig;
     AttributionSettings attribution;
     SocialSettings social;
+    DeviceSettings device;
 
     // Applies the sections of the JSON file at `path`. A missing file changes nothing; a malformed one
     // changes nothing and reports its line and column; a bad key or value is reported with the file and

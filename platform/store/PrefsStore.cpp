@@ -393,9 +393,20 @@ const PrefsStore::Value* PrefsStore::Find(std::string_view key) const {
     return it == values_.end() ? nullptr : &it->second;
 }
 
+void PrefsStore::WrongKind(std::string_view key, const Value& v, const char* asked) const {
+    auto [it, first] = wrongKindSaid_.emplace(std::string(key), true);
+    if (!first) return;
+    const char* kind = std::holds_alternative<std::int64_t>(v) ? "a whole number"
+                       : std::holds_alternative<float>(v)      ? "a number"
+                                                               : "a text";
+    Log::Error("prefs: \"" + std::string(key) + "\" is saved as " + kind + ", not " + asked +
+               "; using the default (the saved value is kept)");
+}
+
 int PrefsStore::GetInt(std::string_view key, int def) const {
     auto* v = Find(key);
     auto* i = v ? std::get_if<std::int64_t>(v) : nullptr;
+    if (v && !i) WrongKind(key, *v, "a whole number");
     if (!i) return def;
     return int(
         std::clamp<std::int64_t>(*i, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
@@ -404,12 +415,14 @@ int PrefsStore::GetInt(std::string_view key, int def) const {
 float PrefsStore::GetFloat(std::string_view key, float def) const {
     auto* v = Find(key);
     auto* f = v ? std::get_if<float>(v) : nullptr;
+    if (v && !f) WrongKind(key, *v, "a number");
     return f ? *f : def;
 }
 
 std::string PrefsStore::GetString(std::string_view key, std::string_view def) const {
     auto* v = Find(key);
     auto* s = v ? std::get_if<std::string>(v) : nullptr;
+    if (v && !s) WrongKind(key, *v, "a text");
     return s ? *s : std::string(def);
 }
 

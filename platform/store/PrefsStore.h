@@ -74,8 +74,12 @@ class PrefsStore {
     void Write(std::string_view key, const Value& value);
     void CloseDb();
     const Value* Find(std::string_view key) const;
+    // A value read as another kind than it was saved as: the caller's default is used and the store
+    // keeps what it has; said once per key in the log.
+    void WrongKind(std::string_view key, const Value& v, const char* asked) const;
 
     Values values_;
+    mutable std::unordered_map<std::string, bool> wrongKindSaid_;
     std::filesystem::path file_;
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;

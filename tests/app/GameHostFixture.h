@@ -29,10 +29,10 @@ class GameHostFixture : public ::testing::Test {
     void TearDown() override { host.reset(); }
     void Run(float seconds) { host->World().RunFor(seconds); }
 
-    // The menu's new game, run until chapter 1 plays.
+    // The menu's new game, run until chapter 1 plays, past its opening (about 3.7 s without the HUD).
     void StartNewGame() {
         host->World().FindObjectOfType<LoadGameManager>()->EventNewGame();
-        Run(7.2f);
+        Run(10.9f);
         ASSERT_NE(MenuManager::ins, nullptr);
     }
 

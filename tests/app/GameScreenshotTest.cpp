@@ -98,12 +98,20 @@ class GameScreenshotTest : public ::testing::Test {
         fs::create_directories(dir_);
         {
             std::ofstream s(dir_ / "play.txt");
+            // In a window the first boot's app-open ad waits for the player to close it.
             s << "wait 7\n"
+              << "press AdScreen.CloseAd\n"
+              << "wait 0.2\n"
               << "screenshot " << (dir_ / "menu.png").string() << "\n"
               << "dump\n"
               << "press LoadGameManager.EventNewGame\n"
-              << "wait 8\n"
+              // The load, then chapter 1's opening with the HUD hidden.
+              << "wait 12\n"
               << "screenshot " << (dir_ / "game1.png").string() << "\n"
+              << "dump\n"
+              << "press SettingControler.ActivePause(true)\n"
+              << "wait 0.5\n"
+              << "screenshot " << (dir_ / "pause.png").string() << "\n"
               << "dump\n"
               << "quit\n";
         }
@@ -132,7 +140,7 @@ class GameScreenshotTest : public ::testing::Test {
         std::stringstream text;
         text << err.rdbuf();
         ASSERT_EQ(status_, 0) << "the game failed under xvfb-run:\n" << text.str();
-        ASSERT_EQ(dumps_.size(), 2u) << text.str();
+        ASSERT_EQ(dumps_.size(), 3u) << text.str();
     }
 
     // A screenshot at the window's size, taken when the dump numbered `dump` shows `scene`, with the
@@ -211,6 +219,20 @@ TEST_F(GameScreenshotTest, Game1ShowsTheLitRoomUnderTheHud) {
     // The hint line's warm text near the top.
     int hint = p.Count(0, 0, p.width, p.height / 3, [](Rgb c) { return c.r > 180 && c.g > 140 && c.b < 120; });
     EXPECT_GT(hint, 200) << "no hint line";
+}
+
+// The pause panel covers the play HUD: the mission counter ("Batteries 0/2", its count in warm
+// yellow) shows bright in play and only dimmed under the panel, and the panel's own buttons show.
+TEST_F(GameScreenshotTest, ThePausePanelCoversTheHudsCounter) {
+    Picture play = Shot("game1.png", 1, "Game1", {"BtnPause"});
+    Picture paused = Shot("pause.png", 2, "Game1", {"PopupPause/Box/Home"});
+    ASSERT_FALSE(play.rgb.empty());
+    ASSERT_FALSE(paused.rgb.empty());
+    // Game1's counter: anchored at 5 % from the left, 300-356 px up a 720-px screen, 307 px wide.
+    const int x0 = 64, x1 = 371, y0 = 364, y1 = 420;
+    auto warm = [](Rgb c) { return c.r > 180 && c.g > 140 && c.b < 120; };
+    EXPECT_GT(play.Count(x0, y0, x1, y1, warm), 60) << "the counter shows in play";
+    EXPECT_LT(paused.Count(x0, y0, x1, y1, warm), 5) << "the counter is drawn above the pause panel";
 }
 
 } // namespace

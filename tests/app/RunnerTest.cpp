@@ -107,6 +107,9 @@ TEST_F(RunnerTest, StickDragAndTapFeedTheInput) {
 }
 
 TEST_F(RunnerTest, AimPlacesThePlayerInReachLookingAtTheItem) {
+    // The look ray rests only on colliders.
+    host->World().FindByPath("Barrel")->AddComponent<BoxCollider>().size = vec3(0.6f);
+    host->Frame();
     ASSERT_EQ(Run("aim RunnerProbe 1\n"), 0) << err.str();
     SceneObject* body = host->World().FindWithTag("Player");
     vec3 barrel = host->World().FindByPath("Barrel")->GetTransform().Position();
@@ -141,6 +144,67 @@ TEST_F(RunnerTest, AimGoesRoundAWallToASideWithAClearView) {
     // to stand on the barrel's side of it.
     vec3 out = glm::normalize(vec3(1, 0, -0.67f));
     EXPECT_LT(glm::dot(body->GetTransform().Position() - barrel.GetTransform().Position(), out), 0.2f);
+}
+
+// Where no spot gives a look ray that rests on the object, aim ends the run with status 2 naming it
+// and why, and leaves the player where they stood.
+TEST_F(RunnerTest, AimThatCannotRestTheLookRayOnTheObjectFailsNamingIt) {
+    World& w = host->World();
+    SceneObject& barrel = *w.FindByPath("Barrel");
+    struct Case {
+        const char* what;
+        bool collider;
+        bool sealed;
+        const char* says;
+    } cases[] = {
+        {"no collider", false, false, "Barrel has no collider, so the look ray can never rest on it"},
+        {"sealed in a box", true, true, "no spot the player can stand at within reach"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.collider) barrel.AddComponent<BoxCollider>().size = vec3(0.4f);
+        if (c.sealed) {
+            // Six walls 0.1 m thick round the barrel, 0.5 m out: nothing sees in.
+            for (int i = 0; i < 6; ++i) {
+                SceneObject& wall = w.CreateObject("Seal" + std::to_string(i), nullptr, w.CurrentScene());
+                vec3 n(0);
+                n[i / 2] = i % 2 ? 1.0f : -1.0f;
+                wall.GetTransform().SetPosition(barrel.GetTransform().Position() + n * 0.5f);
+                vec3 size(1.2f);
+                size[i / 2] = 0.1f;
+                wall.AddComponent<BoxCollider>().size = size;
+            }
+        }
+        host->Frame();
+        vec3 before = w.FindWithTag("Player")->GetTransform().Position();
+        err.str("");
+        EXPECT_EQ(Run("aim RunnerProbe 1\n"), 2);
+        EXPECT_NE(err.str().find("test.txt:1: aim: RunnerProbe 1 (Barrel): "), std::string::npos) << err.str();
+        EXPECT_NE(err.str().find(c.says), std::string::npos) << err.str();
+        EXPECT_LT(glm::length(w.FindWithTag("Player")->GetTransform().Position() - before), 1e-4f);
+    }
+}
+
+TEST_F(RunnerTest, AimStandsClearOfADeskTheItemSitsBackOn) {
+    World& w = host->World();
+    SceneObject& barrel = *w.FindByPath("Barrel");
+    barrel.AddComponent<BoxCollider>().size = vec3(0.3f);
+    // A deep desk round the barrel: at arm's length the body would stand inside it, be pushed out
+    // and look past the barrel.
+    vec3 at = barrel.GetTransform().Position();
+    barrel.GetTransform().SetPosition(vec3(at.x, 1.0f, at.z));
+    SceneObject& desk = w.CreateObject("Desk", nullptr, w.CurrentScene());
+    desk.GetTransform().SetPosition(vec3(at.x, 0.45f, at.z));
+    desk.AddComponent<BoxCollider>().size = vec3(2.2f, 0.8f, 2.2f);
+    host->Frame();
+    ASSERT_EQ(Run("aim RunnerProbe 1\nframes 3\n"), 0) << err.str();
+    SceneObject* body = w.FindWithTag("Player");
+    Camera* cam = body->GetComponentInChildren<Camera>();
+    RaycastHit hit =
+        PhysicsWorld::Of(w)->Raycast(cam->GetTransform().Position(), cam->GetTransform().Forward(), 5);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit.object, &barrel) << "the look ray met " << hit.object->Name();
+    EXPECT_GT(FlatDistance(body->GetTransform().Position(), barrel.GetTransform().Position()), 1.2f);
 }
 
 TEST_F(RunnerTest, GotoByPathAndByTag) {
@@ -198,6 +262,9 @@ TEST_F(RunnerTest, BadCommandsExitWithStatusTwoNamingTheLine) {
         {"set-ads colour=red", "set-ads:"},
         {"screenshot shot.png", "screenshot: needs a window"},
         {"dump Nope", "dump: no component class \"Nope\""},
+        {"slide RunnerProbe.Ping", "slide: expected"},
+        {"slide RunnerProbe.Ping high", "slide: expected"},
+        {"slide RunnerProbe.Ping 0.5", "slide: no visible, interactable slider is bound to RunnerProbe.Ping"},
         {"quit now", "quit: expected"},
     };
     for (auto& c : cases) {

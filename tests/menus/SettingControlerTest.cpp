@@ -2,6 +2,8 @@
 // its way home, and the controls hint of the play HUD.
 #include "menus/SettingControler.h"
 #include "menus/PanelGamePlay.h"
+#include "missions/ColorSymbol.h"
+#include "missions/MissionColor.h"
 #include "tests/core/ChapterFixture.h"
 
 namespace coretest {
@@ -13,6 +15,7 @@ class SettingControlerTest : public ChapterFixture {
     SettingControler& MakeSettings(Chapter& c) {
         auto& sound = Object("SoundOn");
         auto& music = Object("MusicOn");
+        auto& symbols = Object("SymbolsOn");
         auto& slider = Object("Slider").AddComponent<eng::Slider>();
         auto& pause = Object("PopupPause", nullptr, false);
         std::vector<eng::Ref<eng::SceneObject>> ticks;
@@ -22,6 +25,7 @@ class SettingControlerTest : public ChapterFixture {
             s.audioManager = c.audio;
             s.settingSoundFx = &sound;
             s.settingMusic = &music;
+            s.settingColorSymbol = &symbols;
             s.settingSensitivity = &slider;
             s.popupPause = &pause;
             s.allTickLanguage = ticks;
@@ -60,6 +64,36 @@ TEST_F(SettingControlerTest, SavedMutesReachTheSourcesWhenTheSceneStarts) {
     ExpectEffectsMuted(*c.audio, true);
     EXPECT_TRUE(c.audio->audioMusic->mute);
     EXPECT_FLOAT_EQ(s.settingSensitivity->Value(), 0.8f);
+}
+
+TEST_F(SettingControlerTest, TheColourSymbolsAreOnByDefaultAndTheirToggleIsSavedAndShownAtOnce) {
+    StartAt(2, 1);
+    auto& c = Play(2, 1);
+    auto& m = Make<MissionColor>("MissionColor", [](MissionColor& m) {
+        DataColor red;
+        red.symbol = "R";
+        m.dataColors = {red};
+    });
+    auto& label = Object("Symbol").AddComponent<eng::Text3D>();
+    auto& symbol = label.Object().AddComponent<ColorSymbol>();
+    symbol.missionColor = &m;
+    symbol.txtSymbol = &label;
+    symbol.SetColor(0);
+    auto& s = MakeSettings(c);
+    EXPECT_TRUE(s.settingColorSymbol->ActiveSelf());
+    EXPECT_EQ(label.text, "R");
+    s.SettingColorSymbol();
+    EXPECT_EQ(Stored("SettingColorSymbol", 0), 1);
+    EXPECT_FALSE(s.settingColorSymbol->ActiveSelf());
+    EXPECT_EQ(label.text, "") << "hidden at once, without waiting for a colour change";
+    // A later launch keeps the choice.
+    InfoPlayer::SettingColorSymbol = 0;
+    InfoPlayer::LoadSaved();
+    EXPECT_FALSE(ColorSymbol::IsShown());
+    s.SettingColorSymbol();
+    EXPECT_EQ(Stored("SettingColorSymbol", 0), 0);
+    EXPECT_TRUE(s.settingColorSymbol->ActiveSelf());
+    EXPECT_EQ(label.text, "R");
 }
 
 TEST_F(SettingControlerTest, TogglingSoundTwiceSavesZeroAndUnmutesAgain) {

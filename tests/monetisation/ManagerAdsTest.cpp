@@ -25,27 +25,38 @@ TEST_F(ManagerAdsTest, StartUpSubscribesAndRequestsOneOfEachFormat) {
     EXPECT_EQ(ads.bannerHides, 1);
     EXPECT_EQ(ads.interLoads, 1);
     EXPECT_EQ(ads.rewardedLoads, 1);
-    EXPECT_EQ(ads.initKey, eng::Services::Settings().ads.androidKey);
-    EXPECT_EQ(manager->appKey, manager->appKeyAndroid);
+    // These tests run as a desktop, which has no key of its own.
+    EXPECT_EQ(ads.initKey, "unexpected_platform");
+    EXPECT_EQ(manager->appKey, manager->appKeyUnexpected);
     EXPECT_EQ(ads.banner.onAdLoadFailed.Count(), 1);
     EXPECT_EQ(ads.interstitial.onAdClosed.Count(), 1);
     EXPECT_EQ(ads.rewarded.onAdRewarded.Count(), 1);
     EXPECT_EQ(manager->Object().GetScene(), &world->KeptScene());
 }
 
-TEST_F(ManagerAdsTest, KeysComeFromTheSettings) {
+TEST_F(ManagerAdsTest, KeysComeFromTheSettingsAndTheKeyInUseFollowsThePlatform) {
     eng::ServiceSettings settings;
     ASSERT_EQ(settings.Configure("androidkey=0a0b0c0d,ioskey=1f2e3d4c"), "");
     eng::Services::SetSettings(&settings);
-    world->Destroy(manager->Object());
-    Frames(1);
-    auto& second = MakeAds();
-    Frames(1);
-    EXPECT_EQ(ManagerAds::ins, &second);
-    EXPECT_EQ(second.appKey, "0a0b0c0d");
-    EXPECT_EQ(second.appKeyIOS, "1f2e3d4c");
-    EXPECT_EQ(ads.initKey, "0a0b0c0d");
-    EXPECT_EQ(second._adUnitId, settings.appOpen.adUnit);
+    struct Case {
+        eng::PlatformKind platform;
+        const char* key;
+    };
+    for (auto c : {Case{eng::PlatformKind::Android, "0a0b0c0d"}, Case{eng::PlatformKind::IOS, "1f2e3d4c"},
+                   Case{eng::PlatformKind::Desktop, "unexpected_platform"}}) {
+        eng::App::SetPlatform(c.platform);
+        world->Destroy(ManagerAds::ins->Object());
+        Frames(1);
+        auto& second = MakeAds();
+        Frames(1);
+        EXPECT_EQ(ManagerAds::ins, &second);
+        EXPECT_EQ(second.appKeyAndroid, "0a0b0c0d");
+        EXPECT_EQ(second.appKeyIOS, "1f2e3d4c");
+        EXPECT_EQ(second.appKey, c.key);
+        EXPECT_EQ(ads.initKey, c.key);
+        EXPECT_EQ(second._adUnitId, settings.appOpen.adUnit);
+    }
+    eng::App::SetPlatform(eng::PlatformKind::Desktop);
     eng::Services::SetSettings(nullptr);
 }
 

@@ -181,7 +181,9 @@ TEST_F(PlaythroughTest, AContinuedGameStartsAtItsMissionsReviveWithTheEarlierOne
         ASSERT_EQ(run.dumps.size(), 3u) << run.errors;
         const Json& at = run.dumps[2];
         EXPECT_EQ(at["scene"], "Game1");
-        EXPECT_TRUE(PlayHud(at));
+        // At mission 0 the chapter's opening has the HUD hidden for its first seconds; later missions
+        // start in its end state, HUD up.
+        EXPECT_EQ(PlayHud(at), c.mission > 0);
         EXPECT_EQ(at["profile"]["indexMissionNow"], c.mission);
         EXPECT_LT(Distance(at, c.revive[0], c.revive[1], c.revive[2]), 0.1f);
         if (c.hint) EXPECT_EQ(at["hint"], c.hint);

@@ -96,6 +96,7 @@ make_voice() {
       keys+=("$key")
     done
     [ ${#keys[@]} -gt 0 ] || die "$table: no Tut_<chapter>_<bubble> entries"
+    make_spoken_lines "$locales/$lang/voice.json" "$lang"
     # Every locale must voice the same bubbles, or a bubble would fall silent in one language.
     local sorted; sorted=$(printf '%s\n' "${keys[@]}" | sort | tr '\n' ' ')
     if [ -z "$first" ]; then
@@ -103,5 +104,32 @@ make_voice() {
     elif [ "$sorted" != "$first_keys" ]; then
       die "$table: its Tut_ entries differ from those of $first"
     fi
+  done
+}
+
+# The doctors' spoken lines of chapter 2, from the locale's voice table: entry Voice_<Name> gives
+# voice/<locale>/<name in snake case>.wav (Voice_DoctorIntro -> doctor_intro.wav), for the field
+# named in spoken_field.
+spoken_field() {
+  case "$1" in
+    Voice_DoctorIntro) FIELD=IntroGame2.audioDoctor ;;
+    Voice_DoctorSyringes) FIELD=DoctorMission.audioTut ;;
+    Voice_DoctorFindJester) FIELD=DoctorMission.audioFindJester ;;
+    *) return 1 ;;
+  esac
+}
+
+make_spoken_lines() {
+  local table=$1 lang=$2 i
+  read_table "$table"
+  [ ${#TABLE_KEYS[@]} -gt 0 ] || die "$table: no entries"
+  for ((i = 0; i < ${#TABLE_KEYS[@]}; i++)); do
+    local key=${TABLE_KEYS[$i]} text=${TABLE_TEXTS[$i]}
+    [[ $key =~ ^Voice_([A-Za-z0-9]+)$ ]] || die "$table: \"$key\" is not a Voice_<Name> entry"
+    spoken_field "$key" || die "$table: no field chosen for \"$key\" (see spoken_field in tools/audio/voice.sh)"
+    local name; name=$(printf '%s' "${BASH_REMATCH[1]}" | sed -E 's/([a-z0-9])([A-Z])/\1_\2/g' | tr 'A-Z' 'a-z')
+    local out="voice/$lang/$name.wav"
+    speak "$text" "$out"
+    register "$out" false "Chapter 2's spoken line $key, in $LANGUAGE_NAME." "" "$FIELD" "$key" "$lang" "$text"
   done
 }

@@ -8,12 +8,14 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <set>
 
 #include "platform/content/AssetCache.h"
 #include "platform/device/DesktopFrontend.h"
 #include "platform/device/DeviceInput.h"
 #include "platform/device/Inspector.h"
+#include "platform/device/SceneRenderer.h"
 #include "platform/media/DragArea.h"
 #include "platform/runtime/Log.h"
 #include "tests/platform/device/DeviceScene.h"
@@ -216,6 +218,75 @@ TEST_F(FrontendTest, DrawsTheLitSceneAndTheHud) {
 
 // A spot's cone and a directional light over a grey floor, with linear fog closing the far end: each
 // kind of light and each fog mode takes the shaders' one shared path.
+// How far two pictures of the same view are apart: the mean difference and the share of pixels off
+// by more than a few 8-bit steps.
+struct Difference {
+    double mean = 0;
+    double over = 0;
+};
+Difference Compare(const Picture& a, const Picture& b, int steps) {
+    Difference d;
+    size_t n = a.rgb.size() / 3, off = 0;
+    for (size_t i = 0; i < n; ++i) {
+        int worst = 0;
+        for (int k = 0; k < 3; ++k)
+            worst = std::max(worst, std::abs(int(a.rgb[i * 3 + k]) - int(b.rgb[i * 3 + k])));
+        d.mean += worst;
+        off += worst > steps;
+    }
+    d.mean /= double(n);
+    d.over = double(off) / double(n);
+    return d;
+}
+
+TEST_F(FrontendTest, BakedLightLooksAsLightAtEachPixel) {
+    // The lit room without its HUD, a second lamp close over the floor, drawn with the still meshes'
+    // light baked and again lit at each pixel: the same picture within a couple of steps. Then the
+    // lamps move and the crate is carried off: the bake follows on the next frame.
+    DeviceScene scene(world);
+    scene.canvas->SetActive(false);
+    SceneObject& low = world.CreateObject("LowLamp");
+    low.GetTransform().SetPosition({-1.5f, 0.4f, 0.5f});
+    auto& light = low.AddComponent<Light>();
+    light.color = {0.4f, 0.8f, 1, 1};
+    light.range = 4;
+    struct View {
+        const char* what;
+        std::function<void()> change;
+    } views[] = {
+        {"as built", [] {}},
+        {"the low lamp moved and the crate carried off",
+         [&] {
+             low.GetTransform().SetPosition({1, 0.3f, -1});
+             scene.box->GetTransform().SetPosition({-2, 1.5f, 1});
+         }},
+        {"the warm lamp switched off", [&] { world.Find("LampLight")->GetComponent<Light>()->enabled = false; }},
+    };
+    for (const View& v : views) {
+        v.change();
+        front.Scene().SetBaking(true);
+        Picture baked = Frames(2);
+        EXPECT_GT(front.Scene().Stats().baked, 0) << v.what;
+        front.Scene().SetBaking(false);
+        Picture lit = Frames(2);
+        EXPECT_EQ(front.Scene().Stats().baked, 0) << v.what;
+        Difference d = Compare(baked, lit, 6);
+        EXPECT_LT(d.mean, 1.0) << v.what;
+        EXPECT_LT(d.over, 0.002) << v.what;
+    }
+    // Within one world the bake follows a change without starting over: the crate moved while baked.
+    front.Scene().SetBaking(true);
+    Frames(2);
+    scene.box->GetTransform().SetPosition({0.5f, 0.6f, 0});
+    low.GetTransform().SetPosition({-1.5f, 0.4f, 0.5f});
+    Picture followed = Frames(1);
+    front.Scene().SetBaking(false);
+    Picture lit = Frames(2);
+    Difference d = Compare(followed, lit, 6);
+    EXPECT_LT(d.mean, 1.0);
+    EXPECT_LT(d.over, 0.002);
+}
+
 TEST_F(FrontendTest, SpotConeDirectionalLightAndLinearFog) {
     using devicetest::Colour;
     using devicetest::Mesh;

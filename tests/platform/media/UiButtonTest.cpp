@@ -61,6 +61,14 @@ struct UiRig {
         o.AddComponent<Canvas>().sortOrder = order;
         return o;
     }
+    // A child of `parent` carrying a canvas of sort order `order`, overriding its sorting or not.
+    SceneObject& Lifted(SceneObject& parent, int order, bool overrideSorting = true) {
+        auto& o = world.CreateObject("Lifted", &parent);
+        auto& c = o.AddComponent<Canvas>();
+        c.sortOrder = order;
+        c.overrideSorting = overrideSorting;
+        return o;
+    }
     // A box in canvas units from the lower-left corner (screen y = 1080 - canvas y).
     SceneObject& Box(const char* name, SceneObject& parent, vec2 corner, vec2 size) {
         auto& o = world.CreateObject(name, &parent);
@@ -125,6 +133,16 @@ TEST(UiButtonHitTest, WhatATapReaches) {
          [](UiRig& r, Button&) { r.Cover("Loading", r.MakeCanvas("LoadingCanvas", 100)); }, 0},
         {"a canvas of lower sort order lies beneath",
          [](UiRig& r, Button&) { r.Cover("Backdrop", r.MakeCanvas("BackCanvas", -1)); }, 1},
+        {"a cover lifted above its canvas by a nested canvas that overrides sorting",
+         [](UiRig& r, Button&) { r.Cover("Pause", r.Lifted(r.MakeCanvas("BackCanvas", -1), 5)); }, 0},
+        {"a nested canvas that does not override sorting stays with its canvas",
+         [](UiRig& r, Button&) { r.Cover("Pause", r.Lifted(r.MakeCanvas("BackCanvas", -1), 5, false)); }, 1},
+        {"a button lifted above a cover of a higher canvas takes the tap",
+         [](UiRig& r, Button& b) {
+             b.Object().GetTransform().SetParent(&r.Lifted(r.MakeCanvas("BackCanvas", -1), 5).GetTransform(), false);
+             r.Cover("Curtain", r.hud);
+         },
+         1},
         {"a label on the button hands the tap to it",
          [](UiRig& r, Button& b) {
              auto& label = r.world.CreateObject("Label", &b.Object());

@@ -12,12 +12,12 @@ class AppOpenAdsTest : public ServicesFixture {
     LocalAppOpenAds& Service() { return local->AppOpen(); }
 
     // Loads an ad and runs frames until it answers.
-    std::shared_ptr<AppOpenAd> LoadAd(std::optional<ServiceError>* error = nullptr) {
-        std::shared_ptr<AppOpenAd> got;
+    std::shared_ptr<LoadedAppOpenAd> LoadAd(std::optional<ServiceError>* error = nullptr) {
+        std::shared_ptr<LoadedAppOpenAd> got;
         bool answered = false;
         Service().Load(
             Services::Settings().appOpen.adUnit,
-            AppOpenAds::LoadDone::Free([&](std::shared_ptr<AppOpenAd> ad, std::optional<ServiceError> e) {
+            AppOpenAds::LoadDone::Free([&](std::shared_ptr<LoadedAppOpenAd> ad, std::optional<ServiceError> e) {
                 answered = true;
                 got = ad;
                 if (error) *error = e;
@@ -26,7 +26,7 @@ class AppOpenAdsTest : public ServicesFixture {
         return got;
     }
     // Every event of `ad`, by name.
-    void Watch(AppOpenAd& ad) {
+    void Watch(LoadedAppOpenAd& ad) {
         ad.onPaid.Add([this](const AdValue& v) {
             names.push_back("paid");
             paid = v;

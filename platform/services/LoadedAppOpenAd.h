@@ -15,9 +15,9 @@ struct AdValue {
     std::string currencyCode;
 };
 
-class AppOpenAd {
+class LoadedAppOpenAd {
   public:
-    virtual ~AppOpenAd() = default;
+    virtual ~LoadedAppOpenAd() = default;
 
     Event<const AdValue&> onPaid;
     Event<> onImpressionRecorded;

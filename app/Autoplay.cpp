@@ -1,0 +1,342 @@
+#include "app/Autoplay.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <iomanip>
+#include <iostream>
+#include <sstream>
+
+#include "app/AutoplayChapter1.h"
+#include "app/GameHost.h"
+#include "core/InfoPlayer.h"
+#include "core/LoadingGame.h"
+#include "creatures/ChuotTui.h"
+#include "creatures/ControlPigster.h"
+#include "creatures/KanguroChpater1.h"
+#include "creatures/PigsterCantin.h"
+#include "platform/content/SceneLoader.h"
+#include "platform/navigation/NavigationSystem.h"
+#include "platform/runtime/App.h"
+#include "platform/services/LocalServices.h"
+#include "player/PlayerManager.h"
+
+using namespace eng;
+
+namespace {
+float Flat(const vec3& a, const vec3& b) { return glm::length(vec2(a.x - b.x, a.z - b.z)); }
+
+std::string Fixed(double v, int digits = 1) {
+    std::ostringstream s;
+    s << std::fixed << std::setprecision(digits) << v;
+    return s.str();
+}
+
+// The chapters the bot has a plan for, by scene name.
+int ChapterOf(const std::string& scene) { return scene == "Game1" ? 1 : 0; }
+}  // namespace
+
+Autoplay::Autoplay(GameHost& host, std::function<bool()> frame, std::ostream& out, AutoplayOptions options)
+    : host_(host),
+      frame_(std::move(frame)),
+      out_(out),
+      options_(options),
+      hands_(host),
+      walker_(host, hands_),
+      rng_(uint32_t(options.seed)),
+      chapter1_(std::make_unique<AutoplayChapter1>(*this)) {}
+
+Autoplay::~Autoplay() = default;
+
+void Autoplay::Goal(const std::string& goal) {
+    goal_ = goal;
+}
+
+double Autoplay::Now() const { return host_.World().Time().unscaledTime; }
+
+std::string Autoplay::Where() {
+    std::string mission = "the menu";
+    int chapter = ChapterOf(scene_);
+    if (chapter && InfoPlayer::ins)
+        mission = "chapter " + std::to_string(chapter) + " · mission " + std::to_string(InfoPlayer::ins->indexMissionNow);
+    else if (!scene_.empty() && scene_ != "MenuGame")
+        mission = "scene " + scene_;
+    return mission;
+}
+
+void Autoplay::Event(const std::string& text) {
+    progressAt_ = Now();
+    out_ << "[t=" << Fixed(Now()) << " s] " << Where() << " · " << text << std::endl;
+}
+
+void Autoplay::NoteScene() {
+    std::string scene = host_.Loader().CurrentName();
+    std::string key = ChapterOf(scene) && InfoPlayer::ins && scene == scene_ ? Where() : "";
+    if (key != missionKey_) {
+        if (!missionKey_.empty()) missions_[missionKey_].seconds += Now() - missionSince_;
+        missionKey_ = key;
+        missionSince_ = Now();
+    }
+    if (scene == scene_) return;
+    std::string before = scene_;
+    int was = ChapterOf(before);
+    scene_ = scene;
+    tries_.clear();
+    hands_.Sight().Forget();
+    walker_.Forget();
+    useTarget_ = nullptr;
+    hands_.Stop();
+    if (was && ChapterOf(scene) != was) {
+        progressAt_ = Now();
+        out_ << "[t=" << Fixed(Now()) << " s] chapter " << was << " done; now in \"" << scene << "\"" << std::endl;
+    }
+    if (ChapterOf(scene)) {
+        Event("chapter " + std::to_string(ChapterOf(scene)) + " started");
+    } else if (scene != "MenuGame" && scene != "Boot" && !scene.empty()) {
+        // A chapter without a plan (reached by playing on, or continued from the menu): the bot has
+        // played every chapter it knows.
+        out_ << "[t=" << Fixed(Now()) << " s] no plan for \"" << scene << "\" yet: every chapter the bot knows is played"
+             << std::endl;
+        done_ = true;
+    } else if (scene == "MenuGame") {
+        Event("at the menu");
+        if (was) done_ = true;
+    }
+}
+
+bool Autoplay::Answer() {
+    // A full-screen ad: watched to its end, then closed with its close button (the window's panel).
+    if (auto ad = host_.Services().Showing()) {
+        hands_.Stop();
+        if (!ad->closesItself && ad->secondsLeft <= 0 && Now() - pressedAt_ > 0.5) {
+            host_.Services().CloseAdByUser();
+            pressedAt_ = Now();
+            Event(ad->placement.empty() ? std::string("closed the video") : "closed the video (" + ad->placement + ")");
+        }
+        return true;
+    }
+    std::vector<std::string> ops = hands_.ClickableOps();
+    auto has = [&](const std::string& op) { return std::find(ops.begin(), ops.end(), op) != ops.end(); };
+    auto startsWith = [&](const std::string& prefix) -> std::string {
+        for (auto& op : ops)
+            if (op.rfind(prefix, 0) == 0) return op;
+        return "";
+    };
+    // A person takes a moment between taps.
+    bool ready = Now() - pressedAt_ > 0.4;
+    auto press = [&](const std::string& op, const std::string& text) {
+        // The same button again only once the first tap has had time to act (a video loading, say).
+        if (!ready || (op == lastOp_ && Now() - pressedAt_ < 3)) return true;
+        hands_.Stop();
+        if (hands_.Press(op)) {
+            // The same button pressed again is no progress: a player tapping an offer that never plays.
+            bool again = op == lastOp_;
+            pressedAt_ = Now();
+            lastOp_ = op;
+            ++tries_[op];
+            if (!text.empty() && !again) Event(text);
+        }
+        return true;
+    };
+
+    bool lose = has("EndGame.EventRetry") || has("EndGame.EventRevive");
+    if (lose && !losePanel_) {
+        losePanel_ = true;
+        losePanelAt_ = Now();
+        revivePressed_ = false;
+        retryPressed_ = false;
+        ++deaths_;
+        tries_.clear();
+        if (!missionKey_.empty()) ++missions_[missionKey_].deaths;
+        Event("died");
+    }
+    if (!lose && losePanel_) {
+        losePanel_ = false;
+        if (revivePressed_ && !retryPressed_) {
+            ++revives_;
+            Event("revived");
+        }
+    }
+    if (lose) {
+        hands_.Stop();
+        if (Now() - losePanelAt_ < 1) return true;
+        if (has("EndGame.EventRevive") && !revivePressed_) {
+            revivePressed_ = true;
+            return press("EndGame.EventRevive", "revive: watching the video");
+        }
+        if (has("EndGame.EventRetry") && (!has("EndGame.EventRevive") || Now() - losePanelAt_ > 8)) {
+            retryPressed_ = true;
+            return press("EndGame.EventRetry", "retry");
+        }
+        return true;
+    }
+    for (const char* win : {"EndGame.EventNoThankWin", "EndGame.EventEndGame"})
+        if (has(win)) return press(win, "win panel answered");
+    if (scene_ == "MenuGame") {
+        hands_.Stop();
+        if (Now() - pressedAt_ < 3) return true;
+        bool saved = InfoPlayer::indexMissionPlayer > 0 || InfoPlayer::indexChapterPlayer > 1;
+        if (saved && has("LoadGameManager.EventLoadGame")) return press("LoadGameManager.EventLoadGame", "continue");
+        if (has("LoadGameManager.EventNewGame")) return press("LoadGameManager.EventNewGame", "new game");
+        return true;
+    }
+    std::string tutorial = startsWith("TutorialAction.");
+    if (!tutorial.empty()) return press(tutorial, "tutorial answered");
+    // A video offer tried twice without playing is declined; the player goes on without it.
+    if (has("OnboardNow.EventGetVideo") && tries_["OnboardNow.EventGetVideo"] < 2)
+        return press("OnboardNow.EventGetVideo", "board offer taken");
+    if (has("OnboardNow.EventGetVideo") && has("PopupManager.EventContinue"))
+        return press("PopupManager.EventContinue", "the board offer's video did not play; declined, walking to the train");
+    if (has("PopupManager.EventContinue")) return press("PopupManager.EventContinue", "");
+    return false;
+}
+
+void Autoplay::WatchCreatures() {
+    SceneObject* body = hands_.Body();
+    if (!body) return;
+    vec3 at = walker_.Feet();
+    auto see = [&](Component* c, const char* name, float keep) {
+        if (!c || !c->Object().ActiveInHierarchy()) return;
+        vec3 p = c->GetTransform().Position();
+        float d = Flat(p, at);
+        if (std::abs(p.y - at.y) > 3) return;
+        if (d < keep) walker_.Avoid(p, keep);
+        if (d < 8) {
+            double& seen = chaseSeen_[&c->Object()];
+            if (Now() - seen > 20) Event(std::string(name) + " close (" + Fixed(d) + " m)");
+            seen = Now();
+        }
+    };
+    AutoplaySight& w = hands_.Sight();
+    for (auto* k : w.All<KanguroChpater1>()) see(k, "kangaroo", 3.5f);
+    for (auto* p : w.All<PigsterCantin>()) see(p, "canteen pig", 4.0f);
+    for (auto* p : w.All<ControlPigster>()) see(p, "giant pig", 4.0f);
+    for (auto* r : w.All<ChuotTui>()) see(r, "ambush kangaroo", 3.0f);
+}
+
+bool Autoplay::Use(SceneObject& item) {
+    const std::string pick = "PlayerManager.PickItem";
+    if (&item != useTarget_) {
+        useTarget_ = &item;
+        usePhase_ = 0;
+        useStand_ = 0;
+        usePhaseAt_ = Now();
+    }
+    vec3 goal = item.GetTransform().Position();
+    vec3 feet = walker_.Feet();
+    auto nextStand = [&] {
+        // Stand points: the floor nearest the item, then round it in eighths.
+        vec3 p = goal;
+        if (useStand_ > 0) {
+            std::uniform_real_distribution<float> r(0.9f, 1.5f);
+            p = goal + RotateYaw(vec3(0, 0, r(rng_)), 45.0f * float(useStand_) + 22.5f);
+        }
+        p.y = feet.y;
+        NavigationSystem* nav = NavigationSystem::Of(host_.World());
+        std::optional<vec3> on;
+        if (nav && nav->Mesh().IsReady()) on = nav->Mesh().ClosestPoint(p, vec3(2, 3, 2));
+        standAt_ = on ? *on : p;
+        usePhase_ = 1;
+        usePhaseAt_ = Now();
+    };
+    switch (usePhase_) {
+    case 0:
+        // Look away first: the game keeps the item the look ray last rested on.
+        hands_.Stop();
+        hands_.LookAt(hands_.Yaw(), useStand_ % 2 ? 70.0f : -70.0f, 5);
+        if ((!hands_.CanPress(pick) && Now() - usePhaseAt_ > 0.1) || Now() - usePhaseAt_ > 1) nextStand();
+        return false;
+    case 1: {
+        bool close = Flat(feet, goal) < 1.3f && useStand_ == 0;
+        if (close || walker_.WalkTo(standAt_, 0.3f) || Now() - usePhaseAt_ > 15) {
+            hands_.Stop();
+            usePhase_ = 2;
+            usePhaseAt_ = Now();
+        }
+        return false;
+    }
+    default: {
+        hands_.Stop();
+        bool looking = hands_.LookTowards(goal, 2.5f);
+        if (looking && hands_.CanPress(pick) && Now() - pressedAt_ > 0.3) {
+            if (hands_.Press(pick)) {
+                pressedAt_ = Now();
+                // Should the press not take, the next try comes from another side.
+                ++useStand_;
+                usePhase_ = 0;
+                usePhaseAt_ = Now();
+                return true;
+            }
+        }
+        if (Now() - usePhaseAt_ > 2) {
+            ++useStand_;
+            nextStand();
+        }
+        return false;
+    }
+    }
+}
+
+void Autoplay::Summary(std::ostream& out) {
+    if (!missionKey_.empty()) {
+        missions_[missionKey_].seconds += Now() - missionSince_;
+        missionSince_ = Now();
+    }
+    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart_).count();
+    out << "autoplay summary: game time " << Fixed(Now()) << " s, wall time " << Fixed(wall) << " s, deaths "
+        << deaths_ << " (revived " << revives_ << ")" << std::endl;
+    for (auto& [key, m] : missions_)
+        out << "  " << key << ": " << Fixed(m.seconds) << " s, " << m.deaths << (m.deaths == 1 ? " death" : " deaths")
+            << std::endl;
+}
+
+int Autoplay::Run() {
+    wallStart_ = std::chrono::steady_clock::now();
+    progressAt_ = Now();
+    while (!done_) {
+        if (App::QuitRequested()) break;
+        hands_.NextFrame();
+        NoteScene();
+        if (done_) break;
+        bool answered = Answer();
+        if (!answered) {
+            if (ChapterOf(scene_) == 1) {
+                chapter1_->Step();
+            } else {
+                goal_ = "wait for the scene";
+                hands_.Stop();
+            }
+        } else {
+            goal_ = "answer the panel";
+        }
+        if (!frame_()) {
+            Summary(out_);
+            return 3;
+        }
+        if (Now() > options_.limitSeconds) {
+            std::string line = "autoplay: still playing after the limit of " + Fixed(options_.limitSeconds, 0) +
+                               " s of game time, in " + Where() + ", goal: " + goal_;
+            out_ << line << std::endl;
+            std::cerr << line << std::endl;
+            Summary(out_);
+            return 1;
+        }
+        if (Now() - progressAt_ > options_.stallSeconds) {
+            std::ostringstream line;
+            line << "autoplay: no progress for " << Fixed(Now() - progressAt_, 0) << " s of game time in " << Where()
+                 << " (scene \"" << scene_ << "\"), goal: " << goal_ << ", ";
+            if (SceneObject* body = hands_.Body()) {
+                vec3 at = body->GetTransform().Position();
+                line << "standing at (" << Fixed(at.x) << ", " << Fixed(at.y) << ", " << Fixed(at.z) << ")";
+            } else {
+                line << "with no player in the scene";
+            }
+            out_ << line.str() << std::endl;
+            std::cerr << line.str() << std::endl;
+            Summary(out_);
+            return 1;
+        }
+    }
+    Summary(out_);
+    return 0;
+}
