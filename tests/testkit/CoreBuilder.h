@@ -223,10 +223,15 @@ struct CoreBuilder {
             world->Tick();
     }
     void RunFor(float seconds) { world->RunFor(seconds); }
-    // Runs until `t` seconds of game time after `start`.
+    // Runs until `t` seconds of game time after `start`, or until a popup's pause has held the clock
+    // for a second of frames (a test then fails on what it expects instead of never ending).
     void RunUntil(double start, double t) {
-        while (world->Time().time < start + t - 1e-6)
+        int frozen = 0;
+        while (world->Time().time < start + t - 1e-6 && frozen < 60) {
+            double before = world->Time().time;
             world->Tick();
+            frozen = world->Time().time == before ? frozen + 1 : 0;
+        }
     }
     double Now() const { return world->Time().time; }
     float TimeScale() const { return world->TimeScale(); }
