@@ -105,7 +105,6 @@ struct Chapter1Builder {
             if (p->Object().ActiveSelf()) p->EventContinue();
     }
     bool BubbleSeen(int n) const { return player_->Stored(InfoPlayer::TutActionKey(1, n)) != 0; }
-    std::string Hint() const { return player_->hint->localizeStringEvent->entry; }
     bool DroneTutorialShown() const { return tut->cameraTutControlFlycam->ActiveSelf(); }
     std::string Voice() const {
         auto& m = *player_->audio->audioMission;

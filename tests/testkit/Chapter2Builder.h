@@ -203,7 +203,6 @@ struct Chapter2Builder {
         for (auto* p : popupList)
             if (p->Object().ActiveSelf()) p->Object().SetActive(false);
     }
-    std::string Hint() const { return player_->hint->localizeStringEvent->entry; }
     bool Controls() const { return player_->control->isControl && player_->lookArea->isControl; }
     // Kills the play as a creature's kill would.
     void Die() { game2->isGamePlay = false; }

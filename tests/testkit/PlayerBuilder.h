@@ -279,6 +279,8 @@ struct PlayerBuilder {
         return fx.clip ? fx.clip->Name() : "";
     }
     void ClearCue() { audio->audioSoundFx->SetClip(nullptr); }
+    // The hint line's entry.
+    std::string Hint() const { return hint->localizeStringEvent->entry; }
 
     vec3 BodyPosition() const { return body->GetTransform().Position(); }
     void Stick(float h, float v) { core_->input->SetJoystick(vec2(h, v)); }
