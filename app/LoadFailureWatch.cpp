@@ -68,7 +68,8 @@ void LoadFailureWatch::ShowPanel(bool canGoOn) {
     world_.KeepAcrossLoads(root);
     panel_ = &root;
     auto& canvas = root.AddComponent<Canvas>();
-    canvas.sortOrder = 1000;
+    // Above every panel, ads and the consent form too: nothing else can be done once a scene is broken.
+    canvas.sortOrder = 4000;
     SceneObject& back = Child(world_, "Panel", root, vec2(0), vec2(1));
     back.AddComponent<Image>().color = vec4(0.05f, 0.05f, 0.07f, 0.96f);
     Label(Child(world_, "Title", back, vec2(0.1f, 0.62f), vec2(0.9f, 0.8f)), "This part of the game cannot be loaded", 52)

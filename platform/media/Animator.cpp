@@ -250,6 +250,8 @@ void Animator::ApplyPoses(double t) {
             run.position = tr.LocalPosition();
             run.rotation = tr.LocalRotation();
             run.scale = tr.LocalScale();
+        } else if (run.foundAt == Transform::HierarchyVersion()) {
+            target = run.target;
         } else {
             target = p.target.empty() ? &Object() : Object().FindChild(p.target);
             if (!target) {
@@ -257,6 +259,8 @@ void Animator::ApplyPoses(double t) {
                 continue;
             }
         }
+        run.target = target;
+        run.foundAt = Transform::HierarchyVersion();
         float k =
             p.duration > 0 ? static_cast<float>(std::clamp((t - p.start) / p.duration, 0.0, 1.0)) : 1.0f;
         float e = k >= 1 ? 1.0f : ApplyEase(p.ease, k);

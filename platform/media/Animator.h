@@ -54,6 +54,9 @@ class Animator : public Component {
         vec3 position{0};
         quat rotation{1, 0, 0, 0};
         vec3 scale{1};
+        // Its target, found when the hierarchy was at this version.
+        SceneObject* target = nullptr;
+        uint64_t foundAt = 0;
     };
     // Follows a change of `controller`: parameters back to their initial values, state not entered.
     bool Bind() const;

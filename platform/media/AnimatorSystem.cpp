@@ -16,12 +16,15 @@ AnimatorSystem::~AnimatorSystem() {
 
 void AnimatorSystem::Step(World& world) {
     // Events may add, remove or switch off animators: walk a snapshot, checking each before use.
-    std::vector<Ref<Animator>> active;
+    std::vector<Ref<Animator>>& active = active_;
+    active.clear();
     for (auto* a : Animator::All())
         if (a->IsActive() && &a->GetWorld() == &world) active.emplace_back(a);
     float dt = world.Time().deltaTime;
     for (auto& a : active)
         if (a && a->IsActive()) a->Advance(dt);
+    // No Ref outlives the step.
+    active.clear();
 }
 
 } // namespace eng

@@ -3,9 +3,14 @@
 // time scale applies, so a paused game holds its animations) times each animator's speed.
 //   World world;
 //   AnimatorSystem animators(world);     // destroy before the world
+#include <vector>
+
+#include "platform/runtime/Ref.h"
 #include "platform/runtime/World.h"
 
 namespace eng {
+
+class Animator;
 
 class AnimatorSystem : public System {
   public:
@@ -17,6 +22,7 @@ class AnimatorSystem : public System {
 
   private:
     World& world_;
+    std::vector<Ref<Animator>> active_; // the step's snapshot, kept so its room is reused
 };
 
 } // namespace eng

@@ -1,6 +1,7 @@
 #include "platform/media/UiGroup.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 namespace eng {
 
@@ -16,9 +17,10 @@ UiGroupState UiGroup::State() const {
 
 UiGroupState UiGroup::StateOf(const SceneObject& object) {
     UiGroupState s;
+    // Asked for every control every frame: the class is final, so its type alone tells a group.
     for (const SceneObject* o = &object; o; o = o->Parent())
-        for (auto* g : o->GetComponents<UiGroup>())
-            s = s.Combine(g->State());
+        for (auto& c : o->Components())
+            if (typeid(*c) == typeid(UiGroup)) s = s.Combine(static_cast<const UiGroup&>(*c).State());
     return s;
 }
 

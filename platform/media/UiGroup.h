@@ -19,7 +19,7 @@ struct UiGroupState {
     }
 };
 
-class UiGroup : public Component {
+class UiGroup final : public Component {
     FACILITY_DECLARE(UiGroup)
   public:
     float alpha = 1;

@@ -12,7 +12,6 @@
 
 namespace eng {
 
-class BoxCollider;
 class Collider;
 
 // What a character's move started from; equal keys give equal moves.
@@ -41,9 +40,20 @@ struct ColliderSlot {
     uint64_t poseVersion = 0;          // its transform's Version() when its own actor last took it
     uint64_t scaleVersion = 0;         // and when `scale` was taken
     vec3 scale{1};                     // its object's lossy scale then
-    const BoxCollider* box = nullptr;  // the collider as a box, when it is one
-    vec3 boxSize{0}, boxCenter{0};     // a box's fields when its spec was last worked out
-    uint64_t specVersion = 0;          // and its transform's version then
+    // The fields a collider's spec is worked out from, bit for bit, when it was last worked out,
+    // and its transform's version then: the same again means the same spec without asking.
+    struct Fields {
+        uint32_t bits[6] = {};
+        bool operator==(const Fields&) const = default;
+    };
+    enum class Type : uint8_t { Box, Sphere, Capsule, Character, Mesh, Other };
+    Type type = Type::Other; // which collider class it is; Other always asks for its spec
+    Fields fields;
+    uint64_t specVersion = 0;
+    // Its transform's version and its isTrigger when a sync last left it as built; the same again,
+    // with the same fields and layer, means the next sync has nothing to do for it.
+    uint64_t restVersion = 0;
+    bool restTrigger = false;
     // A character's last moves and where they ended.
     struct Remembered {
         CharacterMove key;

@@ -9,15 +9,9 @@ FACILITY_REGISTER(MeshCollider, Collider) {
     d.Field("convex", &MeshCollider::convex);
 }
 
-MeshPrimitive MeshCollider::Primitive() const {
-    const size_t count = Object().Components().size();
-    // Adding or removing a component changes the count; a renderer destroyed empties the Ref.
-    if (count != componentsSeen_) {
-        renderer_ = Object().GetComponent<MeshRenderer>();
-        componentsSeen_ = count;
-    }
-    const MeshRenderer* r = renderer_.Get();
-    return r ? r->mesh : mesh;
+void MeshCollider::FindRenderer() const {
+    renderer_ = Object().GetComponent<MeshRenderer>();
+    componentsSeen_ = Object().Components().size();
 }
 
 ShapeSpec MeshCollider::Spec(const vec3& s) const {

@@ -21,11 +21,18 @@ class MeshCollider : public Collider {
     MeshPrimitive mesh = MeshPrimitive::Box;
     bool convex = false;
 
-    // The primitive in use: the renderer's, else `mesh`.
-    MeshPrimitive Primitive() const;
+    // The primitive in use: the renderer's, else `mesh`. Inline: the physics sync asks it of every
+    // mesh collider twice a frame.
+    MeshPrimitive Primitive() const {
+        // Adding or removing a component changes the count; a renderer destroyed empties the Ref.
+        if (Object().Components().size() != componentsSeen_) FindRenderer();
+        const MeshRenderer* r = renderer_.Get();
+        return r ? r->mesh : mesh;
+    }
     ShapeSpec Spec(const vec3& lossyScale) const override;
 
   private:
+    void FindRenderer() const;
     // The renderer found when the object last had this many components (asked at every step).
     mutable Ref<MeshRenderer> renderer_;
     mutable size_t componentsSeen_ = SIZE_MAX;

@@ -28,10 +28,6 @@ void PairTracker::Moved(uint32_t id) {
     moved_.push_back(id);
 }
 
-bool PairTracker::MovedNow(uint32_t id) const {
-    return std::find(moved_.begin(), moved_.end(), id) != moved_.end();
-}
-
 void PairTracker::Report(const Side& a, const Side& b, bool overlapping, bool passing) {
     Record& r = records_[Key(a.id, b.id)];
     if (r.seen != evaluation_) {

@@ -76,7 +76,12 @@ class PairTracker {
 
     static uint64_t Key(uint32_t a, uint32_t b);
     static ObjectKey ObjectsOf(const Record& r);
-    bool MovedNow(uint32_t id) const;
+    // Asked twice for every resting pair at every evaluation: inline, and the moved are few.
+    bool MovedNow(uint32_t id) const {
+        for (uint32_t m : moved_)
+            if (m == id) return true;
+        return false;
+    }
     Change Lowest(const ObjectPair& p) const;
     // Record `key` goes from overlapping to not, or the other way.
     void Flip(uint64_t key, const Record& r, bool on, std::vector<ObjectPair*>& changed);

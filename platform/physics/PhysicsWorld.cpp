@@ -4,16 +4,21 @@
 #include <algorithm>
 #include <btBulletDynamicsCommon.h>
 #include <cmath>
+#include <cstring>
+#include <typeinfo>
 
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/CapsuleMover.h"
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/ColliderSlot.h"
 #include "platform/physics/PhysicsConvert.h"
+#include "platform/physics/MeshCollider.h"
 #include "platform/physics/RayTree.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/ShapeOverlap.h"
+#include "platform/physics/SphereCollider.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/PerWorld.h"
 
@@ -128,6 +133,115 @@ PairTracker::Side SideOf(const ColliderSlot& s) {
 
 // Where a lone collider's Bullet object sits: the object's placement with the shape's centre
 // offset; a character's capsule stays upright whatever the object's rotation.
+ColliderSlot::Type TypeOf(const Collider& c) {
+    using T = ColliderSlot::Type;
+    // Exact classes only: a subclass may shape itself from fields of its own.
+    const std::type_info& t = typeid(c);
+    return t == typeid(BoxCollider)            ? T::Box
+           : t == typeid(SphereCollider)       ? T::Sphere
+           : t == typeid(CapsuleCollider)      ? T::Capsule
+           : t == typeid(CharacterController)  ? T::Character
+           : t == typeid(MeshCollider)         ? T::Mesh
+                                               : T::Other;
+}
+
+void Put(ColliderSlot::Fields& f, int at, const vec3& v) {
+    std::memcpy(&f.bits[at], &v[0], sizeof(float) * 3);
+}
+void Put(ColliderSlot::Fields& f, int at, float v) { std::memcpy(&f.bits[at], &v, sizeof v); }
+
+// What the collider's spec is worked out from now, or false when its class is not known here.
+bool ReadFields(const ColliderSlot& s, ColliderSlot::Fields& f) {
+    using T = ColliderSlot::Type;
+    const Collider* c = s.collider;
+    switch (s.type) {
+    case T::Box: {
+        auto* b = static_cast<const BoxCollider*>(c);
+        Put(f, 0, b->size);
+        Put(f, 3, b->center);
+        return true;
+    }
+    case T::Sphere: {
+        auto* b = static_cast<const SphereCollider*>(c);
+        Put(f, 0, b->center);
+        Put(f, 3, b->radius);
+        return true;
+    }
+    case T::Capsule: {
+        auto* b = static_cast<const CapsuleCollider*>(c);
+        Put(f, 0, b->center);
+        Put(f, 3, b->radius);
+        Put(f, 4, b->height);
+        f.bits[5] = static_cast<uint32_t>(b->direction);
+        return true;
+    }
+    case T::Character: {
+        auto* b = static_cast<const CharacterController*>(c);
+        Put(f, 0, b->center);
+        Put(f, 3, b->radius);
+        Put(f, 4, b->height);
+        return true;
+    }
+    case T::Mesh:
+        f.bits[0] = static_cast<uint32_t>(static_cast<const MeshCollider*>(c)->Primitive());
+        return true;
+    case T::Other:
+        break;
+    }
+    return false;
+}
+
+template <class T> bool Same(const ColliderSlot::Fields& f, int at, const T& v) {
+    return std::memcmp(&f.bits[at], &v, sizeof v) == 0;
+}
+
+// ReadFields(s) == s.fields, read in place: the sync asks it of every collider twice a frame.
+inline bool SameFields(const ColliderSlot& s) {
+    using T = ColliderSlot::Type;
+    const Collider* c = s.collider;
+    const ColliderSlot::Fields& f = s.fields;
+    // Most of a level is boxes: they are told before the switch, both fields in one comparison
+    // when they lie side by side (the test folds away).
+    if (s.type == T::Box) {
+        auto* b = static_cast<const BoxCollider*>(c);
+        const auto* size = reinterpret_cast<const unsigned char*>(&b->size);
+        if (reinterpret_cast<const unsigned char*>(&b->center) == size + sizeof(vec3))
+            return std::memcmp(&f.bits[0], size, 2 * sizeof(vec3)) == 0;
+        return Same(f, 0, b->size) && Same(f, 3, b->center);
+    }
+    switch (s.type) {
+    case T::Box:
+        break;
+    case T::Sphere: {
+        auto* b = static_cast<const SphereCollider*>(c);
+        return Same(f, 0, b->center) && Same(f, 3, b->radius);
+    }
+    case T::Capsule: {
+        auto* b = static_cast<const CapsuleCollider*>(c);
+        return Same(f, 0, b->center) && Same(f, 3, b->radius) && Same(f, 4, b->height) &&
+               f.bits[5] == static_cast<uint32_t>(b->direction);
+    }
+    case T::Character: {
+        auto* b = static_cast<const CharacterController*>(c);
+        return Same(f, 0, b->center) && Same(f, 3, b->radius) && Same(f, 4, b->height);
+    }
+    case T::Mesh:
+        return f.bits[0] == static_cast<uint32_t>(static_cast<const MeshCollider*>(c)->Primitive());
+    case T::Other:
+        break;
+    }
+    return false;
+}
+
+// Whether a sync would leave the slot as it is: built, enabled, as trigger or not as before, its
+// transform's version, its object's layer and its shape's fields unchanged since the last refresh.
+inline bool Resting(const ColliderSlot& s) {
+    const Collider& c = *s.collider;
+    if (!s.actor || !c.enabled || c.isTrigger != s.restTrigger) return false;
+    const SceneObject& o = *s.object;
+    return o.GetTransform().Version() == s.restVersion && o.Layer() == s.layer && SameFields(s);
+}
+
 btTransform ShapePose(const ColliderSlot& s, ActorKind kind) {
     const Transform& t = s.object->GetTransform();
     quat r = t.Rotation();
@@ -227,7 +341,7 @@ void PhysicsWorld::Register(Collider& c) {
     s->object = &c.Object();
     s->id = nextId_++;
     s->character = dynamic_cast<CharacterController*>(&c) != nullptr;
-    s->box = dynamic_cast<const BoxCollider*>(&c);
+    s->type = TypeOf(c);
     c.slot_ = s.get();
     c.physics_ = this;
     slotById_[s->id] = s.get();
@@ -267,6 +381,8 @@ void PhysicsWorld::Sync() {
             b->dismantled = true;
         layersChanged_ = false;
     }
+    // After a change to bodies or layers every slot is looked at again.
+    const bool all = structureDirty_ || layersChanged_;
     if (structureDirty_) {
         for (auto& b : bodies_)
             b->onCharacter = false;
@@ -278,7 +394,7 @@ void PhysicsWorld::Sync() {
         structureDirty_ = false;
     }
     for (auto& s : slots_)
-        RefreshSlot(*s);
+        if (all || !Resting(*s)) RefreshSlot(*s);
     for (auto& b : bodies_)
         RefreshBody(*b);
     syncedFrame_ = world_.Time().frame;
@@ -295,30 +411,30 @@ void PhysicsWorld::RefreshSlot(ColliderSlot& s) {
                      : s.body      ? ActorKind::Body
                                    : ActorKind::Static;
     const Transform& t = s.object->GetTransform();
-    // An unchanged transform version means an unchanged scale, so the lossy scale is not walked again.
     const uint64_t version = t.Version();
-    if (version != s.scaleVersion) {
+    const int layer = s.object->Layer();
+    // The same fields at the same transform version keep the spec built.
+    ColliderSlot::Fields fields;
+    const bool known = ReadFields(s, fields);
+    const bool sameFields = known && s.actor && version == s.specVersion && fields == s.fields;
+    // An unchanged transform version means an unchanged scale, so the lossy scale is not walked again.
+    if (!sameFields && version != s.scaleVersion) {
         s.scale = t.LossyScale();
         s.scaleVersion = version;
     }
-    // A box (most of a level) whose fields and scale are as they were keeps its spec; others ask.
-    const BoxCollider* box = s.box;
-    const bool sameBox =
-        box && s.actor && version == s.specVersion && box->size == s.boxSize && box->center == s.boxCenter;
-    const ShapeSpec spec = sameBox ? s.spec : c.Spec(s.scale);
-    if (box && !sameBox) {
-        s.boxSize = box->size;
-        s.boxCenter = box->center;
+    const ShapeSpec spec = sameFields ? s.spec : c.Spec(s.scale);
+    if (known) {
+        s.fields = fields;
         s.specVersion = version;
     }
-    const int layer = s.object->Layer();
     if (!s.actor || kind != s.kind || !(spec == s.spec) ||
-        (kind == ActorKind::Body ? s.actor != s.body : s.layer != layer)) {
+        (kind == ActorKind::Body ? s.actor != s.body : s.layer != layer))
         Build(s, static_cast<int>(kind), spec, layer);
-        return;
-    }
-    // Most colliders rest: an unchanged version is an unchanged pose.
-    if (kind != ActorKind::Body && version != s.poseVersion) RefreshPose(s);
+    else if (kind != ActorKind::Body && version != s.poseVersion)
+        RefreshPose(s);
+    // Built and placed as its fields and transform say: at rest until one of them changes.
+    s.restVersion = known && s.layer == layer ? version : 0;
+    s.restTrigger = c.isTrigger;
 }
 
 void PhysicsWorld::Build(ColliderSlot& s, int kindValue, const ShapeSpec& spec, int layer) {

@@ -61,7 +61,8 @@ public:
     virtual void OnCreate() {}
     virtual void OnActivate() {}
     virtual void OnFirstActivate() {}
-    virtual void OnFrame() {}
+    // Reached only by a class without a frame hook of its own, which the frame list then drops.
+    virtual void OnFrame() { frameless_ = true; }
     virtual void OnDeactivate() {}
     virtual void OnTriggerEnter(Collider& other) {}
     virtual void OnTriggerExit(Collider& other) {}
@@ -96,6 +97,7 @@ private:
     bool listed_ = false;
     bool inList_ = false;
     bool pendingInsert_ = false;
+    bool frameless_ = false; // its class has no OnFrame: once seen, it is not listed again
     uint64_t creationOrder_ = 0;
     std::vector<SequenceEntry*> sequences_;
 };

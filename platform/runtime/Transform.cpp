@@ -130,6 +130,7 @@ Transform& Transform::Root() {
 
 void Transform::DetachChild(Transform* child) {
     children_.erase(std::remove(children_.begin(), children_.end(), child), children_.end());
+    HierarchyChanged();
 }
 
 void Transform::SetParent(Transform* parent, bool keepWorld) {
@@ -141,6 +142,7 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
     Transform* old = parent_;
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    HierarchyChanged();
     if (keepWorld) {
         vec3 ps = parent_ ? parent_->LossyScale() : vec3(1);
         localScale_ = ws / glm::max(glm::abs(ps), vec3(1e-6f)) * glm::sign(ps);

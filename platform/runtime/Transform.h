@@ -76,11 +76,15 @@ public:
     bool IsChildOf(const Transform& ancestor) const;
     // A descendant by slash-separated names ("Arms/Hold"), or null.
     Transform* Find(std::string_view path) const;
+    // Goes up whenever any object's parent, children or name changes: while it stays the same, a
+    // path found earlier still names the same object.
+    static uint64_t HierarchyVersion() { return hierarchyVersion_; }
     Transform& Root();
 
 private:
     friend class SceneObject;
     friend class World;
+    static void HierarchyChanged() { ++hierarchyVersion_; }
     void MarkDirty();
     void MarkDirtyFromHere() {
         dirty_ = true;
@@ -102,6 +106,7 @@ private:
     uint64_t version_ = 1;
     mutable glm::mat4 world_{1};
     mutable quat worldRotation_{1, 0, 0, 0};
+    static inline uint64_t hierarchyVersion_ = 1;
 };
 
 }  // namespace eng

@@ -56,7 +56,11 @@ void World::Tick(float realDt) {
     // Components activated during this loop wait in pendingFrame_ until next frame.
     for (size_t i = 0, n = frameList_.size(); i < n; ++i) {
         Component* c = frameList_[i];
-        if (c->listed_ && c->started_) c->OnFrame();
+        if (c->listed_ && c->started_) {
+            c->OnFrame();
+            // Most components have no frame hook; the list drops those at the end of the frame.
+            if (c->frameless_) unlisted_ = true;
+        }
     }
     ResumeSequences();
     RunDelayedCalls();
@@ -128,7 +132,7 @@ void World::CompactFrameList() {
     if (!unlisted_) return;
     unlisted_ = false;
     auto it = std::remove_if(frameList_.begin(), frameList_.end(), [](Component* c) {
-        if (c->listed_) return false;
+        if (c->listed_ && !c->frameless_) return false;
         c->inList_ = false;
         return true;
     });
@@ -250,6 +254,7 @@ SceneObject& World::CreateObject(std::string name, SceneObject* parent, Scene* s
         o.scene_ = parent->scene_;
         o.transform_.parent_ = &parent->transform_;
         parent->transform_.children_.push_back(&o.transform_);
+        Transform::HierarchyChanged();
         o.activeInHierarchy_ = parent->activeInHierarchy_;
     } else {
         o.scene_ = scene ? scene : (current_ ? current_.get() : kept_.get());

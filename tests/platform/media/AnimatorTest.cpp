@@ -226,6 +226,66 @@ TEST_F(AnimatorTest, PosesAndSwitchesOpenTheWay) {
     EXPECT_EQ(leaf.GetTransform().LocalPosition(), vec3(5, 0, 0)) << "a finished pose lets go of the object";
 }
 
+// A running pose moves whatever its path names now: renaming, re-parenting or destroying the
+// object it was moving hands the pose to the object the path names then, or ends it.
+TEST_F(AnimatorTest, ARunningPoseFollowsItsPathThroughChangesToTheHierarchy) {
+    struct Case {
+        const char* name;
+        std::function<SceneObject*(SceneObject& door, SceneObject& spare)> change; // the object named now
+    };
+    const std::vector<Case> cases = {
+        {"unchanged", [](SceneObject& door, SceneObject&) { return &door; }},
+        {"renamed away",
+         [](SceneObject& door, SceneObject&) {
+             door.SetName("Old");
+             return nullptr;
+         }},
+        {"another takes the name",
+         [](SceneObject& door, SceneObject& spare) {
+             door.SetName("Old");
+             spare.SetName("Door");
+             return &spare;
+         }},
+        {"moved out",
+         [](SceneObject& door, SceneObject&) {
+             door.GetTransform().SetParent(nullptr);
+             return nullptr;
+         }},
+        {"destroyed, another moved in",
+         [](SceneObject& door, SceneObject& spare) {
+             door.GetWorld().Destroy(door);
+             spare.SetName("Door");
+             return &spare;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World w;
+        AnimatorSystem system{w};
+        SceneObject& root = w.CreateObject("Pig");
+        SceneObject& door = w.CreateObject("Door", &root);
+        SceneObject& spare = w.CreateObject("Spare", &root);
+        Animator& a = root.AddComponent<Animator>();
+        a.controller = Controller(R"({
+          "states": [{"name": "Swing", "length": 2,
+                      "poses": [{"target": "Door", "duration": 2, "position": [2, 0, 0], "ease": "linear"}]}]
+        })");
+        w.RunFor(0.5f);
+        const float moved = door.GetTransform().LocalPosition().x;
+        EXPECT_GT(moved, 0.3f);
+        const bool destroys = std::string(c.name).starts_with("destroyed");
+        SceneObject* named = c.change(door, spare);
+        w.Tick();
+        w.RunFor(0.5f);
+        if (named == &door) EXPECT_GT(door.GetTransform().LocalPosition().x, moved + 0.3f);
+        if (named != &door && !destroys)
+            EXPECT_EQ(door.GetTransform().LocalPosition().x, moved) << "the pose let go of it";
+        if (named == &spare) EXPECT_GT(spare.GetTransform().LocalPosition().x, 0.3f);
+        if (named != &spare) EXPECT_EQ(spare.GetTransform().LocalPosition().x, 0);
+        w.DestroyAll();
+    }
+}
+
 TEST_F(AnimatorTest, WhatTheControllerLacksWarnsOncePerNameAndDoesNothing) {
     // No controller at all.
     ani.SetTrigger("Open");

@@ -248,5 +248,77 @@ TEST(ColliderFields, AShapeChangedAfterItWasBuiltIsMetWhereItIsNow) {
     }
 }
 
+// The same for every collider class a resting sync tells apart by its fields, and for the flags
+// and layer beside them: each change after the shape was built is met in the next frame.
+TEST(ColliderFields, EveryKindOfShapeChangedAfterItWasBuiltIsMetWhereItIsNow) {
+    struct Case {
+        const char* name;
+        std::function<void(SceneObject&)> build, change;
+        float distance; // from z = -5 to the near surface; negative: the ray meets nothing
+    };
+    auto sphere = [](SceneObject& o) { o.AddComponent<SphereCollider>().radius = 0.5f; };
+    auto capsule = [](SceneObject& o) {
+        auto& c = o.AddComponent<CapsuleCollider>();
+        c.radius = 0.5f;
+        c.height = 4;
+        c.direction = CapsuleDirection::Z;
+    };
+    auto mesh = [](SceneObject& o) {
+        o.GetTransform().SetLocalScale(vec3(3, 1, 1));
+        o.AddComponent<MeshCollider>().mesh = MeshPrimitive::Box;
+    };
+    auto drawn = [](SceneObject& o) {
+        o.GetTransform().SetLocalScale(vec3(3, 1, 1));
+        o.AddComponent<MeshRenderer>().mesh = MeshPrimitive::Box;
+        o.AddComponent<MeshCollider>();
+    };
+    auto box = [](SceneObject& o) { o.AddComponent<BoxCollider>(); };
+    const std::vector<Case> cases = {
+        {"sphere", sphere, [](SceneObject&) {}, 4.5f},
+        {"sphere radius", sphere, [](SceneObject& o) { o.GetComponent<SphereCollider>()->radius = 1; }, 4.0f},
+        {"sphere center", sphere,
+         [](SceneObject& o) { o.GetComponent<SphereCollider>()->center = vec3(0, 0, 1); }, 5.5f},
+        {"capsule", capsule, [](SceneObject&) {}, 3.0f},
+        {"capsule height", capsule, [](SceneObject& o) { o.GetComponent<CapsuleCollider>()->height = 2; },
+         4.0f},
+        {"capsule direction", capsule,
+         [](SceneObject& o) { o.GetComponent<CapsuleCollider>()->direction = CapsuleDirection::Y; }, 4.5f},
+        {"mesh", mesh, [](SceneObject&) {}, 4.5f},
+        {"mesh primitive", mesh,
+         [](SceneObject& o) { o.GetComponent<MeshCollider>()->mesh = MeshPrimitive::Sphere; }, 3.5f},
+        {"renderer's primitive", drawn,
+         [](SceneObject& o) { o.GetComponent<MeshRenderer>()->mesh = MeshPrimitive::Sphere; }, 3.5f},
+        {"renderer removed", drawn,
+         [](SceneObject& o) {
+             o.GetComponent<MeshCollider>()->mesh = MeshPrimitive::Sphere;
+             o.RemoveComponent(*o.GetComponent<MeshRenderer>());
+         },
+         3.5f},
+        {"made a trigger", box, [](SceneObject& o) { o.GetComponent<BoxCollider>()->isTrigger = true; }, -1},
+        {"made solid again", [](SceneObject& o) { o.AddComponent<BoxCollider>().isTrigger = true; },
+         [](SceneObject& o) { o.GetComponent<BoxCollider>()->isTrigger = false; }, 4.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World w;
+        PhysicsWorld p(w);
+        SceneObject& o = w.CreateObject("Shape");
+        c.build(o);
+        for (int i = 0; i < 3; ++i)
+            w.Tick();
+        c.change(o);
+        w.Tick();
+        w.Tick();
+        RaycastHit hit = p.Raycast(vec3(0, 0, -5), vec3(0, 0, 1), 20);
+        if (c.distance < 0) {
+            EXPECT_FALSE(hit);
+        } else {
+            ASSERT_TRUE(hit);
+            EXPECT_NEAR(hit.distance, c.distance, 1e-3f);
+        }
+        w.DestroyAll();
+    }
+}
+
 } // namespace
 } // namespace physics_test
