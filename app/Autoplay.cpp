@@ -8,8 +8,10 @@
 #include <sstream>
 
 #include "app/AutoplayChapter1.h"
+#include "app/AutoplayChapter2.h"
 #include "app/GameHost.h"
 #include "core/InfoPlayer.h"
+#include "core/ItemMissionManager.h"
 #include "core/LoadingGame.h"
 #include "creatures/ChuotTui.h"
 #include "creatures/ControlPigster.h"
@@ -33,7 +35,7 @@ std::string Fixed(double v, int digits = 1) {
 }
 
 // The chapters the bot has a plan for, by scene name.
-int ChapterOf(const std::string& scene) { return scene == "Game1" ? 1 : 0; }
+int ChapterOf(const std::string& scene) { return scene == "Game1" ? 1 : scene == "Game2" ? 2 : 0; }
 }  // namespace
 
 Autoplay::Autoplay(GameHost& host, std::function<bool()> frame, std::ostream& out, AutoplayOptions options)
@@ -44,7 +46,8 @@ Autoplay::Autoplay(GameHost& host, std::function<bool()> frame, std::ostream& ou
       hands_(host),
       walker_(host, hands_),
       rng_(uint32_t(options.seed)),
-      chapter1_(std::make_unique<AutoplayChapter1>(*this)) {}
+      chapter1_(std::make_unique<AutoplayChapter1>(*this)),
+      chapter2_(std::make_unique<AutoplayChapter2>(*this)) {}
 
 Autoplay::~Autoplay() = default;
 
@@ -214,6 +217,22 @@ void Autoplay::WatchCreatures() {
     for (auto* r : w.All<ChuotTui>()) see(r, "ambush kangaroo", 3.0f);
 }
 
+bool Autoplay::UseAgain(SceneObject& item) {
+    // The look ray still rests on the item just used: a player taps again without looking away.
+    const std::string pick = "PlayerManager.PickItem";
+    if (&item == useTarget_ && usePhase_ == 0 && useStand_ > 0 && Now() - pressedAt_ > 0.3 &&
+        hands_.CanPress(pick)) {
+        hands_.Stop();
+        if (hands_.LookTowards(item.GetTransform().Position(), 2.5f) && hands_.Press(pick)) {
+            pressedAt_ = Now();
+            usePhaseAt_ = Now();
+            return true;
+        }
+        return false;
+    }
+    return Use(item);
+}
+
 bool Autoplay::Use(SceneObject& item) {
     const std::string pick = "PlayerManager.PickItem";
     if (&item != useTarget_) {
@@ -257,7 +276,25 @@ bool Autoplay::Use(SceneObject& item) {
     }
     default: {
         hands_.Stop();
-        bool looking = hands_.LookTowards(goal, 2.5f);
+        // Among items packed close (a keypad's keys) the look comes in from the emptiest side: the
+        // game keeps the first item the look ray slides onto.
+        if (usePhase_ == 2) {
+            usePhase_ = 3;
+            preAim_ = PreAim(item);
+        }
+        if (usePhase_ == 3) {
+            if (!preAim_) {
+                usePhase_ = 4;
+            } else if ((hands_.LookTowards(*preAim_, 1.2f) && !hands_.CanPress(pick) && Now() - usePhaseAt_ > 0.15) ||
+                       Now() - usePhaseAt_ > 1.5) {
+                // Settled off the items, or it will not settle: on to the item itself either way.
+                usePhase_ = 4;
+                usePhaseAt_ = Now();
+            } else {
+                return false;
+            }
+        }
+        bool looking = hands_.LookTowards(goal, preAim_ ? 0.8f : 2.5f);
         if (looking && hands_.CanPress(pick) && Now() - pressedAt_ > 0.3) {
             if (hands_.Press(pick)) {
                 pressedAt_ = Now();
@@ -275,6 +312,30 @@ bool Autoplay::Use(SceneObject& item) {
         return false;
     }
     }
+}
+
+std::optional<vec3> Autoplay::PreAim(SceneObject& item) {
+    vec3 goal = item.GetTransform().Position();
+    std::vector<vec3> near;
+    for (auto* other : hands_.Sight().All<ItemMissionManager>())
+        if (&other->Object() != &item && glm::length(other->GetTransform().Position() - goal) < 0.4f)
+            near.push_back(other->GetTransform().Position());
+    auto eye = hands_.Eye();
+    if (near.empty() || !eye) return std::nullopt;
+    vec3 view = goal - *eye;
+    view.y = 0;
+    if (glm::length(view) < 1e-3f) return std::nullopt;
+    vec3 right = glm::normalize(vec3(view.z, 0, -view.x)), up(0, 1, 0);
+    std::optional<vec3> best;
+    float bestRoom = -1;
+    for (int i = 0; i < 8; ++i) {
+        float a = float(i) * 45.0f * kDeg2Rad;
+        vec3 p = goal + (right * std::cos(a) + up * std::sin(a)) * 0.2f;
+        float room = 1e9f;
+        for (const vec3& n : near) room = std::min(room, glm::length(n - p));
+        if (room > bestRoom) bestRoom = room, best = goal + (p - goal) * 1.5f;
+    }
+    return best;
 }
 
 void Autoplay::Summary(std::ostream& out) {
@@ -302,6 +363,8 @@ int Autoplay::Run() {
         if (!answered) {
             if (ChapterOf(scene_) == 1) {
                 chapter1_->Step();
+            } else if (ChapterOf(scene_) == 2) {
+                chapter2_->Step();
             } else {
                 goal_ = "wait for the scene";
                 hands_.Stop();

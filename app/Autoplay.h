@@ -9,6 +9,7 @@
 #include <iosfwd>
 #include <map>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -17,6 +18,7 @@
 
 class GameHost;
 class AutoplayChapter1;
+class AutoplayChapter2;
 namespace eng {
 class SceneObject;
 }
@@ -48,6 +50,9 @@ class Autoplay {
     // Walks to `item`, looks at it and taps the pick button once the look ray rests on it. True in the
     // frame the button was tapped.
     bool Use(eng::SceneObject& item);
+    // Use for an item tapped several times over (a lamp's switch): while the pick button still
+    // shows for it, taps again at once.
+    bool UseAgain(eng::SceneObject& item);
     // Sees the creatures of the scene and keeps away from the close ones.
     void WatchCreatures();
 
@@ -57,6 +62,8 @@ class Autoplay {
     void NoteScene();
     void Summary(std::ostream& out);
     std::string Where();
+    // Where to look first before looking at `item` when other items sit close round it.
+    std::optional<eng::vec3> PreAim(eng::SceneObject& item);
 
     GameHost& host_;
     std::function<bool()> frame_;
@@ -66,6 +73,7 @@ class Autoplay {
     AutoplayWalker walker_;
     std::mt19937 rng_;
     std::unique_ptr<AutoplayChapter1> chapter1_;
+    std::unique_ptr<AutoplayChapter2> chapter2_;
     std::chrono::steady_clock::time_point wallStart_;
 
     std::string scene_;
@@ -97,4 +105,5 @@ class Autoplay {
     int useStand_ = 0;
     double usePhaseAt_ = 0;
     eng::vec3 standAt_{0};
+    std::optional<eng::vec3> preAim_;
 };

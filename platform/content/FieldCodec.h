@@ -2,13 +2,15 @@
 // How a field's C++ type is read from content JSON and written back (the scene loader reads with it,
 // the state dump writes with it, the inspector edits through it): the codec interface, the context a
 // codec reads in, and the codecs of the standard types (numbers, strings, vectors, colours, rotations,
-// enums, lists, object and component references, plain records). Asset fields are in AssetRef.h.
+// enums, lists, object and component references, plain records; numbers within a range and words standing for values). Asset fields are in AssetRef.h.
+#include <cmath>
 #include <concepts>
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "platform/runtime/Component.h"
@@ -234,6 +236,61 @@ struct Codec<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
     }
 };
 
+// A number kept within [lo, hi] (whole when T is an integer type); `expected` says so in errors
+// ("a number from 0 to 1").
+template <class T> class RangeCodec final : public FieldCodec {
+public:
+    RangeCodec(double lo, double hi, std::string expected) : lo_(lo), hi_(hi), expected_(std::move(expected)) {}
+    bool Read(const Json& j, void* field, LoadContext& ctx, const std::string& pointer) const override {
+        double v = j.is_number() ? j.get<double>() : 0;
+        bool whole = !std::is_integral_v<T> || std::floor(v) == v;
+        if (!j.is_number() || !(v >= lo_ && v <= hi_) || !whole) return Mismatch(ctx, pointer, expected_, j);
+        *static_cast<T*>(field) = static_cast<T>(v);
+        return true;
+    }
+    Json Write(const void* field) const override { return *static_cast<const T*>(field); }
+    FieldKind Kind() const override { return std::is_integral_v<T> ? FieldKind::Int : FieldKind::Float; }
+    std::string Expected() const override { return expected_; }
+
+private:
+    double lo_, hi_;
+    std::string expected_;
+};
+
+// One of a fixed list of words, each standing for a value of T (an enum, or a bool written
+// "required" / "none"); errors list the words ("grant | close | fail").
+template <class T> class WordsCodec final : public FieldCodec {
+public:
+    WordsCodec(std::vector<std::pair<std::string, T>> words) : words_(std::move(words)) {
+        for (auto& w : words_) names_.push_back(w.first);
+    }
+    bool Read(const Json& j, void* field, LoadContext& ctx, const std::string& pointer) const override {
+        if (j.is_string())
+            for (auto& [word, value] : words_)
+                if (word == j.get<std::string>()) {
+                    *static_cast<T*>(field) = value;
+                    return true;
+                }
+        return Mismatch(ctx, pointer, Expected(), j);
+    }
+    Json Write(const void* field) const override {
+        for (auto& [word, value] : words_)
+            if (value == *static_cast<const T*>(field)) return word;
+        return nullptr;
+    }
+    FieldKind Kind() const override { return FieldKind::Enum; }
+    std::string Expected() const override {
+        std::string s;
+        for (auto& n : names_) s += (s.empty() ? "" : " | ") + n;
+        return s;
+    }
+    const std::vector<std::string>* EnumNames() const override { return &names_; }
+
+private:
+    std::vector<std::pair<std::string, T>> words_;
+    std::vector<std::string> names_;
+};
+
 // Plain records (table rows) declare their fields with a static Declare(RecordBuilder<R>&).
 template <class R> class RecordBuilder {
 public:
@@ -243,7 +300,12 @@ public:
         std::function<void*(R&)> address;
     };
     template <class F> RecordBuilder& Field(const char* name, F R::*member) {
-        entries.push_back({name, &CodecFor<F>(), [member](R& r) -> void* { return &(r.*member); }});
+        return Field(name, member, CodecFor<F>());
+    }
+    // A field read by a codec other than its type's own (a range, a list of words); `codec` must
+    // read and write an F and outlive the declaration.
+    template <class F> RecordBuilder& Field(const char* name, F R::*member, const FieldCodec& codec) {
+        entries.push_back({name, &codec, [member](R& r) -> void* { return &(r.*member); }});
         return *this;
     }
     std::vector<Entry> entries;

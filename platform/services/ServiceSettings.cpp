@@ -4,12 +4,10 @@
 #include <charconv>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
 
-#include <nlohmann/json.hpp>
-
+#include "platform/content/AssetCache.h"
+#include "platform/content/FieldCodec.h"
 #include "platform/content/JsonDoc.h"
 #include "platform/runtime/Log.h"
 #include "platform/services/MaskSecret.h"
@@ -17,296 +15,275 @@
 namespace eng {
 namespace {
 
-using json = Json;
+// Collects what a codec reports for one key.
+class KeyContext final : public LoadContext {
+  public:
+    void Error(const std::string&, const std::string& message) override {
+        if (problem.empty()) problem = message;
+    }
+    void DeferObject(const std::string&, const std::string& pointer,
+                     std::function<std::string(SceneObject*)>) override {
+        Error(pointer, "settings cannot name scene objects");
+    }
+    AssetCache& Assets() override { return assets_; }
+    std::string problem;
 
-// A value as written: from the file it keeps its JSON type; from the command line it is text that each
-// key reads as its own kind (so a hex key of digits stays a string).
-struct Value {
-    const json* fromFile = nullptr;
-    std::string text;
-
-    std::optional<double> Number() const {
-        if (fromFile)
-            return fromFile->is_number() ? std::optional<double>(fromFile->get<double>()) : std::nullopt;
-        double v = 0;
-        auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-        if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-        return v;
-    }
-    std::optional<bool> Bool() const {
-        if (fromFile)
-            return fromFile->is_boolean() ? std::optional<bool>(fromFile->get<bool>()) : std::nullopt;
-        if (text == "true" || text == "1") return true;
-        if (text == "false" || text == "0") return false;
-        return std::nullopt;
-    }
-    std::optional<std::string> Text() const {
-        if (fromFile)
-            return fromFile->is_string() ? std::optional<std::string>(fromFile->get<std::string>())
-                                         : std::nullopt;
-        return text;
-    }
-    // The value as it appears in a message.
-    std::string Shown(bool secret = false) const {
-        std::string s =
-            fromFile ? (fromFile->is_string() ? fromFile->get<std::string>() : fromFile->dump()) : text;
-        if (secret) s = MaskSecret(s);
-        return fromFile && !fromFile->is_string() ? s : "\"" + s + "\"";
-    }
+  private:
+    AssetCache assets_;
 };
 
-// Each setter returns empty on success or what was expected.
-using Setter = std::function<std::string(ServiceSettings&, const Value&)>;
+// An optional value that a word ("auto", "none") leaves unset; anything else is read by `inner`.
+template <class T> class OptionalCodec final : public FieldCodec {
+  public:
+    OptionalCodec(const FieldCodec& inner, std::string word, std::string expected)
+        : inner_(inner), word_(std::move(word)), expected_(std::move(expected)) {}
+    bool Read(const Json& j, void* field, LoadContext& ctx, const std::string& pointer) const override {
+        auto& v = *static_cast<std::optional<T>*>(field);
+        if (j.is_string() && j.get<std::string>() == word_) {
+            v.reset();
+            return true;
+        }
+        T value{};
+        KeyContext quiet;
+        if (!inner_.Read(j, &value, quiet, pointer)) return Mismatch(ctx, pointer, expected_, j);
+        v = value;
+        return true;
+    }
+    Json Write(const void* field) const override {
+        auto& v = *static_cast<const std::optional<T>*>(field);
+        return v ? inner_.Write(&*v) : Json(word_);
+    }
+    FieldKind Kind() const override { return inner_.Kind(); }
+    std::string Expected() const override { return expected_; }
 
-struct Key {
-    const char* section;
-    const char* name;
-    Setter set;
+  private:
+    const FieldCodec& inner_;
+    std::string word_, expected_;
 };
 
-std::string Expected(const std::string& what, const Value& v, bool secret = false) {
-    return "expected " + what + ", got " + v.Shown(secret);
-}
-
-template <class Get> Setter Seconds(Get get) {
-    return [get](ServiceSettings& s, const Value& v) -> std::string {
-        auto n = v.Number();
-        if (!n || !std::isfinite(*n) || *n < 0) return Expected("a number of seconds, 0 or more", v);
-        get(s) = *n;
-        return {};
-    };
-}
-
-template <class Get> Setter Share(Get get) {
-    return [get](ServiceSettings& s, const Value& v) -> std::string {
-        auto n = v.Number();
-        if (!n || !(*n >= 0 && *n <= 1)) return Expected("a number from 0 to 1", v);
-        get(s) = *n;
-        return {};
-    };
-}
-
-template <class Get> Setter Seed(Get get) {
-    return [get](ServiceSettings& s, const Value& v) -> std::string {
-        auto n = v.Number();
-        if (!n || *n < 0 || *n > 9007199254740992.0 || std::floor(*n) != *n)
-            return Expected("a whole number, 0 or more", v);
-        get(s) = static_cast<uint64_t>(*n);
-        return {};
-    };
-}
-
-template <class Get> Setter Flag(Get get) {
-    return [get](ServiceSettings& s, const Value& v) -> std::string {
-        auto b = v.Bool();
-        if (!b) return Expected("true or false", v);
-        get(s) = *b;
-        return {};
-    };
-}
-
-// A flag that may also be "auto" (left to the run mode).
-template <class Get> Setter AutoFlag(Get get) {
-    return [get](ServiceSettings& s, const Value& v) -> std::string {
-        if (auto t = v.Text(); t && *t == "auto") {
-            get(s).reset();
-            return {};
+// A string of a required form; a key or token (`secret`) is never echoed in full.
+class TextCodec final : public FieldCodec {
+  public:
+    TextCodec(std::string expected, bool (*ok)(std::string_view), bool secret)
+        : expected_(std::move(expected)), ok_(ok), secret_(secret) {}
+    bool Read(const Json& j, void* field, LoadContext& ctx, const std::string& pointer) const override {
+        if (j.is_string() && ok_(j.get<std::string>())) {
+            *static_cast<std::string*>(field) = j.get<std::string>();
+            return true;
         }
-        auto b = v.Bool();
-        if (!b) return Expected("true, false or \"auto\"", v);
-        get(s) = *b;
-        return {};
-    };
-}
+        if (!secret_ || !j.is_string()) return Mismatch(ctx, pointer, expected_, j);
+        ctx.Error(pointer,
+                  "expected " + expected_ + ", found a string \"" + MaskSecret(j.get<std::string>()) + "\"");
+        return false;
+    }
+    Json Write(const void* field) const override { return *static_cast<const std::string*>(field); }
+    FieldKind Kind() const override { return FieldKind::String; }
+    std::string Expected() const override { return expected_; }
 
-// One of a fixed list of words, each mapped to a value.
-template <class T, class Get> Setter Choice(std::vector<std::pair<const char*, T>> choices, Get get) {
-    return [choices, get](ServiceSettings& s, const Value& v) -> std::string {
-        auto t = v.Text();
-        for (auto& [word, value] : choices)
-            if (t && *t == word) {
-                get(s) = value;
-                return {};
-            }
-        std::string list;
-        for (auto& c : choices)
-            list += (list.empty() ? "" : " | ") + std::string(c.first);
-        return Expected(list, v);
-    };
-}
+  private:
+    std::string expected_;
+    bool (*ok_)(std::string_view);
+    bool secret_;
+};
 
-// A key or token of `length` characters, each accepted by `allowed`; never echoed in full.
-template <class Get> Setter Secret(size_t length, const char* form, int (*allowed)(int), Get get) {
-    return [=](ServiceSettings& s, const Value& v) -> std::string {
-        auto t = v.Text();
-        bool ok = t && t->size() == length;
-        for (size_t i = 0; ok && i < t->size(); ++i) {
-            unsigned char c = static_cast<unsigned char>((*t)[i]);
-            ok = allowed(c) && !std::isupper(c);
-        }
-        if (!ok) return Expected(form, v, true);
-        get(s) = *t;
-        return {};
-    };
+template <size_t N, int (*Allowed)(int)> bool LowercaseOf(std::string_view t) {
+    if (t.size() != N) return false;
+    for (unsigned char c : t)
+        if (!Allowed(c) || std::isupper(c)) return false;
+    return true;
 }
-
 int IsHex(int c) {
     return std::isxdigit(c);
 }
 int IsAlnum(int c) {
     return std::isalnum(c);
 }
-
-const std::vector<Key>& Keys() {
-    static const std::vector<Key> keys = {
-        {"ads", "fill", Share([](ServiceSettings& s) -> double& { return s.ads.fill; })},
-        {"ads", "latency", Seconds([](ServiceSettings& s) -> double& { return s.ads.latency; })},
-        {"ads", "duration", Seconds([](ServiceSettings& s) -> double& { return s.ads.duration; })},
-        {"ads", "reward",
-         Choice<RewardMode>(
-             {{"grant", RewardMode::Grant}, {"close", RewardMode::Close}, {"fail", RewardMode::Fail}},
-             [](ServiceSettings& s) -> RewardMode& { return s.ads.reward; })},
-        {"ads", "interstitial",
-         Choice<ShowMode>({{"show", ShowMode::Show}, {"fail", ShowMode::Fail}},
-                          [](ServiceSettings& s) -> ShowMode& { return s.ads.interstitial; })},
-        {"ads", "autoclose",
-         AutoFlag([](ServiceSettings& s) -> std::optional<bool>& { return s.ads.autoclose; })},
-        {"ads", "revenue",
-         [](ServiceSettings& s, const Value& v) -> std::string {
-             if (auto t = v.Text(); t && *t == "none") {
-                 s.ads.revenue.reset();
-                 return {};
-             }
-             auto n = v.Number();
-             if (!n || !std::isfinite(*n) || *n < 0)
-                 return Expected("a number of dollars, 0 or more, or \"none\"", v);
-             s.ads.revenue = *n;
-             return {};
-         }},
-        {"ads", "seed", Seed([](ServiceSettings& s) -> uint64_t& { return s.ads.seed; })},
-        {"ads", "androidkey",
-         Secret(8, "8 lowercase hexadecimal characters", IsHex,
-                [](ServiceSettings& s) -> std::string& { return s.ads.androidKey; })},
-        {"ads", "ioskey",
-         Secret(8, "8 lowercase hexadecimal characters", IsHex,
-                [](ServiceSettings& s) -> std::string& { return s.ads.iosKey; })},
-
-        {"appopen", "fill", Share([](ServiceSettings& s) -> double& { return s.appOpen.fill; })},
-        {"appopen", "latency", Seconds([](ServiceSettings& s) -> double& { return s.appOpen.latency; })},
-        {"appopen", "duration", Seconds([](ServiceSettings& s) -> double& { return s.appOpen.duration; })},
-        {"appopen", "expiry", Seconds([](ServiceSettings& s) -> double& { return s.appOpen.expiry; })},
-        {"appopen", "show",
-         Choice<ShowMode>({{"show", ShowMode::Show}, {"fail", ShowMode::Fail}},
-                          [](ServiceSettings& s) -> ShowMode& { return s.appOpen.show; })},
-        {"appopen", "autoclose",
-         AutoFlag([](ServiceSettings& s) -> std::optional<bool>& { return s.appOpen.autoclose; })},
-        {"appopen", "paid",
-         [](ServiceSettings& s, const Value& v) -> std::string {
-             auto n = v.Number();
-             if (!n || *n < 0 || *n > 9e15 || std::floor(*n) != *n)
-                 return Expected("a whole number of millionths, 0 or more", v);
-             s.appOpen.paid = static_cast<int64_t>(*n);
-             return {};
-         }},
-        {"appopen", "seed", Seed([](ServiceSettings& s) -> uint64_t& { return s.appOpen.seed; })},
-        {"appopen", "allowtestunit", Flag([](ServiceSettings& s) -> bool& { return s.appOpen.allowTestUnit; })},
-        {"appopen", "adunit",
-         [](ServiceSettings& s, const Value& v) -> std::string {
-             auto t = v.Text();
-             if (!t || t->empty()) return Expected("an ad unit id", v);
-             s.appOpen.adUnit = *t;
-             return {};
-         }},
-
-        {"consent", "form",
-         Choice<bool>({{"required", true}, {"none", false}},
-                      [](ServiceSettings& s) -> bool& { return s.consent.formRequired; })},
-        {"consent", "update",
-         Choice<bool>({{"ok", true}, {"error", false}},
-                      [](ServiceSettings& s) -> bool& { return s.consent.updateSucceeds; })},
-        {"consent", "outcome",
-         Choice<ConsentAnswer>({{"accept", ConsentAnswer::Accept},
-                                {"reject", ConsentAnswer::Reject},
-                                {"error", ConsentAnswer::Error}},
-                               [](ServiceSettings& s) -> ConsentAnswer& { return s.consent.outcome; })},
-        {"consent", "canrequest", Flag([](ServiceSettings& s) -> bool& { return s.consent.canRequestAds; })},
-        {"consent", "string",
-         [](ServiceSettings& s, const Value& v) -> std::string {
-             auto t = v.Text();
-             if (!t) return Expected("a string", v);
-             s.consent.consentString = *t;
-             return {};
-         }},
-        {"consent", "delay", Seconds([](ServiceSettings& s) -> double& { return s.consent.delay; })},
-
-        {"analytics", "collection", Flag([](ServiceSettings& s) -> bool& { return s.analytics.collection; })},
-        {"analytics", "dependencies",
-         Choice<DependencyStatus>(
-             {{"available", DependencyStatus::Available},
-              {"missing", DependencyStatus::UnavailableMissing},
-              {"updating", DependencyStatus::UnavailableUpdating},
-              {"other", DependencyStatus::UnavailableOther}},
-             [](ServiceSettings& s) -> DependencyStatus& { return s.analytics.dependencies; })},
-        {"analytics", "delay", Seconds([](ServiceSettings& s) -> double& { return s.analytics.delay; })},
-
-        {"remoteconfig", "delay",
-         Seconds([](ServiceSettings& s) -> double& { return s.remoteConfig.delay; })},
-        {"remoteconfig", "outcome",
-         Choice<FetchOutcome>({{"success", FetchOutcome::Success},
-                               {"throttled", FetchOutcome::Throttled},
-                               {"failure", FetchOutcome::Failure},
-                               {"cancelled", FetchOutcome::Cancelled}},
-                              [](ServiceSettings& s) -> FetchOutcome& { return s.remoteConfig.outcome; })},
-        {"remoteconfig", "throttle",
-         Seconds([](ServiceSettings& s) -> double& { return s.remoteConfig.throttle; })},
-
-        {"attribution", "token",
-         Secret(12, "12 lowercase letters and digits", IsAlnum,
-                [](ServiceSettings& s) -> std::string& { return s.attribution.appToken; })},
-        {"attribution", "delay", Seconds([](ServiceSettings& s) -> double& { return s.attribution.delay; })},
-        {"attribution", "session",
-         Choice<bool>({{"success", true}, {"failure", false}},
-                      [](ServiceSettings& s) -> bool& { return s.attribution.sessionSucceeds; })},
-        {"attribution", "deeplink",
-         [](ServiceSettings& s, const Value& v) -> std::
-                                                    string {
-                                                        auto t = v.Text();
-                                                        if (!t)
-                                                            return Expected("a link or an empty string", v);
-                                                        s.attribution.deeplink = *t;
-                                                        return {};
-                                                    }},
-
-        {"social", "init",
-         Choice<bool>({{"ok", true}, {"fail", false}},
-                      [](ServiceSettings& s) -> bool& { return s.social.initSucceeds; })},
-        {"social", "delay", Seconds([](ServiceSettings& s) -> double& { return s.social.delay; })},
-
-        {"device", "platform",
-         Choice<PlatformKind>({{"android", PlatformKind::Android},
-                               {"ios", PlatformKind::IOS},
-                               {"desktop", PlatformKind::Desktop}},
-                              [](ServiceSettings& s) -> PlatformKind& { return s.device.platform; })},
-    };
-    return keys;
+bool NotEmpty(std::string_view t) {
+    return !t.empty();
 }
 
-const Key* FindKey(std::string_view section, std::string_view name) {
-    for (auto& k : Keys())
-        if (section == k.section && name == k.name) return &k;
+const RangeCodec<double> kShare(0, 1, "a number from 0 to 1");
+const RangeCodec<double> kSeconds(0, HUGE_VAL, "a number of seconds, 0 or more");
+const RangeCodec<uint64_t> kSeed(0, 9007199254740992.0, "a whole number, 0 or more");
+const RangeCodec<int64_t> kMillionths(0, 9e15, "a whole number of millionths, 0 or more");
+const OptionalCodec<bool> kAutoFlag(CodecFor<bool>(), "auto", "true, false or \"auto\"");
+const RangeCodec<double> kDollars(0, HUGE_VAL, "a number of dollars, 0 or more");
+const OptionalCodec<double> kRevenue(kDollars, "none", "a number of dollars, 0 or more, or \"none\"");
+const TextCodec kAppKey("8 lowercase hexadecimal characters", LowercaseOf<8, IsHex>, true);
+const TextCodec kAppToken("12 lowercase letters and digits", LowercaseOf<12, IsAlnum>, true);
+const TextCodec kAdUnit("an ad unit id", NotEmpty, false);
+const WordsCodec<ShowMode> kShowMode({{"show", ShowMode::Show}, {"fail", ShowMode::Fail}});
+
+} // namespace
+
+void AdSettings::Declare(RecordBuilder<AdSettings>& d) {
+    static const WordsCodec<RewardMode> reward(
+        {{"grant", RewardMode::Grant}, {"close", RewardMode::Close}, {"fail", RewardMode::Fail}});
+    d.Field("fill", &AdSettings::fill, kShare)
+        .Field("latency", &AdSettings::latency, kSeconds)
+        .Field("duration", &AdSettings::duration, kSeconds)
+        .Field("reward", &AdSettings::reward, reward)
+        .Field("interstitial", &AdSettings::interstitial, kShowMode)
+        .Field("autoclose", &AdSettings::autoclose, kAutoFlag)
+        .Field("revenue", &AdSettings::revenue, kRevenue)
+        .Field("seed", &AdSettings::seed, kSeed)
+        .Field("androidkey", &AdSettings::androidKey, kAppKey)
+        .Field("ioskey", &AdSettings::iosKey, kAppKey);
+}
+
+void AppOpenSettings::Declare(RecordBuilder<AppOpenSettings>& d) {
+    d.Field("fill", &AppOpenSettings::fill, kShare)
+        .Field("latency", &AppOpenSettings::latency, kSeconds)
+        .Field("duration", &AppOpenSettings::duration, kSeconds)
+        .Field("expiry", &AppOpenSettings::expiry, kSeconds)
+        .Field("show", &AppOpenSettings::show, kShowMode)
+        .Field("autoclose", &AppOpenSettings::autoclose, kAutoFlag)
+        .Field("paid", &AppOpenSettings::paid, kMillionths)
+        .Field("seed", &AppOpenSettings::seed, kSeed)
+        .Field("allowtestunit", &AppOpenSettings::allowTestUnit)
+        .Field("adunit", &AppOpenSettings::adUnit, kAdUnit);
+}
+
+void ConsentSettings::Declare(RecordBuilder<ConsentSettings>& d) {
+    static const WordsCodec<bool> form({{"required", true}, {"none", false}});
+    static const WordsCodec<bool> update({{"ok", true}, {"error", false}});
+    static const WordsCodec<ConsentAnswer> outcome({{"accept", ConsentAnswer::Accept},
+                                                    {"reject", ConsentAnswer::Reject},
+                                                    {"error", ConsentAnswer::Error}});
+    d.Field("form", &ConsentSettings::formRequired, form)
+        .Field("update", &ConsentSettings::updateSucceeds, update)
+        .Field("outcome", &ConsentSettings::outcome, outcome)
+        .Field("canrequest", &ConsentSettings::canRequestAds)
+        .Field("string", &ConsentSettings::consentString)
+        .Field("delay", &ConsentSettings::delay, kSeconds);
+}
+
+void AnalyticsSettings::Declare(RecordBuilder<AnalyticsSettings>& d) {
+    static const WordsCodec<DependencyStatus> dependencies(
+        {{"available", DependencyStatus::Available},
+         {"missing", DependencyStatus::UnavailableMissing},
+         {"updating", DependencyStatus::UnavailableUpdating},
+         {"other", DependencyStatus::UnavailableOther}});
+    d.Field("collection", &AnalyticsSettings::collection)
+        .Field("dependencies", &AnalyticsSettings::dependencies, dependencies)
+        .Field("delay", &AnalyticsSettings::delay, kSeconds);
+}
+
+void RemoteConfigSettings::Declare(RecordBuilder<RemoteConfigSettings>& d) {
+    static const WordsCodec<FetchOutcome> outcome({{"success", FetchOutcome::Success},
+                                                   {"throttled", FetchOutcome::Throttled},
+                                                   {"failure", FetchOutcome::Failure},
+                                                   {"cancelled", FetchOutcome::Cancelled}});
+    d.Field("delay", &RemoteConfigSettings::delay, kSeconds)
+        .Field("outcome", &RemoteConfigSettings::outcome, outcome)
+        .Field("throttle", &RemoteConfigSettings::throttle, kSeconds);
+}
+
+void AttributionSettings::Declare(RecordBuilder<AttributionSettings>& d) {
+    static const WordsCodec<bool> session({{"success", true}, {"failure", false}});
+    d.Field("token", &AttributionSettings::appToken, kAppToken)
+        .Field("delay", &AttributionSettings::delay, kSeconds)
+        .Field("session", &AttributionSettings::sessionSucceeds, session)
+        .Field("deeplink", &AttributionSettings::deeplink);
+}
+
+void SocialSettings::Declare(RecordBuilder<SocialSettings>& d) {
+    static const WordsCodec<bool> init({{"ok", true}, {"fail", false}});
+    d.Field("init", &SocialSettings::initSucceeds, init).Field("delay", &SocialSettings::delay, kSeconds);
+}
+
+void DeviceSettings::Declare(RecordBuilder<DeviceSettings>& d) {
+    static const WordsCodec<PlatformKind> platform(
+        {{"android", PlatformKind::Android}, {"ios", PlatformKind::IOS}, {"desktop", PlatformKind::Desktop}});
+    d.Field("platform", &DeviceSettings::platform, platform);
+}
+
+namespace {
+
+// A declared key of one section, addressed from the whole settings.
+struct Key {
+    std::string name;
+    const FieldCodec* codec;
+    std::function<void*(ServiceSettings&)> address;
+};
+struct Section {
+    std::string name;
+    std::vector<Key> keys;
+};
+
+template <class R> Section Declared(const char* name, R ServiceSettings::*member) {
+    RecordBuilder<R> b;
+    R::Declare(b);
+    Section s{name, {}};
+    for (auto& e : b.entries)
+        s.keys.push_back({e.name, e.codec, [member, address = e.address](ServiceSettings& all) {
+                              return address(all.*member);
+                          }});
+    return s;
+}
+
+const std::vector<Section>& Declarations() {
+    static const std::vector<Section> sections = {
+        Declared("ads", &ServiceSettings::ads),
+        Declared("appopen", &ServiceSettings::appOpen),
+        Declared("consent", &ServiceSettings::consent),
+        Declared("analytics", &ServiceSettings::analytics),
+        Declared("remoteconfig", &ServiceSettings::remoteConfig),
+        Declared("attribution", &ServiceSettings::attribution),
+        Declared("social", &ServiceSettings::social),
+        Declared("device", &ServiceSettings::device),
+    };
+    return sections;
+}
+
+const Section* FindSection(std::string_view name) {
+    for (auto& s : Declarations())
+        if (s.name == name) return &s;
     return nullptr;
 }
 
+const Key* FindKey(std::string_view section, std::string_view name) {
+    if (const Section* s = FindSection(section))
+        for (auto& k : s->keys)
+            if (k.name == name) return &k;
+    return nullptr;
+}
+
+// Reads `value` into the key; empty, or what the key's codec reported.
+std::string Apply(const Key& key, ServiceSettings& s, const Json& value) {
+    KeyContext ctx;
+    if (key.codec->Read(value, key.address(s), ctx, "") || !ctx.problem.empty()) return ctx.problem;
+    return "expected " + key.codec->Expected();
+}
+
+// Command-line text as the JSON the key's codec reads: a flag or a number when it reads as one for
+// that kind of key, else the text itself (so a hex key of digits stays a string).
+Json FromText(const std::string& text, FieldKind kind) {
+    if (kind == FieldKind::Bool) {
+        if (text == "true" || text == "1") return true;
+        if (text == "false" || text == "0") return false;
+    }
+    if (kind == FieldKind::Int || kind == FieldKind::Float) {
+        double v = 0;
+        auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+        if (ec == std::errc() && end == text.data() + text.size() && std::isfinite(v)) {
+            if (kind == FieldKind::Int && std::floor(v) == v && std::fabs(v) < 9e18)
+                return static_cast<int64_t>(v);
+            return v;
+        }
+    }
+    return text;
+}
+
 bool KnownSection(std::string_view section) {
-    for (auto& k : Keys())
-        if (section == k.section) return true;
-    return false;
+    return FindSection(section) != nullptr;
 }
 
 std::string KeysOf(std::string_view section) {
     std::string list;
-    for (auto& k : Keys())
-        if (section == k.section) list += (list.empty() ? "" : ", ") + std::string(k.name);
+    if (const Section* s = FindSection(section))
+        for (auto& k : s->keys)
+            list += (list.empty() ? "" : ", ") + k.name;
     return list;
 }
 
@@ -336,8 +313,8 @@ std::string_view Trim(std::string_view s) {
 
 std::vector<std::string> ServiceSettings::Sections() {
     std::vector<std::string> out;
-    for (auto& k : Keys())
-        if (out.empty() || out.back() != k.section) out.push_back(k.section);
+    for (auto& s : Declarations())
+        out.push_back(s.name);
     return out;
 }
 
@@ -375,8 +352,8 @@ std::vector<std::string> ServiceSettings::LoadFile(const std::string& path) {
                     problems.push_back(where + UnknownKey(section, name));
                     continue;
                 }
-                json value = body[k].ToJson();
-                if (auto err = key->set(*this, Value{&value, {}}); !err.empty()) problems.push_back(where + err);
+                if (auto err = Apply(*key, *this, body[k].ToJson()); !err.empty())
+                    problems.push_back(where + err);
             }
         }
     }
@@ -405,8 +382,8 @@ std::string ServiceSettings::Configure(std::string_view text) {
         }
         const Key* key = FindKey(section, name);
         if (!key) return label + ": " + UnknownKey(section, name);
-        if (auto err = key->set(next, Value{nullptr, std::string(Trim(item.substr(eq + 1)))}); !err.empty())
-            return label + ": " + err;
+        Json value = FromText(std::string(Trim(item.substr(eq + 1))), key->codec->Kind());
+        if (auto err = Apply(*key, next, value); !err.empty()) return label + ": " + err;
     }
     *this = next;
     return {};

@@ -14,6 +14,10 @@
 
 namespace eng {
 
+// Each section is a plain record: its keys are declared once, with the codec that reads each, and the
+// file, --ads and the runner all read through that declaration.
+template <class R> class RecordBuilder;
+
 // What a shown rewarded video does ("reward"): grant the reward, close before it, or fail to show.
 enum class RewardMode { Grant, Close, Fail };
 // Whether a shown interstitial or app-open ad opens or fails to ("interstitial", "show").
@@ -33,6 +37,8 @@ struct AdSettings {
     uint64_t seed = 1;                      // "seed": the fill draws
     std::string androidKey = "1a2b3c4d";    // "androidkey": app key, 8 lowercase hex characters
     std::string iosKey = "5e6f7a8b";        // "ioskey": the same for iOS
+
+    static void Declare(RecordBuilder<AdSettings>& d);
 };
 
 // Section "appopen": the app-open stand-in.
@@ -47,6 +53,8 @@ struct AppOpenSettings {
     uint64_t seed = 1;              // "seed"
     std::string adUnit = "ca-app-pub-3940256099942544/9257395921"; // "adunit": the network's test unit
     bool allowTestUnit = false;     // "allowtestunit": a release build may show ads of the test unit
+
+    static void Declare(RecordBuilder<AppOpenSettings>& d);
 };
 
 // Section "consent".
@@ -57,6 +65,8 @@ struct ConsentSettings {
     bool canRequestAds = true;                     // "canrequest": ads may be requested once answered
     std::string consentString = "2~2878~dv.";      // "string": stored as IABTCF_AddtlConsent on accept
     double delay = 0;                              // "delay": unscaled seconds until each answer
+
+    static void Declare(RecordBuilder<ConsentSettings>& d);
 };
 
 // Section "analytics".
@@ -65,6 +75,8 @@ struct AnalyticsSettings {
     DependencyStatus dependencies =
         DependencyStatus::Available; // "dependencies": available | missing | updating | other
     double delay = 0;                // "delay": unscaled seconds until the check answers
+
+    static void Declare(RecordBuilder<AnalyticsSettings>& d);
 };
 
 // Section "remoteconfig".
@@ -72,6 +84,8 @@ struct RemoteConfigSettings {
     double delay = 1;                             // "delay": unscaled seconds until a fetch answers
     FetchOutcome outcome = FetchOutcome::Success; // "outcome": success | throttled | failure | cancelled
     double throttle = 60;                         // "throttle": seconds a throttled fetch stays throttled
+
+    static void Declare(RecordBuilder<RemoteConfigSettings>& d);
 };
 
 // Section "attribution".
@@ -80,18 +94,24 @@ struct AttributionSettings {
     double delay = 0.5;                    // "delay": unscaled seconds from start to the session answer
     bool sessionSucceeds = true;           // "session": success | failure
     std::string deeplink;                  // "deeplink": a deferred deep link to report, empty for none
+
+    static void Declare(RecordBuilder<AttributionSettings>& d);
 };
 
 // Section "social".
 struct SocialSettings {
     bool initSucceeds = true; // "init": ok | fail
     double delay = 0;         // "delay"
+
+    static void Declare(RecordBuilder<SocialSettings>& d);
 };
 
 // Section "device": the phone the desktop plays. The services are a phone's, so the default is Android;
 // its consent strings are then read through a host bridge over the saved store.
 struct DeviceSettings {
     PlatformKind platform = PlatformKind::Android; // "platform": android | ios | desktop
+
+    static void Declare(RecordBuilder<DeviceSettings>& d);
 };
 
 struct ServiceSettings {

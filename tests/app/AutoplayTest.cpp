@@ -1,4 +1,4 @@
-// The bot plays chapter 1 from a fresh data folder through the player's own inputs, the same way
+// The bot plays both chapters from a fresh data folder through the player's own inputs, the same way
 // every time for one seed, and says where it stood when it cannot go on.
 #include <gtest/gtest.h>
 
@@ -60,7 +60,7 @@ class AutoplayTest : public ::testing::Test {
     fs::path root;
 };
 
-TEST_F(AutoplayTest, PlaysChapterOneThroughTheMenuAndTheSameWayForOneSeed) {
+TEST_F(AutoplayTest, PlaysBothChaptersFromTheMenuBackToItAndTheSameWayForOneSeed) {
     // Both at once: the machine has the cores and the test half the time.
     BotRun a = Start("a", "--seed 3"), b = Start("b", "--seed 3");
     Finish(a);
@@ -73,9 +73,25 @@ TEST_F(AutoplayTest, PlaysChapterOneThroughTheMenuAndTheSameWayForOneSeed) {
     EXPECT_NE(a.out.find("sorted disk 5/5"), std::string::npos) << a.out;
     EXPECT_NE(a.out.find("placed box 5/5"), std::string::npos) << a.out;
     EXPECT_NE(a.out.find("chapter 1 done; now in \"Game2\""), std::string::npos) << a.out;
-    EXPECT_NE(a.out.find("autoplay summary: game time"), std::string::npos) << a.out;
-    for (int m = 0; m < 3; ++m)
-        EXPECT_NE(a.out.find("  chapter 1 · mission " + std::to_string(m) + ":"), std::string::npos) << a.out;
+    // Chapter 2, in the order a player meets it.
+    size_t at = 0;
+    for (const char* step : {"chapter 2 · mission 0 · chapter 2 started", "took the remote",
+                             "the doctor asks for the syringes", "the store's door is open",
+                             "read the code 40718 off the paper", "typed the code; the cabinet's door is open",
+                             "delivered syringe 4/4", "potion 3 in the bottle", "monster done 3/3",
+                             "took the key card", "the key-card door is open", "in the tower room",
+                             "win panel answered", "chapter 2 done; now in \"MenuGame\"", "the menu · at the menu",
+                             "autoplay summary: game time"}) {
+        size_t found = a.out.find(step, at);
+        ASSERT_NE(found, std::string::npos) << "missing, or out of order: " << step << "\n" << a.out;
+        at = found;
+    }
+    EXPECT_EQ(a.out.find("no plan for"), std::string::npos) << a.out;
+    for (int c = 1; c <= 2; ++c)
+        for (int m = 0; m < 3; ++m)
+            EXPECT_NE(a.out.find("  chapter " + std::to_string(c) + " · mission " + std::to_string(m) + ":"),
+                      std::string::npos)
+                << a.out;
     EXPECT_EQ(GameLines(a.out), GameLines(b.out));
 }
 

@@ -29,6 +29,14 @@ std::string IntegrityCheck(const fs::path& file) {
     return result;
 }
 
+// Whether the writer has printed a returned write: a line that starts with a digit.
+bool FirstWrite(const std::string& out) {
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);)
+        if (!line.empty() && std::isdigit(static_cast<unsigned char>(line[0]))) return true;
+    return false;
+}
+
 std::string SelfExe() { return fs::read_symlink("/proc/self/exe").string(); }
 
 // The boot from a store left behind: the menu comes up and the run ends by itself.
@@ -75,8 +83,16 @@ TEST(KillTest, StoreHoldsEveryReturnedWriteAfterKill9) {
         Child c = Start("env FACILITY_FAULT_WRITER=" + data.string() + " " + SelfExe() +
                             " --gtest_filter=KillWriter.SavesUntilKilled",
                         tmp.path / "writer.out");
+        // A loaded machine may take longer than the whole random spell to start the writer: the spell
+        // counts from its first returned write, so every kill lands among the writes.
+        auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        bool gone = false;
+        while (!gone && !FirstWrite(c.Output()) && std::chrono::steady_clock::now() < giveUp) {
+            gone = waitpid(c.pid, &c.status, WNOHANG) == c.pid;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(ms(rng)));
-        Kill(c);
+        if (!gone) Kill(c);
         // The last number printed is the last write that had returned.
         std::istringstream out(c.Output());
         for (std::string line; std::getline(out, line);)
@@ -119,8 +135,22 @@ TEST(KillTest, GameKilledMidPlayBootsFromItsStore) {
         Child c = Start(Game() + " --headless --data-dir " + data.string() + " --content " + Content() +
                             " --seed " + std::to_string(k + 1) + how,
                         tmp.path / "game.out");
+        // A loaded machine may take longer than the whole random spell to start the writer: the spell
+        // counts from its first returned write, so every kill lands among the writes.
+        auto writing = [&] {
+            std::string out = c.Output();
+            return out.find("\n0\n") != std::string::npos || (k > 0 && out.find('\n') != std::string::npos &&
+                                                                 std::isdigit(static_cast<unsigned char>(out[out.find("OK") == std::string::npos ? out.rfind('\n', out.size() - 2) + 1 : 0])));
+        };
+        (void)writing;
+        auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        bool gone = false;
+        while (!gone && !FirstWrite(c.Output()) && std::chrono::steady_clock::now() < giveUp) {
+            gone = waitpid(c.pid, &c.status, WNOHANG) == c.pid;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(ms(rng)));
-        Kill(c);
+        if (!gone) Kill(c);
         bool ok = true;
         if (fs::exists(data / "prefs.sqlite3")) {
             std::string check = IntegrityCheck(data / "prefs.sqlite3");

@@ -62,7 +62,7 @@ TEST_F(ServiceSettingsTest, ConfigureNamesTheBadKeyAndAppliesNothing) {
     };
     const std::vector<Case> cases = {
         {"fil=1", {"fil", "unknown key", "fill"}},
-        {"fill=2", {"fill", "0 to 1", "\"2\""}},
+        {"fill=2", {"fill", "0 to 1", "found a number 2"}},
         {"fill=-0.1", {"fill", "0 to 1"}},
         {"fill=nan", {"fill", "0 to 1"}},
         {"latency=-1", {"latency", "0 or more"}},
