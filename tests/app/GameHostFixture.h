@@ -4,21 +4,19 @@
 
 #include <filesystem>
 #include <memory>
-#include <random>
 #include <string>
 
 #include "app/GameHost.h"
 #include "core/LoadGameManager.h"
 #include "core/MenuManager.h"
 #include "platform/runtime/Log.h"
+#include "tests/platform/runtime/ScratchFolder.h"
 
 namespace gamerun {
 
 class GameHostFixture : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::random_device rd;
-        data = std::filesystem::temp_directory_path() / ("facility-host-" + std::to_string(rd()));
         eng::Log::SetEcho(false);
         HostOptions options;
         options.dataDir = data.string();
@@ -28,11 +26,7 @@ class GameHostFixture : public ::testing::Test {
         Run(6.7f);
         ASSERT_NE(host->World().FindObjectOfType<LoadGameManager>(), nullptr);
     }
-    void TearDown() override {
-        host.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(data, ec);
-    }
+    void TearDown() override { host.reset(); }
     void Run(float seconds) { host->World().RunFor(seconds); }
 
     // The menu's new game, run until chapter 1 plays, past its opening (about 3.7 s without the HUD).
@@ -42,7 +36,8 @@ class GameHostFixture : public ::testing::Test {
         ASSERT_NE(MenuManager::ins, nullptr);
     }
 
-    std::filesystem::path data;
+    testkit::ScratchFolder scratch{"facility-host-"};
+    const std::filesystem::path data = scratch.path;
     std::unique_ptr<GameHost> host;
 };
 

@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
-#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/store/PrefsStore.h"
+#include "tests/platform/runtime/ScratchFolder.h"
 
 namespace gamerun {
 
@@ -33,16 +33,6 @@ class GameRunFixture : public ::testing::Test {
   protected:
     // Scripts are read from tests/<scriptFolder>/.
     explicit GameRunFixture(std::string scriptFolder) : scripts_(std::move(scriptFolder)) {}
-
-    void SetUp() override {
-        std::random_device rd;
-        data = fs::temp_directory_path() / ("facility-run-" + std::to_string(rd()));
-        fs::create_directories(data);
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(data, ec);
-    }
 
     // Plays the script with any extra command-line arguments; stderr is kept for failure messages.
     Outcome Play(const std::string& script, const std::string& extra = "") {
@@ -126,7 +116,8 @@ class GameRunFixture : public ::testing::Test {
         return {p[0].get<float>(), p[1].get<float>(), p[2].get<float>()};
     }
 
-    fs::path data;
+    testkit::ScratchFolder scratch{"facility-run-"};
+    const fs::path data = scratch.path;
 
   private:
     std::string scripts_;

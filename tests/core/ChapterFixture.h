@@ -1,154 +1,26 @@
 #pragma once
-// A chapter scene built in code: a controller with three missions (each counting its replays, each
-// with a revive point), the HUD, the audio service with a cue table, the hint line, a player and the
-// end panels, plus builders that the recording loader uses for "Game1", "Game2" and "MenuGame".
-#include "core/AudioManager.h"
-#include "core/EndGame.h"
-#include "core/HintManager.h"
-#include "core/MenuManager.h"
-#include "core/PlayerHandle.h"
-#include "platform/media/AudioClip.h"
-#include "platform/media/LocalizedText.h"
-#include "platform/media/Text.h"
+// The chapter flow's fixture: the core's world with chapter scenes built in code and handed to the
+// recording loader (testkit::CoreBuilder, testkit::ChapterBuilder).
+#include <gtest/gtest.h>
+
 #include "tests/core/CoreFixture.h"
+#include "tests/testkit/ChapterBuilder.h"
+#include "tests/testkit/CoreBuilder.h"
 
 namespace coretest {
 
-// A mission that counts how often the chapter start replays it.
-struct CountingMission : MissionManager {
-    int replays = 0;
-    void OnCreate() override {
-        ActionFinishMission.Add(this, [this] { ++replays; });
-    }
-};
+using testkit::Chapter;
+using testkit::CountingMission;
+using testkit::FakePlayer;
 
-// The player as the chapter start sees it.
-struct FakePlayer : eng::Component, PlayerHandle {
-    float height = 2;
-    std::vector<eng::vec3> placed;
-    eng::Ref<eng::SceneObject> droneControls;
-    float BodyHeight() const override { return height; }
-    void PlaceBody(const eng::vec3& p) override {
-        placed.push_back(p);
-        GetTransform().SetPosition(p);
-    }
-    eng::SceneObject* DroneControls() const override { return droneControls.Get(); }
-    void OnCreate() override { Register(this); }
-    void OnDestroy() override { Unregister(this); }
-};
-
-// What one chapter scene holds, for the test to look at.
-struct Chapter {
-    GameManager* game = nullptr;
-    std::vector<CountingMission*> missions;
-    MenuManager* menu = nullptr;
-    AudioManager* audio = nullptr;
-    HintManager* hint = nullptr;
-    FakePlayer* player = nullptr;
-    EndGame* endGame = nullptr;
-};
-
-class ChapterFixture : public CoreFixture {
+class ChapterFixture : public ::testing::Test, public testkit::CoreBuilder, public testkit::ChapterBuilder {
   protected:
+    ChapterFixture() : ChapterBuilder(static_cast<CoreBuilder&>(*this)) {}
     void SetUp() override {
-        CoreFixture::SetUp();
-        for (auto& name : {"Game1", "Game2"})
-            loader->builders[name] = [this, n = std::string(name)] { last = BuildChapter(); };
-        loader->builders["MenuGame"] = [this] {
-            ++menuLoads;
-            if (LoadingGame::ins) LoadingGame::ins->HideLoading();
-        };
+        CoreBuilder::Build();
+        ChapterBuilder::Build();
     }
-
-    // The clips of the cue table, one per cue, named after it.
-    static eng::AudioClipPtr Clip(const std::string& name) {
-        static std::map<std::string, eng::AudioClipPtr> clips;
-        auto& c = clips[name];
-        if (!c) c = eng::AudioClip::Silence(name, 0.5f);
-        return c;
-    }
-
-    AudioManager& MakeAudio() {
-        auto& fx = Object("Fx").AddComponent<eng::AudioSource>();
-        auto& music = Object("Music").AddComponent<eng::AudioSource>();
-        auto& mission = Object("Mission").AddComponent<eng::AudioSource>();
-        auto& extra = Object("Extra").AddComponent<eng::AudioSource>();
-        return Make<AudioManager>("Audio", [&](AudioManager& a) {
-            a.audioSoundFx = &fx;
-            a.audioMusic = &music;
-            a.audioMission = &mission;
-            a.allAudioExtra = {&extra};
-            a.allSounds = {{TypeSound::ClickUI, Clip("ClickUI")},
-                           {TypeSound::Win, Clip("Win")},
-                           {TypeSound::Lose, Clip("Lose")},
-                           {TypeSound::PickItem, Clip("PickItem")}};
-        });
-    }
-
-    // A chapter scene in the current scene; missions' revive points stand at x = 10, 20, 30.
-    Chapter BuildChapter(int missionCount = 3) {
-        Chapter c;
-        c.audio = &MakeAudio();
-        auto& hud = Object("HUD");
-        auto& group = hud.AddComponent<eng::UiGroup>();
-        auto& win = Object("PanelWin", &hud, false);
-        auto& lose = Object("PanelLose", &hud, false);
-        auto& shop = Object("PanelShop", &hud, false);
-        auto& noti = Object("NotiShop", &hud);
-        c.menu = &Make<MenuManager>("Menu", [&](MenuManager& m) {
-            m.panelWin = &win;
-            m.panelLose = &lose;
-            m.panelShop = &shop;
-            m.notiShop = &noti;
-            m.canvasGroup = &group;
-        });
-        auto& hintLine = Object("Hint", &hud);
-        hintLine.AddComponent<eng::Text>();
-        auto& binding = hintLine.AddComponent<eng::LocalizedText>();
-        c.hint = &Make<HintManager>("HintManager", [&](HintManager& h) {
-            h.localizeStringEvent = &binding;
-            h.tableReference = "hint";
-        });
-        c.player = &Make<FakePlayer>("Player");
-        c.endGame = &Make<EndGame>("EndPanels");
-        std::vector<eng::Ref<MissionManager>> list;
-        for (int i = 0; i < missionCount; ++i) {
-            auto& revive = Object("Revive" + std::to_string(i));
-            revive.GetTransform().SetPosition({10.0f * (i + 1), 1, 5});
-            auto& m = Make<CountingMission>("Mission" + std::to_string(i),
-                                            [&](CountingMission& mm) { mm.posRevive = &revive; });
-            c.missions.push_back(&m);
-            list.emplace_back(&m);
-        }
-        auto& popups = Object("Popups");
-        c.game = &Make<GameManager>("GameManager", [&](GameManager& g) {
-            g.missionManagers = list;
-            g.popupManager = &popups;
-        });
-        return c;
-    }
-
-    // The store as the case starts it, then the boot and the menu.
-    void StartAt(int storedChapter, int storedMission) {
-        eng::PrefsStore::Main().SetInt("indexChapterPlayer", storedChapter);
-        eng::PrefsStore::Main().SetInt("indexMissionPlayer", storedMission);
-        BootToMenu();
-    }
-    // Plays chapter `chapter` from mission `mission`, as the menu would start it, until it has started.
-    Chapter& Play(int chapter, int mission) {
-        InfoPlayer::ins->indexChapterNow = chapter;
-        InfoPlayer::ins->indexMissionNow = mission;
-        auto load = SceneChange::Start("Game" + std::to_string(chapter));
-        EXPECT_TRUE(load.IsValid());
-        FinishChange();
-        return last;
-    }
-    // Runs the bar to its end, the swap, and the new scene's start.
-    void FinishChange() { RunFor(LoadingGame::kFillSeconds + GameManager::kStartDelay + 0.1f); }
-    int Stored(const char* key, int def) const { return eng::PrefsStore::Main().GetInt(key, def); }
-
-    Chapter last;
-    int menuLoads = 0;
+    void TearDown() override { CoreBuilder::Clear(); }
 };
 
 } // namespace coretest

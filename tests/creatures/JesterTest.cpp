@@ -12,25 +12,8 @@ namespace {
 
 // Every trigger the jester's room and its doors set, each leading to a state of its own name.
 eng::AnimatorControllerPtr JesterController() {
-    static eng::AnimatorControllerPtr controller = [] {
-        std::string error;
-        auto c = eng::AnimatorController::Parse(eng::Json::parse(R"({
-            "parameters": {"QuayDau": "trigger", "Run": "trigger", "Attack": "trigger", "Idle": "trigger",
-                           "Open": "trigger", "Close": "trigger"},
-            "states": [{"name": "Start"}, {"name": "QuayDau"}, {"name": "Run"}, {"name": "Attack"},
-                       {"name": "Idle"}, {"name": "Open"}, {"name": "Close"}],
-            "transitions": [
-                {"from": "any", "to": "QuayDau", "trigger": "QuayDau"},
-                {"from": "any", "to": "Run", "trigger": "Run"},
-                {"from": "any", "to": "Attack", "trigger": "Attack"},
-                {"from": "any", "to": "Idle", "trigger": "Idle"},
-                {"from": "any", "to": "Open", "trigger": "Open"},
-                {"from": "any", "to": "Close", "trigger": "Close"}
-            ]})"),
-                                                "jester test controller", error);
-        EXPECT_TRUE(c) << error;
-        return c;
-    }();
+    static eng::AnimatorControllerPtr controller =
+        testkit::RecordingController("Start", {"QuayDau", "Run", "Attack", "Idle", "Open", "Close"});
     return controller;
 }
 

@@ -84,9 +84,7 @@ TEST_F(PigsterCantinTest, ShortOrBadPathsLeaveThePigStandingWithoutACrash) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        world->UnloadCurrentScene();
-        world->ActivateScene(world->NewScene("Case"));
-        SetUpScene();
+        NewCaseScene();
         eng::Log::ClearRecent();
         auto& pig = MakePig(vec3(0), c.waypoints, c.withPath, c.index);
         RunFor(4);

@@ -160,9 +160,7 @@ TEST_F(PigsterTest, AContactKillsOnlyOnceThePigIsHostileOnItsTimeline) {
     layout.behind = vec3(8, 0, 8);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        world->UnloadCurrentScene();
-        world->ActivateScene(world->NewScene("Case"));
-        SetUpScene();
+        NewCaseScene();
         footsteps->SetClip(Clip("footStep"));
         footsteps->Play();
         MakePig(layout);
@@ -260,9 +258,7 @@ TEST_F(PigsterTest, MissingPointsAreLoggedAndLeaveNoCrash) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        world->UnloadCurrentScene();
-        world->ActivateScene(world->NewScene("Case"));
-        SetUpScene();
+        NewCaseScene();
         eng::Log::ClearRecent();
         rig = BuildPig(*world, {}, &camera->Object());
         if (c.dropStart) Pig().posStart = nullptr;

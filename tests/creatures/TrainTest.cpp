@@ -27,9 +27,7 @@ class TrainTest : public CreatureFixture {
     }
     // A fresh scene for a table's case.
     void FreshScene() {
-        world->UnloadCurrentScene();
-        world->ActivateScene(world->NewScene("Case"));
-        SetUpScene();
+        NewCaseScene();
         endGames = 0;
         BuildParts();
     }
@@ -78,9 +76,7 @@ TEST_F(TrainTest, CarsFollowTheTrackFlatKeepingTheirHeightPitchAndRoll) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        world->UnloadCurrentScene();
-        world->ActivateScene(world->NewScene("Case"));
-        SetUpScene();
+        NewCaseScene();
         auto train = BuildTrain(*world, points, 10, 4, 2);
         for (auto* car : train.cars)
             car->GetTransform().SetEulerAngles(vec3(10, 200, 5));

@@ -35,4 +35,4 @@ inline void ForEachContactCase(const std::vector<ContactCase>& cases,
     }
 }
 
-}  // namespace testkit
+} // namespace testkit

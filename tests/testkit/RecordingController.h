@@ -36,4 +36,4 @@ inline eng::AnimatorControllerPtr RecordingController(const std::string& start,
     return c;
 }
 
-}  // namespace testkit
+} // namespace testkit

@@ -7,6 +7,7 @@
 #include "platform/navigation/NavMesh.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Math.h"
+#include "tests/platform/navigation/NavSuites.h"
 #include "tests/platform/navigation/NavTestLevel.h"
 
 using eng::NavAgentMotion;
@@ -22,18 +23,8 @@ float Flat(const vec3& a, const vec3& b) {
     return glm::distance(vec3(a.x, 0, a.z), vec3(b.x, 0, b.z));
 }
 
-class NavAgentMotionTest : public ::testing::Test {
+class NavAgentMotionTest : public navtest::LevelMeshSuite {
   protected:
-    static void SetUpTestSuite() {
-        eng::Log::SetEcho(false);
-        mesh_ = new NavMesh();
-        ASSERT_TRUE(mesh_->Build(navtest::TestLevel())) << mesh_->LastError();
-    }
-    static void TearDownTestSuite() {
-        delete mesh_;
-        mesh_ = nullptr;
-        eng::Log::SetEcho(true);
-    }
     // Steps the agent for `seconds`, calling `each` with the position after every step.
     template <class F> vec3 Run(NavAgentMotion& agent, vec3 pos, float seconds, F each) {
         for (int i = 0, n = int(std::lround(seconds / kDt)); i < n; ++i) {
@@ -45,10 +36,7 @@ class NavAgentMotionTest : public ::testing::Test {
     vec3 Run(NavAgentMotion& agent, vec3 pos, float seconds) {
         return Run(agent, pos, seconds, [](const vec3&) {});
     }
-
-    static NavMesh* mesh_;
 };
-NavMesh* NavAgentMotionTest::mesh_ = nullptr;
 
 TEST_F(NavAgentMotionTest, WithoutADestinationNothingMoves) {
     NavAgentMotion agent(mesh_);

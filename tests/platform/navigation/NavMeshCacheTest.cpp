@@ -4,10 +4,10 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
-#include <random>
 
 #include "platform/navigation/NavMesh.h"
 #include "platform/runtime/Log.h"
+#include "tests/platform/navigation/NavSuites.h"
 #include "tests/platform/navigation/NavTestLevel.h"
 
 using eng::LogLevel;
@@ -40,20 +40,13 @@ void ExpectSamePaths(const NavMesh& a, const NavMesh& b) {
     }
 }
 
-class NavMeshCacheTest : public ::testing::Test {
+class NavMeshCacheTest : public navtest::ScratchFolderTest {
   protected:
     void SetUp() override {
-        eng::Log::SetEcho(false);
-        eng::Log::ClearRecent();
-        dir_ = fs::temp_directory_path() / ("fac_navcache_" + std::to_string(std::random_device{}()));
+        ScratchFolderTest::SetUp();
         file_ = dir_ / "levels" / "Game1.navcache";
         geometry_ = navtest::TestLevel();
         hash_ = NavMesh::GeometryHash(geometry_, settings_);
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-        eng::Log::SetEcho(true);
     }
     // Builds the test level and saves its cache.
     void SaveBuilt() {
@@ -62,7 +55,7 @@ class NavMeshCacheTest : public ::testing::Test {
         ASSERT_TRUE(built.SaveCache(file_));
     }
 
-    fs::path dir_, file_;
+    fs::path file_;
     eng::NavGeometry geometry_;
     NavBuildSettings settings_;
     uint64_t hash_ = 0;

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "platform/runtime/Log.h"
+#include "tests/platform/navigation/NavSuites.h"
 #include "tests/platform/navigation/NavTestLevel.h"
 
 using eng::NavBuildSettings;
@@ -20,21 +21,7 @@ namespace {
 // Heights come back quantised to the voxel height and fitted within the detail error.
 constexpr float kHeightTolerance = 0.15f;
 
-class NavMeshTest : public ::testing::Test {
-  protected:
-    static void SetUpTestSuite() {
-        eng::Log::SetEcho(false);
-        mesh_ = new NavMesh();
-        ASSERT_TRUE(mesh_->Build(navtest::TestLevel())) << mesh_->LastError();
-    }
-    static void TearDownTestSuite() {
-        delete mesh_;
-        mesh_ = nullptr;
-        eng::Log::SetEcho(true);
-    }
-    static NavMesh* mesh_;
-};
-NavMesh* NavMeshTest::mesh_ = nullptr;
+using NavMeshTest = navtest::LevelMeshSuite;
 
 // Length of a polyline.
 float Length(const std::vector<vec3>& path) {

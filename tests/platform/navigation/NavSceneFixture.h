@@ -15,6 +15,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/World.h"
+#include "tests/platform/navigation/NavSuites.h"
 #include "tests/platform/navigation/NavTestLevel.h"
 
 namespace navtest {
@@ -23,18 +24,16 @@ using namespace eng;
 
 constexpr float kDt = 1.0f / 60.0f;
 
-struct NavSceneFixture : ::testing::Test {
+struct NavSceneFixture : QuietTest {
     World world;
     PhysicsWorld physics{world};
     NavigationSystem navigation{world};
 
     void SetUp() override {
-        Log::SetEcho(false);
-        Log::ClearRecent();
+        QuietTest::SetUp();
         // Code-built scenes have no file, so nothing is cached unless a test says where.
         navigation.SetCacheFolder({});
     }
-    void TearDown() override { Log::SetEcho(true); }
 
     // A box collider of `size` centred at `position`, below `parent` (a root of the current scene when
     // null, or of `scene` when given).

@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <random>
 
 #include "platform/content/MeshRenderer.h"
 #include "platform/physics/CapsuleCollider.h"
@@ -258,18 +257,8 @@ TEST_F(NavigationSystemTest, ALevelThatCannotBeBuiltHasNoMeshAndSaysWhy) {
     }
 }
 
-class NavigationCacheTest : public ::testing::Test {
+class NavigationCacheTest : public ScratchFolderTest {
   protected:
-    void SetUp() override {
-        Log::SetEcho(false);
-        dir_ = fs::temp_directory_path() / ("fac_navsystem_" + std::to_string(std::random_device{}()));
-        fs::create_directories(dir_);
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-        Log::SetEcho(true);
-    }
     // One start of the game with the level's wall at `wallX`: whether its mesh came from the cache.
     bool Start(float wallX, const std::string& scene = "Level") {
         World world;
@@ -291,7 +280,6 @@ class NavigationCacheTest : public ::testing::Test {
         std::sort(names.begin(), names.end());
         return names;
     }
-    fs::path dir_;
 };
 
 TEST_F(NavigationCacheTest, AnUnchangedLevelLoadsItsCacheAndAChangedOneIsRebuilt) {

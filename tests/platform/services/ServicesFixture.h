@@ -7,7 +7,6 @@
 #include <fstream>
 #include <functional>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -19,6 +18,7 @@
 #include "platform/services/LocalServices.h"
 #include "platform/services/Services.h"
 #include "platform/store/PrefsStore.h"
+#include "tests/platform/runtime/ScratchFolder.h"
 
 namespace eng::test {
 
@@ -27,9 +27,6 @@ using ojson = nlohmann::ordered_json;
 class ServicesFixture : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::random_device rd;
-        dir = std::filesystem::temp_directory_path() / ("facility-services-" + std::to_string(rd()));
-        std::filesystem::create_directories(dir);
         App::SetDataFolder(dir.string());
         App::SetNetworkReachable(true);
         App::SetPlatform(PlatformKind::Desktop);
@@ -45,8 +42,6 @@ class ServicesFixture : public ::testing::Test {
         PrefsStore::Main().DeleteAll();
         App::SetNetworkReachable(true);
         App::SetDataFolder("");
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
     }
 
     // Builds the stand-ins with `config` applied over the defaults.
@@ -93,7 +88,8 @@ class ServicesFixture : public ::testing::Test {
         return false;
     }
 
-    std::filesystem::path dir;
+    testkit::ScratchFolder scratch{"facility-services-"};
+    const std::filesystem::path dir = scratch.path;
     std::unique_ptr<World> world;
     std::unique_ptr<LocalServices> local;
 };
