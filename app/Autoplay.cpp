@@ -26,7 +26,9 @@
 using namespace eng;
 
 namespace {
-float Flat(const vec3& a, const vec3& b) { return glm::length(vec2(a.x - b.x, a.z - b.z)); }
+float Flat(const vec3& a, const vec3& b) {
+    return glm::length(vec2(a.x - b.x, a.z - b.z));
+}
 
 std::string Fixed(double v, int digits = 1) {
     std::ostringstream s;
@@ -35,17 +37,14 @@ std::string Fixed(double v, int digits = 1) {
 }
 
 // The chapters the bot has a plan for, by scene name.
-int ChapterOf(const std::string& scene) { return scene == "Game1" ? 1 : scene == "Game2" ? 2 : 0; }
-}  // namespace
+int ChapterOf(const std::string& scene) {
+    return scene == "Game1" ? 1 : scene == "Game2" ? 2 : 0;
+}
+} // namespace
 
 Autoplay::Autoplay(GameHost& host, std::function<bool()> frame, std::ostream& out, AutoplayOptions options)
-    : host_(host),
-      frame_(std::move(frame)),
-      out_(out),
-      options_(options),
-      hands_(host),
-      walker_(host, hands_),
-      rng_(uint32_t(options.seed)),
+    : host_(host), frame_(std::move(frame)), out_(out), options_(options), hands_(host),
+      walker_(host, hands_), rng_(uint32_t(options.seed)),
       chapter1_(std::make_unique<AutoplayChapter1>(*this)),
       chapter2_(std::make_unique<AutoplayChapter2>(*this)) {}
 
@@ -55,13 +54,16 @@ void Autoplay::Goal(const std::string& goal) {
     goal_ = goal;
 }
 
-double Autoplay::Now() const { return host_.World().Time().unscaledTime; }
+double Autoplay::Now() const {
+    return host_.World().Time().unscaledTime;
+}
 
 std::string Autoplay::Where() {
     std::string mission = "the menu";
     int chapter = ChapterOf(scene_);
     if (chapter && InfoPlayer::ins)
-        mission = "chapter " + std::to_string(chapter) + " · mission " + std::to_string(InfoPlayer::ins->indexMissionNow);
+        mission = "chapter " + std::to_string(chapter) + " · mission " +
+                  std::to_string(InfoPlayer::ins->indexMissionNow);
     else if (!scene_.empty() && scene_ != "MenuGame")
         mission = "scene " + scene_;
     return mission;
@@ -91,15 +93,16 @@ void Autoplay::NoteScene() {
     hands_.Stop();
     if (was && ChapterOf(scene) != was) {
         progressAt_ = Now();
-        out_ << "[t=" << Fixed(Now()) << " s] chapter " << was << " done; now in \"" << scene << "\"" << std::endl;
+        out_ << "[t=" << Fixed(Now()) << " s] chapter " << was << " done; now in \"" << scene << "\""
+             << std::endl;
     }
     if (ChapterOf(scene)) {
         Event("chapter " + std::to_string(ChapterOf(scene)) + " started");
     } else if (scene != "MenuGame" && scene != "Boot" && !scene.empty()) {
         // A chapter without a plan (reached by playing on, or continued from the menu): the bot has
         // played every chapter it knows.
-        out_ << "[t=" << Fixed(Now()) << " s] no plan for \"" << scene << "\" yet: every chapter the bot knows is played"
-             << std::endl;
+        out_ << "[t=" << Fixed(Now()) << " s] no plan for \"" << scene
+             << "\" yet: every chapter the bot knows is played" << std::endl;
         done_ = true;
     } else if (scene == "MenuGame") {
         Event("at the menu");
@@ -114,7 +117,8 @@ bool Autoplay::Answer() {
         if (!ad->closesItself && ad->secondsLeft <= 0 && Now() - pressedAt_ > 0.5) {
             host_.Services().CloseAdByUser();
             pressedAt_ = Now();
-            Event(ad->placement.empty() ? std::string("closed the video") : "closed the video (" + ad->placement + ")");
+            Event(ad->placement.empty() ? std::string("closed the video")
+                                        : "closed the video (" + ad->placement + ")");
         }
         return true;
     }
@@ -179,7 +183,8 @@ bool Autoplay::Answer() {
         hands_.Stop();
         if (Now() - pressedAt_ < 3) return true;
         bool saved = InfoPlayer::indexMissionPlayer > 0 || InfoPlayer::indexChapterPlayer > 1;
-        if (saved && has("LoadGameManager.EventLoadGame")) return press("LoadGameManager.EventLoadGame", "continue");
+        if (saved && has("LoadGameManager.EventLoadGame"))
+            return press("LoadGameManager.EventLoadGame", "continue");
         if (has("LoadGameManager.EventNewGame")) return press("LoadGameManager.EventNewGame", "new game");
         return true;
     }
@@ -189,7 +194,8 @@ bool Autoplay::Answer() {
     if (has("OnboardNow.EventGetVideo") && tries_["OnboardNow.EventGetVideo"] < 2)
         return press("OnboardNow.EventGetVideo", "board offer taken");
     if (has("OnboardNow.EventGetVideo") && has("PopupManager.EventContinue"))
-        return press("PopupManager.EventContinue", "the board offer's video did not play; declined, walking to the train");
+        return press("PopupManager.EventContinue",
+                     "the board offer's video did not play; declined, walking to the train");
     if (has("PopupManager.EventContinue")) return press("PopupManager.EventContinue", "");
     return false;
 }
@@ -211,10 +217,14 @@ void Autoplay::WatchCreatures() {
         }
     };
     AutoplaySight& w = hands_.Sight();
-    for (auto* k : w.All<KanguroChpater1>()) see(k, "kangaroo", 3.5f);
-    for (auto* p : w.All<PigsterCantin>()) see(p, "canteen pig", 4.0f);
-    for (auto* p : w.All<ControlPigster>()) see(p, "giant pig", 4.0f);
-    for (auto* r : w.All<ChuotTui>()) see(r, "ambush kangaroo", 3.0f);
+    for (auto* k : w.All<KanguroChpater1>())
+        see(k, "kangaroo", 3.5f);
+    for (auto* p : w.All<PigsterCantin>())
+        see(p, "canteen pig", 4.0f);
+    for (auto* p : w.All<ControlPigster>())
+        see(p, "giant pig", 4.0f);
+    for (auto* r : w.All<ChuotTui>())
+        see(r, "ambush kangaroo", 3.0f);
 }
 
 bool Autoplay::UseAgain(SceneObject& item) {
@@ -285,7 +295,8 @@ bool Autoplay::Use(SceneObject& item) {
         if (usePhase_ == 3) {
             if (!preAim_) {
                 usePhase_ = 4;
-            } else if ((hands_.LookTowards(*preAim_, 1.2f) && !hands_.CanPress(pick) && Now() - usePhaseAt_ > 0.15) ||
+            } else if ((hands_.LookTowards(*preAim_, 1.2f) && !hands_.CanPress(pick) &&
+                        Now() - usePhaseAt_ > 0.15) ||
                        Now() - usePhaseAt_ > 1.5) {
                 // Settled off the items, or it will not settle: on to the item itself either way.
                 usePhase_ = 4;
@@ -332,7 +343,8 @@ std::optional<vec3> Autoplay::PreAim(SceneObject& item) {
         float a = float(i) * 45.0f * kDeg2Rad;
         vec3 p = goal + (right * std::cos(a) + up * std::sin(a)) * 0.2f;
         float room = 1e9f;
-        for (const vec3& n : near) room = std::min(room, glm::length(n - p));
+        for (const vec3& n : near)
+            room = std::min(room, glm::length(n - p));
         if (room > bestRoom) bestRoom = room, best = goal + (p - goal) * 1.5f;
     }
     return best;
@@ -347,8 +359,8 @@ void Autoplay::Summary(std::ostream& out) {
     out << "autoplay summary: game time " << Fixed(Now()) << " s, wall time " << Fixed(wall) << " s, deaths "
         << deaths_ << " (revived " << revives_ << ")" << std::endl;
     for (auto& [key, m] : missions_)
-        out << "  " << key << ": " << Fixed(m.seconds) << " s, " << m.deaths << (m.deaths == 1 ? " death" : " deaths")
-            << std::endl;
+        out << "  " << key << ": " << Fixed(m.seconds) << " s, " << m.deaths
+            << (m.deaths == 1 ? " death" : " deaths") << std::endl;
 }
 
 int Autoplay::Run() {
@@ -377,8 +389,9 @@ int Autoplay::Run() {
             return 3;
         }
         if (Now() > options_.limitSeconds) {
-            std::string line = "autoplay: still playing after the limit of " + Fixed(options_.limitSeconds, 0) +
-                               " s of game time, in " + Where() + ", goal: " + goal_;
+            std::string line = "autoplay: still playing after the limit of " +
+                               Fixed(options_.limitSeconds, 0) + " s of game time, in " + Where() +
+                               ", goal: " + goal_;
             out_ << line << std::endl;
             std::cerr << line << std::endl;
             Summary(out_);
@@ -386,8 +399,8 @@ int Autoplay::Run() {
         }
         if (Now() - progressAt_ > options_.stallSeconds) {
             std::ostringstream line;
-            line << "autoplay: no progress for " << Fixed(Now() - progressAt_, 0) << " s of game time in " << Where()
-                 << " (scene \"" << scene_ << "\"), goal: " << goal_ << ", ";
+            line << "autoplay: no progress for " << Fixed(Now() - progressAt_, 0) << " s of game time in "
+                 << Where() << " (scene \"" << scene_ << "\"), goal: " << goal_ << ", ";
             if (SceneObject* body = hands_.Body()) {
                 vec3 at = body->GetTransform().Position();
                 line << "standing at (" << Fixed(at.x) << ", " << Fixed(at.y) << ", " << Fixed(at.z) << ")";

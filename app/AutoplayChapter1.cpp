@@ -10,6 +10,7 @@
 #include "creatures/ToaTau.h"
 #include "missions/DoorManager.h"
 #include "missions/ItemMissionBoxWood.h"
+#include "missions/ItemMissionFlycam.h"
 #include "missions/ItemMissionSort.h"
 #include "missions/MissionBoxWood.h"
 #include "missions/MissionFlycam.h"
@@ -17,7 +18,6 @@
 #include "player/ControlPlayer.h"
 #include "player/ItemControlFycam.h"
 #include "player/PlayerManager.h"
-#include "missions/ItemMissionFlycam.h"
 
 using namespace eng;
 
@@ -31,7 +31,7 @@ template <class T> T* Carried(AutoplaySight& w) {
     return nullptr;
 }
 
-}  // namespace
+} // namespace
 
 bool AutoplayChapter1::WalkInto(const char* path, float radius) {
     SceneObject* o = bot_.Host().World().FindByPath(path);
@@ -53,15 +53,17 @@ void AutoplayChapter1::Report() {
     if (auto* m = w.First<MissionSort>())
         note("disk", m->countMission,
              "sorted disk " + std::to_string(m->countMission) + "/" + std::to_string(m->finishMisiion));
-    if (auto* m = w.First<MissionBoxWood>())
-    {
-        note("box", m->countBox, "carried box " + std::to_string(m->countBox) + "/" + std::to_string(m->finishMission));
+    if (auto* m = w.First<MissionBoxWood>()) {
+        note("box", m->countBox,
+             "carried box " + std::to_string(m->countBox) + "/" + std::to_string(m->finishMission));
         note("placed", m->countFinishMission,
              "placed box " + std::to_string(m->countFinishMission) + "/" + std::to_string(m->finishMission));
     }
     note("remote", w.First<ItemControlFycam>() ? 0 : 1, "took the remote");
-    note("dronedoor", AutoplaySight::DoorOpen(world, "Level/Room1/DroneDoorWay/DroneDoor"), "the drone opened the door");
-    note("diskdoor", AutoplaySight::DoorOpen(world, "Level/DiskRoom/ExitDoorWay/ExitDoor"), "the disk room's door is open");
+    note("dronedoor", AutoplaySight::DoorOpen(world, "Level/Room1/DroneDoorWay/DroneDoor"),
+         "the drone opened the door");
+    note("diskdoor", AutoplaySight::DoorOpen(world, "Level/DiskRoom/ExitDoorWay/ExitDoor"),
+         "the disk room's door is open");
     note("mission", InfoPlayer::ins ? InfoPlayer::ins->indexMissionNow : 0, "mission started");
 }
 
@@ -121,9 +123,8 @@ void AutoplayChapter1::Step() {
         }
         if (Carried<ItemMissionSort>(w)) {
             bot_.Goal("put the disk into the machine");
-            if (auto* slot = w.Nearest<ItemMissionSort>(at, [](auto& i) {
-                    return !i.isDisk && !i.isButton && !i.isKeyCard && !i.isKeyOpenDoor;
-                }))
+            if (auto* slot = w.Nearest<ItemMissionSort>(
+                    at, [](auto& i) { return !i.isDisk && !i.isButton && !i.isKeyCard && !i.isKeyOpenDoor; }))
                 bot_.Use(slot->Object());
             return;
         }
@@ -171,7 +172,8 @@ void AutoplayChapter1::Step() {
                 bot_.Use(spot->Object());
             return;
         }
-        if (auto* item = w.Nearest<ItemMissionBoxWood>(at, [&](auto& i) { return i.isItemPick && !i.isPick; })) {
+        if (auto* item =
+                w.Nearest<ItemMissionBoxWood>(at, [&](auto& i) { return i.isItemPick && !i.isPick; })) {
             bot_.Goal("pick up " + item->Object().Name());
             bot_.Use(item->Object());
             return;

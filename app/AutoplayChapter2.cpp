@@ -6,6 +6,8 @@
 #include "app/Autoplay.h"
 #include "app/GameHost.h"
 #include "core/GameManager.h"
+#include "creatures/RoomJester2.h"
+#include "creatures/TuThapControler.h"
 #include "missions/DoorKeyCard.h"
 #include "missions/DoorManager.h"
 #include "missions/ItemLightMissonColor.h"
@@ -15,8 +17,6 @@
 #include "missions/MissionColor.h"
 #include "missions/MissionKimTiem.h"
 #include "missions/MissionPassWord.h"
-#include "creatures/RoomJester2.h"
-#include "creatures/TuThapControler.h"
 #include "platform/media/Text.h"
 #include "player/ControlPlayer.h"
 #include "player/ItemControlFycam.h"
@@ -25,22 +25,28 @@
 using namespace eng;
 
 namespace {
-bool Under(const SceneObject& o, const char* prefix) { return o.Path().rfind(prefix, 0) == 0; }
+bool Under(const SceneObject& o, const char* prefix) {
+    return o.Path().rfind(prefix, 0) == 0;
+}
 
 // The two column colours that mix potion `c` (the machine's own rule, as its buttons show it).
 std::pair<int, int> Columns(int c) {
     switch (c) {
-    case 3: return {0, 1};
-    case 4: return {0, 2};
-    case 5: return {1, 2};
-    default: return {c, c};
+    case 3:
+        return {0, 1};
+    case 4:
+        return {0, 2};
+    case 5:
+        return {1, 2};
+    default:
+        return {c, c};
     }
 }
 
 constexpr const char* kStoreDoor = "Level/Store/StoreDoorWay/StoreDoor";
 constexpr const char* kCabinetDoor = "Level/Cabinet/CabinetDoorWay/CabinetDoor";
 constexpr const char* kCardDoor = "Level/Vestibule/KeyCardDoorWay/KeyCardDoor";
-}  // namespace
+} // namespace
 
 bool AutoplayChapter2::WalkInto(const char* path, float radius) {
     SceneObject* o = bot_.Host().World().FindByPath(path);
@@ -67,17 +73,20 @@ void AutoplayChapter2::Report() {
     note("remote", w.First<ItemControlFycam>() ? 0 : 1, "took the remote");
     if (auto* m = w.First<MissionKimTiem>()) {
         note("start", m->isMissionStart, "the doctor asks for the syringes");
-        note("picked", int(m->countItemKimTiem), "picked syringe " + std::to_string(int(m->countItemKimTiem)));
+        note("picked", int(m->countItemKimTiem),
+             "picked syringe " + std::to_string(int(m->countItemKimTiem)));
         note("put", m->countKimTiemPut,
              "delivered syringe " + std::to_string(m->countKimTiemPut) + "/" +
                  std::to_string(int(m->allFinishMission)));
     }
     note("store", AutoplaySight::DoorOpen(world, kStoreDoor), "the store's door is open");
-    note("cabinet", AutoplaySight::DoorOpen(world, kCabinetDoor), "typed the code; the cabinet's door is open");
+    note("cabinet", AutoplaySight::DoorOpen(world, kCabinetDoor),
+         "typed the code; the cabinet's door is open");
     if (auto* m = w.First<MissionColor>()) {
         note("potion", m->IsPotionReady(), "potion " + std::to_string(m->idColorNow) + " in the bottle");
         note("monster", m->countItemKimTiem,
-             "monster done " + std::to_string(m->countItemKimTiem) + "/" + std::to_string(m->allFinishMission));
+             "monster done " + std::to_string(m->countItemKimTiem) + "/" +
+                 std::to_string(m->allFinishMission));
     }
     note("card", GameManager::ins && GameManager::ins->isKeyCard, "took the key card");
     note("carddoor", AutoplaySight::DoorOpen(world, kCardDoor), "the key-card door is open");
@@ -89,7 +98,8 @@ bool AutoplayChapter2::Syringes() {
     World& world = bot_.Host().World();
     AutoplayHands& hands = bot_.Hands();
     auto* mission = w.First<MissionKimTiem>();
-    if (!mission || mission->isFinishMission || mission->countKimTiemPut >= int(mission->allFinishMission)) return false;
+    if (!mission || mission->isFinishMission || mission->countKimTiemPut >= int(mission->allFinishMission))
+        return false;
     vec3 at = bot_.Walker().Feet();
     if (!mission->isMissionStart) {
         bot_.Goal("walk to the doctor");
@@ -102,7 +112,8 @@ bool AutoplayChapter2::Syringes() {
         hands.Stop();
         if (code_.empty()) {
             for (Text* t : world.FindObjectsOfType<Text>()) {
-                if (!t->Object().ActiveInHierarchy() || t->Object().Path().find("InstructionPaper") == std::string::npos)
+                if (!t->Object().ActiveInHierarchy() ||
+                    t->Object().Path().find("InstructionPaper") == std::string::npos)
                     continue;
                 std::string digits;
                 for (char c : t->text)
@@ -120,7 +131,8 @@ bool AutoplayChapter2::Syringes() {
             bot_.Use(tray->Object());
         return true;
     }
-    bool store = AutoplaySight::DoorOpen(world, kStoreDoor), cabinet = AutoplaySight::DoorOpen(world, kCabinetDoor);
+    bool store = AutoplaySight::DoorOpen(world, kStoreDoor),
+         cabinet = AutoplaySight::DoorOpen(world, kCabinetDoor);
     auto* syringe = w.Nearest<ItemMissionKimTiem>(at, [&](auto& i) {
         if (!i.isKimTiem || i.isPick) return false;
         if (Under(i.Object(), "Level/Store")) return store;
@@ -153,8 +165,10 @@ bool AutoplayChapter2::Syringes() {
         size_t typed = pad->password.size();
         if (typed >= code_.size() || pad->password != code_.substr(0, typed)) typed = 0;
         std::string next = code_.substr(typed, 1);
-        bot_.Goal("type " + next + " on the keypad (" + std::to_string(typed) + "/" + std::to_string(code_.size()) + ")");
-        if (auto* key = w.Nearest<ItemMissionPassWord>(at, [&](auto& i) { return !i.isItemPick && i.key == next; }))
+        bot_.Goal("type " + next + " on the keypad (" + std::to_string(typed) + "/" +
+                  std::to_string(code_.size()) + ")");
+        if (auto* key =
+                w.Nearest<ItemMissionPassWord>(at, [&](auto& i) { return !i.isItemPick && i.key == next; }))
             bot_.Use(key->Object());
         return true;
     }
@@ -179,14 +193,17 @@ bool AutoplayChapter2::Lab() {
     for (auto* m : w.All<ItemMissionColor>()) {
         if (!m->isMonster || !m->isDaTiem || m->isFinish || m->IsCounted()) continue;
         if (m->indexLight == m->idColorMonster) continue;
-        bot_.Goal("turn the lamp of " + m->Object().Parent()->Name() + " to colour " + std::to_string(m->idColorMonster));
-        if (auto* sw = w.Nearest<ItemLightMissonColor>(at, [&](auto& s) { return s.itemMissionColor.Get() == m; }))
+        bot_.Goal("turn the lamp of " + m->Object().Parent()->Name() + " to colour " +
+                  std::to_string(m->idColorMonster));
+        if (auto* sw =
+                w.Nearest<ItemLightMissonColor>(at, [&](auto& s) { return s.itemMissionColor.Get() == m; }))
             bot_.UseAgain(sw->Object());
         return true;
     }
     ItemMissionColor* next = nullptr;
     for (auto* m : w.All<ItemMissionColor>())
-        if (m->isMonster && !m->isDaTiem && (!next || m->GetTransform().Position().z < next->GetTransform().Position().z))
+        if (m->isMonster && !m->isDaTiem &&
+            (!next || m->GetTransform().Position().z < next->GetTransform().Position().z))
             next = m;
     if (!next) {
         bot_.Goal("wait for the countdowns");
@@ -299,7 +316,8 @@ void AutoplayChapter2::Towers(SceneObject& finish) {
     }
     // The next lane to cross and the gap beyond it.
     int next = 0;
-    while (next < 4 && x > lanes[next] + band - 0.1f) ++next;
+    while (next < 4 && x > lanes[next] + band - 0.1f)
+        ++next;
     if (next == 4) {
         bot_.Goal("step into the finish");
         walker.WalkTo(goal, 0.3f);

@@ -48,13 +48,16 @@ bool AutoplayHands::Press(const std::string& op) {
     return true;
 }
 
-SceneObject* AutoplayHands::Body() { return sight_.Body(); }
+SceneObject* AutoplayHands::Body() {
+    return sight_.Body();
+}
 
 namespace {
 Camera* ViewCamera() {
-    return PlayerManager::ins && PlayerManager::ins->mainCamera ? PlayerManager::ins->mainCamera.Get() : nullptr;
+    return PlayerManager::ins && PlayerManager::ins->mainCamera ? PlayerManager::ins->mainCamera.Get()
+                                                                : nullptr;
 }
-}  // namespace
+} // namespace
 
 std::optional<vec3> AutoplayHands::Eye() {
     if (Camera* c = ViewCamera()) return c->GetTransform().Position();
@@ -71,7 +74,9 @@ float AutoplayHands::Pitch() {
     return c ? PitchOf(c->GetTransform().Rotation() * vec3(0, 0, 1)) : 0;
 }
 
-float AutoplayHands::YawOf(const vec3& dir) { return std::atan2(dir.x, dir.z) * kRad2Deg; }
+float AutoplayHands::YawOf(const vec3& dir) {
+    return std::atan2(dir.x, dir.z) * kRad2Deg;
+}
 
 float AutoplayHands::PitchOf(const vec3& dir) {
     float l = glm::length(dir);

@@ -14,7 +14,7 @@ class GameHost;
 namespace eng {
 class SceneObject;
 class DragArea;
-}
+} // namespace eng
 
 class AutoplayHands {
   public:

@@ -30,7 +30,8 @@ class AutoplaySight {
         auto& refs = seen_[std::type_index(typeid(T))];
         if (!refs.looked) {
             refs.looked = true;
-            for (T* c : world_.FindObjectsOfType<T>()) refs.list.emplace_back(c);
+            for (T* c : world_.FindObjectsOfType<T>())
+                refs.list.emplace_back(c);
         }
         std::vector<T*> out;
         for (auto& r : refs.list)

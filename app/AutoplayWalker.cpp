@@ -11,8 +11,10 @@
 using namespace eng;
 
 namespace {
-float Flat(const vec3& a, const vec3& b) { return glm::length(vec2(a.x - b.x, a.z - b.z)); }
-}  // namespace
+float Flat(const vec3& a, const vec3& b) {
+    return glm::length(vec2(a.x - b.x, a.z - b.z));
+}
+} // namespace
 
 AutoplayWalker::AutoplayWalker(GameHost& host, AutoplayHands& hands) : host_(host), hands_(hands) {}
 
@@ -25,7 +27,9 @@ vec3 AutoplayWalker::Feet() {
     return p - vec3(0, half, 0);
 }
 
-void AutoplayWalker::Avoid(const vec3& point, float distance) { dangers_.push_back({point, distance}); }
+void AutoplayWalker::Avoid(const vec3& point, float distance) {
+    dangers_.push_back({point, distance});
+}
 
 void AutoplayWalker::Plan(const vec3& from, const vec3& goal) {
     path_.clear();
@@ -53,7 +57,8 @@ bool AutoplayWalker::WalkTo(const vec3& goal, float radius, bool face) {
         if (glm::length(goal - pathGoal_) > 0.3f) bestDistance_ = 1e9f;
         Plan(feet, goal);
     }
-    while (next_ + 1 < path_.size() && Flat(feet, path_[next_]) < 0.25f) ++next_;
+    while (next_ + 1 < path_.size() && Flat(feet, path_[next_]) < 0.25f)
+        ++next_;
     vec3 to = path_[next_] - feet;
     to.y = 0;
     if (glm::length(to) < 1e-3f) to = goal - feet, to.y = 0;

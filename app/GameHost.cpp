@@ -62,7 +62,8 @@ bool GameHost::Boot() {
     fs::create_directories(data, ec);
     App::SetDataFolder(data);
     Log::OpenFile(App::DataPath("facility.log"));
-    if (ec) Log::ErrorF("data folder ", data, " cannot be created: ", ec.message(), "; nothing will be saved");
+    if (ec)
+        Log::ErrorF("data folder ", data, " cannot be created: ", ec.message(), "; nothing will be saved");
 
     Random::Global().Seed(options_.seed);
     PrefsStore::Main().Open(data);

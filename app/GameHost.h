@@ -19,22 +19,22 @@ class LocalServices;
 class PhysicsWorld;
 class NavigationSystem;
 class SceneLoader;
-}  // namespace eng
+} // namespace eng
 class LoadFailureWatch;
 
 struct HostOptions {
     bool headless = true;
-    std::string dataDir;     // "" = the default data folder
-    std::string contentDir;  // "" = content beside the executable, else ./content
+    std::string dataDir;    // "" = the default data folder
+    std::string contentDir; // "" = content beside the executable, else ./content
     uint64_t seed = 1;
-    int fps = 60;            // the fixed step of headless runs
-    std::string ads;         // "KEY=VALUE,..." over settings.json
+    int fps = 60;    // the fixed step of headless runs
+    std::string ads; // "KEY=VALUE,..." over settings.json
     std::string bootScene = "Boot";
-    eng::AudioOutput* audioOutput = nullptr;  // the device's sound, or silence
+    eng::AudioOutput* audioOutput = nullptr; // the device's sound, or silence
 };
 
 class GameHost {
-public:
+  public:
     explicit GameHost(HostOptions options);
     ~GameHost();
     GameHost(const GameHost&) = delete;
@@ -61,7 +61,7 @@ public:
     // The content folder beside `executable`, else "content" in the working folder.
     static std::string FindContent(const std::string& executable);
 
-private:
+  private:
     HostOptions options_;
     std::string contentDir_;
     std::unique_ptr<eng::World> world_;

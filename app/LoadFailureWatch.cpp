@@ -32,21 +32,24 @@ Text& Label(SceneObject& o, const std::string& text, float size) {
     t.alignment = TextAlign::MiddleCenter;
     return t;
 }
-}  // namespace
+} // namespace
 
 LoadFailureWatch::LoadFailureWatch(World& world, SceneLoader& loader, bool headless)
     : world_(world), loader_(loader), headless_(headless) {
     world_.AddSystem(Phase::Late, this);
 }
 
-LoadFailureWatch::~LoadFailureWatch() { world_.RemoveSystem(this); }
+LoadFailureWatch::~LoadFailureWatch() {
+    world_.RemoveSystem(this);
+}
 
 void LoadFailureWatch::Step(World&) {
     const auto& failures = loader_.Failures();
     if (failures.size() == seen_) return;
     const auto& f = failures[seen_];
     seen_ = failures.size();
-    std::string what = f.errors.empty() ? std::string("its file is missing or unreadable") : f.errors.front().Text();
+    std::string what =
+        f.errors.empty() ? std::string("its file is missing or unreadable") : f.errors.front().Text();
     if (f.errors.size() > 1) what += " (and " + std::to_string(f.errors.size() - 1) + " more in the log)";
     std::string message = "the scene \"" + f.scene + "\" cannot be loaded: " + what;
     Log::ErrorF(message);
@@ -72,7 +75,8 @@ void LoadFailureWatch::ShowPanel(bool canGoOn) {
     canvas.sortOrder = 4000;
     SceneObject& back = Child(world_, "Panel", root, vec2(0), vec2(1));
     back.AddComponent<Image>().color = vec4(0.05f, 0.05f, 0.07f, 0.96f);
-    Label(Child(world_, "Title", back, vec2(0.1f, 0.62f), vec2(0.9f, 0.8f)), "This part of the game cannot be loaded", 52)
+    Label(Child(world_, "Title", back, vec2(0.1f, 0.62f), vec2(0.9f, 0.8f)),
+          "This part of the game cannot be loaded", 52)
         .color = vec4(1, 0.75f, 0.3f, 1);
     Label(Child(world_, "Message", back, vec2(0.08f, 0.32f), vec2(0.92f, 0.62f)), message_, 30);
     auto button = [&](const std::string& name, const std::string& text, float x, std::function<void()> fn) {

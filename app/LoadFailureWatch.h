@@ -11,7 +11,7 @@
 namespace eng {
 class SceneLoader;
 class Text;
-}  // namespace eng
+} // namespace eng
 
 class LoadFailureWatch : public eng::System {
   public:

@@ -28,7 +28,8 @@ bool SameThing(SceneObject* hit, SceneObject& thing) {
 
 // Nothing solid stands between the target and the eye (a ray ignores a shape it starts inside, so a
 // spot inside a wall would otherwise pass).
-bool EyeInTheOpen(PhysicsWorld& physics, const vec3& eye, const vec3& goal, SceneObject& target, SceneObject& body) {
+bool EyeInTheOpen(PhysicsWorld& physics, const vec3& eye, const vec3& goal, SceneObject& target,
+                  SceneObject& body) {
     vec3 to = goal - eye;
     float distance = glm::length(to);
     if (distance < 1e-4f) return false;
@@ -37,7 +38,8 @@ bool EyeInTheOpen(PhysicsWorld& physics, const vec3& eye, const vec3& goal, Scen
 }
 
 // From `eye` the look ray meets the target before anything else.
-bool ClearView(PhysicsWorld& physics, const vec3& eye, const vec3& goal, SceneObject& target, SceneObject& body) {
+bool ClearView(PhysicsWorld& physics, const vec3& eye, const vec3& goal, SceneObject& target,
+               SceneObject& body) {
     vec3 to = goal - eye;
     float distance = glm::length(to);
     if (distance < 1e-4f) return false;
@@ -79,7 +81,8 @@ bool BodyFits(PhysicsWorld& physics, const vec3& at, SceneObject& body, SceneObj
         for (int a = 0; a < 8; ++a) {
             vec3 dir = RotateYaw(vec3(0, 0, 1), 45.0f * float(a));
             vec3 centre = at + vec3(0, h, 0);
-            for (RaycastHit hit : {physics.Raycast(centre, dir, reach), physics.Raycast(centre + dir * reach, -dir, reach)})
+            for (RaycastHit hit :
+                 {physics.Raycast(centre, dir, reach), physics.Raycast(centre + dir * reach, -dir, reach)})
                 if (hit && !SameThing(hit.object, body) && !SameThing(hit.object, target)) return false;
         }
     return true;
@@ -145,8 +148,8 @@ std::string AimAt(World& world, SceneObject& body, Camera& camera, SceneObject& 
             stand.y = startBody.y;
             standAt(stand, goal);
             physics->SyncTransforms();
-            if (ClearView(*physics, ct.Position(), goal, target, body) && BodyFits(*physics, stand, body, target) &&
-                looksAtIt())
+            if (ClearView(*physics, ct.Position(), goal, target, body) &&
+                BodyFits(*physics, stand, body, target) && looksAtIt())
                 return "";
         }
 
@@ -159,7 +162,8 @@ std::string AimAt(World& world, SceneObject& body, Camera& camera, SceneObject& 
     if (auto* cc = body.GetComponent<CharacterController>())
         feetBelow = cc->height * 0.5f + cc->skinWidth - cc->center.y;
     else if (mesh)
-        if (auto floor = mesh->ClosestPoint(startBody, vec3(0.5f, 3, 0.5f))) feetBelow = startBody.y - floor->y;
+        if (auto floor = mesh->ClosestPoint(startBody, vec3(0.5f, 3, 0.5f)))
+            feetBelow = startBody.y - floor->y;
     struct Spot {
         vec3 body;
         float cost;
@@ -172,18 +176,21 @@ std::string AimAt(World& world, SceneObject& body, Camera& camera, SceneObject& 
             if (mesh) {
                 // Floors above and below the item: any height the player can stand at.
                 for (float dy : {0.0f, -1.5f, 1.5f, -3.0f})
-                    if (auto p = mesh->ClosestPoint(vec3(flat.x, goal.y + dy, flat.z), vec3(0.2f, 1.0f, 0.2f)))
+                    if (auto p =
+                            mesh->ClosestPoint(vec3(flat.x, goal.y + dy, flat.z), vec3(0.2f, 1.0f, 0.2f)))
                         bodies.push_back(*p + vec3(0, feetBelow, 0));
             } else {
                 bodies.push_back(vec3(flat.x, startBody.y, flat.z));
             }
             for (vec3& b : bodies) {
                 bool dup = false;
-                for (auto& s : spots) dup = dup || glm::length(s.body - b) < 0.05f;
+                for (auto& s : spots)
+                    dup = dup || glm::length(s.body - b) < 0.05f;
                 if (!dup) spots.push_back({b, glm::length(b - startBody)});
             }
         }
-    std::stable_sort(spots.begin(), spots.end(), [](const Spot& a, const Spot& b) { return a.cost < b.cost; });
+    std::stable_sort(spots.begin(), spots.end(),
+                     [](const Spot& a, const Spot& b) { return a.cost < b.cost; });
     std::string blocked;
     for (const Spot& s : spots)
         for (const vec3& aim : aims) {
@@ -191,7 +198,8 @@ std::string AimAt(World& world, SceneObject& body, Camera& camera, SceneObject& 
             if (glm::length(aim - eye) > rayLength - 0.05f) continue;
             standAt(s.body, aim);
             physics->SyncTransforms();
-            if (!EyeInTheOpen(*physics, ct.Position(), aim, target, body) || !BodyFits(*physics, s.body, body, target))
+            if (!EyeInTheOpen(*physics, ct.Position(), aim, target, body) ||
+                !BodyFits(*physics, s.body, body, target))
                 continue;
             if (looksAtIt()) return "";
             if (blocked.empty()) {
@@ -202,8 +210,9 @@ std::string AimAt(World& world, SceneObject& body, Camera& camera, SceneObject& 
     bt.SetPosition(startBody);
     ct.SetRotation(startView);
     physics->SyncTransforms();
-    std::string why = "no spot the player can stand at within reach (" + std::to_string(rayLength).substr(0, 4) +
-                      " m) gives a look ray that rests on " + target.Path();
+    std::string why = "no spot the player can stand at within reach (" +
+                      std::to_string(rayLength).substr(0, 4) + " m) gives a look ray that rests on " +
+                      target.Path();
     if (!blocked.empty()) why += "; the nearest was taken by " + blocked;
     return why;
 }

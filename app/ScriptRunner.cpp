@@ -1,7 +1,7 @@
 #include "app/ScriptRunner.h"
 
-#include <cctype>
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <fstream>
 #include <iostream>
@@ -27,7 +27,8 @@ namespace {
 std::vector<std::string> Words(const std::string& line) {
     std::vector<std::string> out;
     std::istringstream in(line);
-    for (std::string w; in >> w;) out.push_back(w);
+    for (std::string w; in >> w;)
+        out.push_back(w);
     return out;
 }
 
@@ -52,7 +53,9 @@ bool ParseCount(const std::string& s, long& v) {
 }
 
 // The object the runner moves for aim and goto: the player's body.
-SceneObject* PlayerBody(World& w) { return w.FindWithTag("Player"); }
+SceneObject* PlayerBody(World& w) {
+    return w.FindWithTag("Player");
+}
 
 // The player's own camera: the first camera under the body, active or not.
 Camera* PlayerCamera(SceneObject& body) {
@@ -60,7 +63,7 @@ Camera* PlayerCamera(SceneObject& body) {
     body.GetComponentsInChildren<Camera>(cams, true);
     return cams.empty() ? nullptr : cams.front();
 }
-}  // namespace
+} // namespace
 
 ScriptRunner::ScriptRunner(GameHost& host, std::ostream* out, std::ostream* err)
     : host_(host), out_(out ? *out : std::cout), err_(err ? *err : std::cerr) {}
@@ -96,7 +99,9 @@ bool ScriptRunner::Frame() {
     return true;
 }
 
-bool ScriptRunner::Screenshot(const std::string& path) { return screenshot_ && screenshot_(path); }
+bool ScriptRunner::Screenshot(const std::string& path) {
+    return screenshot_ && screenshot_(path);
+}
 
 // A comment is a '#' that starts the line or stands alone as a word ("# ..."), so `goto #Tag` keeps
 // its tag.
@@ -135,7 +140,8 @@ std::string ScriptRunner::Execute(const std::string& raw) {
     }
     if (cmd == "stick") {
         double h, v;
-        if (!args(2, 2) || !ParseNumber(w[1], h) || !ParseNumber(w[2], v) || std::abs(h) > 1 || std::abs(v) > 1)
+        if (!args(2, 2) || !ParseNumber(w[1], h) || !ParseNumber(w[2], v) || std::abs(h) > 1 ||
+            std::abs(v) > 1)
             return usage("stick H V (each from -1 to 1)");
         host_.Input().SetJoystick(vec2(float(h), float(v)));
         return "";
@@ -186,7 +192,8 @@ std::string ScriptRunner::Execute(const std::string& raw) {
         return problem.empty() ? "" : "set-services: " + problem;
     }
     if (cmd == "background" || cmd == "foreground") {
-        if (!args(0, 0)) return usage(cmd == "background" ? "background (no arguments)" : "foreground (no arguments)");
+        if (!args(0, 0))
+            return usage(cmd == "background" ? "background (no arguments)" : "foreground (no arguments)");
         AppFocusChanged(host_.World(), cmd == "foreground");
         Frame();
         return "";
@@ -198,7 +205,8 @@ std::string ScriptRunner::Execute(const std::string& raw) {
     }
     if (cmd == "dump") {
         if (!args(0, 1)) return usage("dump [CLASS]");
-        if (w.size() == 2 && !ComponentRegistry::Get().Find(w[1])) return "dump: no component class \"" + w[1] + "\"";
+        if (w.size() == 2 && !ComponentRegistry::Get().Find(w[1]))
+            return "dump: no component class \"" + w[1] + "\"";
         out_ << Dump(w.size() == 2 ? w[1] : "") << std::endl;
         return "";
     }
@@ -247,7 +255,8 @@ std::string ScriptRunner::Drag(float dx, float dy, int events) {
     if (!area) return "drag: no visible, interactable drag area";
     if (!ui.DragScripted(*area, vec2(dx, dy), events)) return "drag: the drag area is covered";
     // One frame for the press, one per event, one for the release.
-    for (int i = 0; i < events + 2; ++i) Frame();
+    for (int i = 0; i < events + 2; ++i)
+        Frame();
     return "";
 }
 
@@ -256,7 +265,8 @@ std::string ScriptRunner::Tap() {
     vec2 size = ui.ScreenSize();
     // Somewhere nothing catches the pointer; the look area covers most of a chapter's screen, which
     // counts as empty screen too when nothing else is there.
-    for (vec2 p : {vec2(0.5f, 0.5f), vec2(0.5f, 0.1f), vec2(0.1f, 0.5f), vec2(0.9f, 0.5f), vec2(0.5f, 0.9f)}) {
+    for (vec2 p :
+         {vec2(0.5f, 0.5f), vec2(0.5f, 0.1f), vec2(0.1f, 0.5f), vec2(0.9f, 0.5f), vec2(0.5f, 0.9f)}) {
         vec2 at = p * size;
         UiHit hit = ui.HitTest(at);
         if (!hit.control || dynamic_cast<DragArea*>(hit.control)) {
@@ -289,7 +299,8 @@ std::string ScriptRunner::Aim(const std::string& className, int index) {
     });
     if (!target) return "aim: no active object " + std::to_string(index) + " carries " + className;
     std::string why = AimAt(world, *body, *cam, *target);
-    if (!why.empty()) return "aim: " + className + " " + std::to_string(index) + " (" + target->Path() + "): " + why;
+    if (!why.empty())
+        return "aim: " + className + " " + std::to_string(index) + " (" + target->Path() + "): " + why;
     Frame();
     return "";
 }
@@ -298,8 +309,8 @@ std::string ScriptRunner::Goto(const std::string& where) {
     World& world = host_.World();
     SceneObject* body = PlayerBody(world);
     if (!body) return "goto: there is no player (no object tagged Player)";
-    SceneObject* target = where.size() > 1 && where[0] == '#' ? world.FindWithTag(where.substr(1))
-                                                               : world.FindByPath(where);
+    SceneObject* target =
+        where.size() > 1 && where[0] == '#' ? world.FindWithTag(where.substr(1)) : world.FindByPath(where);
     if (!target) return "goto: no object " + where;
     PlacePlayer(world, *body, target->GetTransform().Position());
     Frame();
@@ -312,13 +323,15 @@ std::string ScriptRunner::Slide(const std::string& op, double value) {
     Slider* slider = nullptr;
     for (const UiNode& n : ui.Nodes())
         for (auto* s : n.object->GetComponents<Slider>())
-            if (s->interactable && n.group.interactable && s->onValueChanged.op && s->onValueChanged.Text() == op)
+            if (s->interactable && n.group.interactable && s->onValueChanged.op &&
+                s->onValueChanged.Text() == op)
                 slider = s;
     if (!slider) return "slide: no visible, interactable slider is bound to " + op;
-    float lo = std::min(slider->minValue, slider->maxValue), hi = std::max(slider->minValue, slider->maxValue);
+    float lo = std::min(slider->minValue, slider->maxValue),
+          hi = std::max(slider->minValue, slider->maxValue);
     if (value < lo || value > hi)
-        return "slide: " + std::to_string(value) + " is outside the slider's range " + std::to_string(lo) + " to " +
-               std::to_string(hi);
+        return "slide: " + std::to_string(value) + " is outside the slider's range " + std::to_string(lo) +
+               " to " + std::to_string(hi);
     auto rect = ui.RectOf(slider->Object());
     if (!rect) return "slide: the slider for " + op + " is not laid out";
     // The pointer at the share `t` of the way along the slider; past its end for the end values, as a
@@ -326,10 +339,14 @@ std::string ScriptRunner::Slide(const std::string& op, double value) {
     auto at = [&](float t) {
         vec2 size = rect->Size(), c = rect->Center();
         switch (slider->direction) {
-        case SliderDirection::LeftToRight: return vec2(rect->min.x + t * size.x, c.y);
-        case SliderDirection::RightToLeft: return vec2(rect->max.x - t * size.x, c.y);
-        case SliderDirection::BottomToTop: return vec2(c.x, rect->max.y - t * size.y);
-        case SliderDirection::TopToBottom: return vec2(c.x, rect->min.y + t * size.y);
+        case SliderDirection::LeftToRight:
+            return vec2(rect->min.x + t * size.x, c.y);
+        case SliderDirection::RightToLeft:
+            return vec2(rect->max.x - t * size.x, c.y);
+        case SliderDirection::BottomToTop:
+            return vec2(c.x, rect->max.y - t * size.y);
+        case SliderDirection::TopToBottom:
+            return vec2(c.x, rect->min.y + t * size.y);
         }
         return c;
     };
@@ -355,9 +372,11 @@ std::string ScriptRunner::Slide(const std::string& op, double value) {
     float want = slider->wholeNumbers ? std::round(float(value)) : float(value);
     float pixel = rect->Size().x > 0 ? std::abs(span) / std::max(rect->Size().x, rect->Size().y) : 0;
     if (!slider->IsAlive() || std::abs(slider->Value() - want) > pixel * 1.5f + 1e-4f)
-        return "slide: the slider for " + op + " reads " + std::to_string(slider->Value()) + " after the drag, not " +
-               std::to_string(want);
+        return "slide: the slider for " + op + " reads " + std::to_string(slider->Value()) +
+               " after the drag, not " + std::to_string(want);
     return "";
 }
 
-std::string ScriptRunner::Dump(const std::string& className) { return StateDump(host_, className).dump(); }
+std::string ScriptRunner::Dump(const std::string& className) {
+    return StateDump(host_, className).dump();
+}

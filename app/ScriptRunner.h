@@ -9,7 +9,7 @@
 class GameHost;
 
 class ScriptRunner {
-public:
+  public:
     explicit ScriptRunner(GameHost& host, std::ostream* out = nullptr, std::ostream* err = nullptr);
 
     // Runs every command; returns the exit status: 0 at the end or at `quit`, 2 at the first command
@@ -30,7 +30,7 @@ public:
     // The state dump line (without a newline): every key of docs/scripted-runner.md.
     std::string Dump(const std::string& className = "");
 
-private:
+  private:
     std::string Wait(double seconds);
     std::string Frames(long count);
     std::string Press(const std::string& op);

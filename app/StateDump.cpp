@@ -14,8 +14,10 @@ using namespace eng;
 using Json = nlohmann::json;
 
 namespace {
-Json Vec(const vec3& v) { return Json::array({v.x, v.y, v.z}); }
-}  // namespace
+Json Vec(const vec3& v) {
+    return Json::array({v.x, v.y, v.z});
+}
+} // namespace
 
 Json StateDump(GameHost& host, const std::string& className) {
     World& world = host.World();
@@ -27,7 +29,8 @@ Json StateDump(GameHost& host, const std::string& className) {
     d["profile"] = InfoPlayer::ins ? WriteFields(*InfoPlayer::ins) : Json(nullptr);
 
     Json panels = Json::array(), buttons = Json::array();
-    for (auto& p : host.Ui().ListPanels()) panels.push_back(p.path);
+    for (auto& p : host.Ui().ListPanels())
+        panels.push_back(p.path);
     for (auto& b : host.Ui().ListButtons())
         buttons.push_back({{"name", b.path},
                            {"op", b.call},

@@ -31,22 +31,28 @@ int main(int argc, char** argv) {
     cli.add_option("--data-dir", options.dataDir, "Data folder (default $XDG_DATA_HOME/facility)");
     cli.add_option("--content", options.contentDir, "Content folder (default: beside the executable)");
     cli.add_option("--seed", options.seed, "Seed of the random generator");
-    cli.add_option("--fps", options.fps, "Frames per second of the headless fixed step")->check(CLI::Range(1, 1000));
+    cli.add_option("--fps", options.fps, "Frames per second of the headless fixed step")
+        ->check(CLI::Range(1, 1000));
     cli.add_option("--script", script, "Play a script of commands (- reads standard input)");
-    cli.add_option("--ads", options.ads, "Ad stand-in behaviour: fill=1,latency=0.5,duration=2,reward=grant,...");
+    cli.add_option("--ads", options.ads,
+                   "Ad stand-in behaviour: fill=1,latency=0.5,duration=2,reward=grant,...");
     cli.add_option("--frames", frames, "Run this many frames, then quit (with --screenshot: then save it)");
     cli.add_option("--screenshot", screenshot, "Save a PNG of the window after --frames frames");
     cli.add_flag("--fullscreen", fullscreen, "Start in fullscreen (window mode)");
     bool autoplay = false;
     double autoplaySpeed = 1;
-    cli.add_flag("--autoplay", autoplay, "A bot plays the game through the player's own inputs (see the summary it prints)");
-    cli.add_option("--autoplay-speed", autoplaySpeed, "In the window, run the bot's game this many times faster")
+    cli.add_flag("--autoplay", autoplay,
+                 "A bot plays the game through the player's own inputs (see the summary it prints)");
+    cli.add_option("--autoplay-speed", autoplaySpeed,
+                   "In the window, run the bot's game this many times faster")
         ->check(CLI::Range(1.0, 100.0));
     double autoplayStall = 120;
-    cli.add_option("--autoplay-stall", autoplayStall, "Game seconds without progress before the bot gives up (status 1)")
+    cli.add_option("--autoplay-stall", autoplayStall,
+                   "Game seconds without progress before the bot gives up (status 1)")
         ->check(CLI::PositiveNumber);
     bool listComponents = false;
-    cli.add_flag("--list-components", listComponents, "Print every component class with its fields and operations");
+    cli.add_flag("--list-components", listComponents,
+                 "Print every component class with its fields and operations");
     CLI11_PARSE(cli, argc, argv);
     if (listComponents) {
         std::fputs(eng::ClassCatalog::Text().c_str(), stdout);
@@ -88,7 +94,8 @@ int main(int argc, char** argv) {
             eng::AssetCache assets(options.contentDir);
             std::vector<eng::ContentError> errors;
             eng::KeyBindings bindings;
-            if (!eng::KeyBindings::Load(options.contentDir + "/input/bindings.json", bindings, errors, assets)) {
+            if (!eng::KeyBindings::Load(options.contentDir + "/input/bindings.json", bindings, errors,
+                                        assets)) {
                 for (auto& e : errors)
                     std::fprintf(stderr, "facility: %s\n", e.Text().c_str());
                 return 1;
@@ -120,7 +127,8 @@ int main(int argc, char** argv) {
             // Faster than real time: extra game steps of the last frame's length between drawn frames.
             frame = [&, extra = 0.0]() mutable {
                 float dt = host.World().Time().unscaledDeltaTime;
-                for (extra += autoplaySpeed - 1; extra >= 1; extra -= 1) host.World().Tick(dt > 0 ? dt : 1.0f / 60);
+                for (extra += autoplaySpeed - 1; extra >= 1; extra -= 1)
+                    host.World().Tick(dt > 0 ? dt : 1.0f / 60);
                 return frontend->RunFrame(host.World());
             };
         }
@@ -144,7 +152,8 @@ int main(int argc, char** argv) {
 #endif
         {
             // Headless without a script: run until the game asks to quit.
-            while (!eng::App::QuitRequested()) host.Frame();
+            while (!eng::App::QuitRequested())
+                host.Frame();
         }
     }
     // A scene that could not be loaded ends the run as a failure, whatever drove it.

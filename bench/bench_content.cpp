@@ -89,7 +89,8 @@ void BM_ParseScene5000(benchmark::State& state) {
     std::vector<ContentError> errors;
     for (auto _ : state) {
         JsonDoc doc;
-        if (!JsonDoc::Parse(text, "Bench.json", doc, errors)) state.SkipWithError("the bench scene did not parse");
+        if (!JsonDoc::Parse(text, "Bench.json", doc, errors))
+            state.SkipWithError("the bench scene did not parse");
         benchmark::DoNotOptimize(doc.Root());
     }
     state.counters["bytes"] = static_cast<double>(text.size());

@@ -33,8 +33,8 @@
 #include "platform/media/UiSystem.h"
 #include "platform/physics/Camera.h"
 #include "platform/runtime/Log.h"
-#include "platform/store/PrefsStore.h"
 #include "platform/runtime/World.h"
+#include "platform/store/PrefsStore.h"
 
 using namespace eng;
 
@@ -156,7 +156,9 @@ void GameScene(benchmark::State& state, const char* scene, const std::vector<std
     std::filesystem::remove_all(data);
 }
 
-void BM_MenuGame(benchmark::State& state) { GameScene(state, "MenuGame", {"wait 7"}); }
+void BM_MenuGame(benchmark::State& state) {
+    GameScene(state, "MenuGame", {"wait 7"});
+}
 void BM_Game1(benchmark::State& state) {
     GameScene(state, "Game1", {"wait 7", "press LoadGameManager.EventNewGame", "wait 8"});
 }
@@ -234,39 +236,75 @@ void BM_LitBoxes(benchmark::State& state) {
 
 BENCHMARK(BM_MenuGame)->Iterations(600)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Game1)->Iterations(600)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Game1Room, Start, "", 0)->Iterations(300)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Game1Room, StartEast, "", 90)->Iterations(300)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Game1Room, Start, "", 0)
+    ->Iterations(300)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Game1Room, StartEast, "", 90)
+    ->Iterations(300)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Game1Room, BatteryWest, "Level/BatteryWest/Recall", -90)
-    ->Iterations(300)->UseManualTime()->Unit(benchmark::kMillisecond);
+    ->Iterations(300)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Game1Room, BatteryEast, "Level/BatteryEast/Recall", 90)
-    ->Iterations(300)->UseManualTime()->Unit(benchmark::kMillisecond);
+    ->Iterations(300)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Game1Room, Corridor, "Level/Corridor/Lamp1", 0)
-    ->Iterations(300)->UseManualTime()->Unit(benchmark::kMillisecond);
+    ->Iterations(300)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Game1Room, Canteen, "Level/Canteen/Lamp1", 45)
-    ->Iterations(300)->UseManualTime()->Unit(benchmark::kMillisecond);
+    ->Iterations(300)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Game1Room, CanteenBack, "Level/Canteen/Lamp1", 180)
-    ->Iterations(300)->UseManualTime()->Unit(benchmark::kMillisecond);
+    ->Iterations(300)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Game1Room, DiskRoom, "Level/DiskRoom/RevivePoint", 45)
-    ->Iterations(300)->UseManualTime()->Unit(benchmark::kMillisecond);
+    ->Iterations(300)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Game1Room, BoxRoom, "Level/BoxRoom/RevivePoint", 45)
-    ->Iterations(300)->UseManualTime()->Unit(benchmark::kMillisecond);
+    ->Iterations(300)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Game1Room, BoxRoomGlass, "Level/BoxRoom/RevivePoint", 100)
-    ->Iterations(300)->UseManualTime()->Unit(benchmark::kMillisecond);
+    ->Iterations(300)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Game1Room, Platform, "Level/Platform/Lamp2", 0)
-    ->Iterations(300)->UseManualTime()->Unit(benchmark::kMillisecond);
+    ->Iterations(300)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Game2Room, Ward, "", 0)->Iterations(300)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Game2Room, DoctorRoom, "Level/DoctorRoom/DeskSpot", 0)
-    ->Iterations(300)->UseManualTime()->Unit(benchmark::kMillisecond);
+    ->Iterations(300)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Game2Room, Cabinet, "Level/DoctorRoom/KeypadSpot", 0)
-    ->Iterations(300)->UseManualTime()->Unit(benchmark::kMillisecond);
+    ->Iterations(300)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Game2Room, Lab, "Level/Lab/MissionColor", 0)
-    ->Iterations(300)->UseManualTime()->Unit(benchmark::kMillisecond);
+    ->Iterations(300)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Game2Room, LabMonsters, "Level/Lab/MissionColor", 40)
-    ->Iterations(300)->UseManualTime()->Unit(benchmark::kMillisecond);
+    ->Iterations(300)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Game2Room, JesterRoom, "Level/JesterRooms/RevivePoint", 0)
-    ->Iterations(300)->UseManualTime()->Unit(benchmark::kMillisecond);
+    ->Iterations(300)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Game2Room, TowerRoom, "Level/JesterRooms/RoomJester2", 0)
-    ->Iterations(300)->UseManualTime()->Unit(benchmark::kMillisecond);
+    ->Iterations(300)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LitBoxes)->Iterations(600)->UseManualTime()->Unit(benchmark::kMillisecond);
 namespace {
 void BM_Empty(benchmark::State& state) {
@@ -278,5 +316,5 @@ void BM_Empty(benchmark::State& state) {
     UiSystem ui(world, input);
     Measure(state, front, world);
 }
-}
+} // namespace
 BENCHMARK(BM_Empty)->Iterations(600)->UseManualTime()->Unit(benchmark::kMillisecond);

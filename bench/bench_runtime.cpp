@@ -13,20 +13,22 @@ struct Idle : Component {
 
 struct Waiter : Component {
     Sequence Loop() {
-        for (;;) co_await WaitSeconds(1000.0f);
+        for (;;)
+            co_await WaitSeconds(1000.0f);
     }
 };
 
 void IdleComponents(benchmark::State& state) {
     World w;
     auto scene = w.NewScene("Bench");
-    for (int i = 0; i < state.range(0); ++i) w.CreateObject("o", nullptr, scene.get()).AddComponent<Idle>();
+    for (int i = 0; i < state.range(0); ++i)
+        w.CreateObject("o", nullptr, scene.get()).AddComponent<Idle>();
     w.ActivateScene(std::move(scene));
     w.Tick();
-    for (auto _ : state) w.Tick();
-    state.counters["ns_per_component"] =
-        benchmark::Counter(double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate |
-                                                       benchmark::Counter::kInvert);
+    for (auto _ : state)
+        w.Tick();
+    state.counters["ns_per_component"] = benchmark::Counter(
+        double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(IdleComponents)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
@@ -38,11 +40,12 @@ void WaitingSequences(benchmark::State& state) {
         waiters.push_back(&w.CreateObject("o", nullptr, scene.get()).AddComponent<Waiter>());
     w.ActivateScene(std::move(scene));
     w.Tick();
-    for (auto* c : waiters) c->StartSequence(c->Loop());
-    for (auto _ : state) w.Tick();
-    state.counters["ns_per_sequence"] =
-        benchmark::Counter(double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate |
-                                                       benchmark::Counter::kInvert);
+    for (auto* c : waiters)
+        c->StartSequence(c->Loop());
+    for (auto _ : state)
+        w.Tick();
+    state.counters["ns_per_sequence"] = benchmark::Counter(
+        double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(WaitingSequences)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
@@ -58,11 +61,12 @@ void ComponentsWithSequences(benchmark::State& state) {
     }
     w.ActivateScene(std::move(scene));
     w.Tick();
-    for (auto* c : waiters) c->StartSequence(c->Loop());
-    for (auto _ : state) w.Tick();
-    state.counters["ns_per_object"] =
-        benchmark::Counter(double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate |
-                                                       benchmark::Counter::kInvert);
+    for (auto* c : waiters)
+        c->StartSequence(c->Loop());
+    for (auto _ : state)
+        w.Tick();
+    state.counters["ns_per_object"] = benchmark::Counter(
+        double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(ComponentsWithSequences)->Arg(10000)->Unit(benchmark::kMicrosecond);
-}  // namespace
+} // namespace

@@ -177,7 +177,8 @@ eng::Sequence GameManager::CheckShowInter() {
 
 void GameManager::FadeToBlackThen(eng::Image* fade, float seconds, std::function<void()> then) {
     if (!fade) {
-        eng::Log::ErrorF("GameManager on ", Object().Path(), ": no fade image (fadeEndGame); ending without it");
+        eng::Log::ErrorF("GameManager on ", Object().Path(),
+                         ": no fade image (fadeEndGame); ending without it");
         then();
         return;
     }

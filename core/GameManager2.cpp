@@ -29,7 +29,8 @@ void GameManager2::OnDestroy() {
 
 bool GameManager2::StartEndGame2() {
     if (isEndGame || !isGamePlay) return false;
-    if (MenuManager::ins && MenuManager::ins->panelGamePlay) MenuManager::ins->panelGamePlay->SetActive(false);
+    if (MenuManager::ins && MenuManager::ins->panelGamePlay)
+        MenuManager::ins->panelGamePlay->SetActive(false);
     isGamePlay = false;
     isEndGame = true;
     StartSequence(EndSequence());

@@ -43,7 +43,8 @@ float ClusteredLighting::CalculateLightIntensity(int clusterX, int clusterY) con
 
 void ClusteredLighting::CountLights() {
     lights.clear();
-    for (eng::Light* light : GetWorld().FindObjectsOfType<eng::Light>()) lights.emplace_back(light);
+    for (eng::Light* light : GetWorld().FindObjectsOfType<eng::Light>())
+        lights.emplace_back(light);
     clusters.clear();
     if (!GridValid()) {
         eng::Log::ErrorF("ClusteredLighting on ", Object().Path(), ": a grid of ", numClustersX, " x ",
@@ -53,7 +54,8 @@ void ClusteredLighting::CountLights() {
     clusters.assign(static_cast<size_t>(numClustersX) * numClustersY * numClustersZ, 0);
     for (auto& light : lights) {
         glm::ivec3 c = CellOf(light->GetTransform().Position());
-        if (c.x < 0 || c.y < 0 || c.z < 0 || c.x >= numClustersX || c.y >= numClustersY || c.z >= numClustersZ)
+        if (c.x < 0 || c.y < 0 || c.z < 0 || c.x >= numClustersX || c.y >= numClustersY ||
+            c.z >= numClustersZ)
             continue;
         ++clusters[(static_cast<size_t>(c.z) * numClustersY + c.y) * numClustersX + c.x];
     }
@@ -79,10 +81,12 @@ void ClusteredLighting::BuildOverlay() {
     // bottom, as world y grows upwards.
     for (int cy = 0; cy < numClustersY; ++cy) {
         for (int cx = 0; cx < numClustersX; ++cx) {
-            auto& cell = GetWorld().CreateObject("Cell" + std::to_string(cx) + "_" + std::to_string(cy), &overlay);
+            auto& cell =
+                GetWorld().CreateObject("Cell" + std::to_string(cx) + "_" + std::to_string(cy), &overlay);
             auto& rect = cell.AddComponent<eng::UiRect>();
             rect.anchorMin = {static_cast<float>(cx) / numClustersX, static_cast<float>(cy) / numClustersY};
-            rect.anchorMax = {static_cast<float>(cx + 1) / numClustersX, static_cast<float>(cy + 1) / numClustersY};
+            rect.anchorMax = {static_cast<float>(cx + 1) / numClustersX,
+                              static_cast<float>(cy + 1) / numClustersY};
             rect.sizeDelta = {0, 0};
             auto& image = cell.AddComponent<eng::Image>();
             float g = CalculateLightIntensity(cx, cy);

@@ -17,7 +17,7 @@ class ControlTrain;
 
 class ControlPigster : public eng::Component {
     FACILITY_DECLARE(ControlPigster)
-public:
+  public:
     // Seconds the pig stands before each walk (at activation and after a greeting).
     static constexpr float kPatrolWait = 2.0f;
     // Horizontal distance, units, at which a patrol or run point counts as reached.
@@ -103,7 +103,7 @@ public:
     // "Player" contact: a greeting while peaceful, a kill while hostile (in play, before the chapter end).
     void OnTriggerEnter(eng::Collider& other) override;
 
-protected:
+  protected:
     // Patrol: 2 s, then back and forth between the two points for good.
     eng::Sequence MoveLoop();
     // The run to the glass, the break, the run on to the point behind it.
@@ -115,7 +115,7 @@ protected:
     // 0.5 s "Kill"; 0.3 s bite, shake, "Idle"; 2 s lose panel and cue.
     eng::Sequence EventCameraAttack();
 
-private:
+  private:
     eng::SceneObject& Model();
     // Moves the model flat towards `point` by at most speedMove × dt; true once within reach.
     bool StepTowards(const eng::vec3& point, float dt);

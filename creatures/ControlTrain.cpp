@@ -46,7 +46,8 @@ void ControlTrain::BuildTrack() {
     std::vector<eng::vec3> points;
     if (trackPath) {
         auto& t = trackPath->GetTransform();
-        for (int i = 0; i < t.ChildCount(); ++i) points.push_back(t.Child(i)->Position());
+        for (int i = 0; i < t.ChildCount(); ++i)
+            points.push_back(t.Child(i)->Position());
     }
     if (points.size() < 2)
         eng::Log::ErrorF("ControlTrain on ", Object().Path(), ": the track (trackPath ",
@@ -78,7 +79,9 @@ void ControlTrain::EventRun(float time, float speed) {
     runSequence = StartSequence(TrainRun(time, speed));
 }
 
-void ControlTrain::EventRunShort() { EventRun(kShortRunSeconds, speedMove * kShortRunSpeedShare); }
+void ControlTrain::EventRunShort() {
+    EventRun(kShortRunSeconds, speedMove * kShortRunSpeedShare);
+}
 
 eng::Sequence ControlTrain::TrainRun(float time, float speed) {
     float remaining = time;
@@ -109,8 +112,8 @@ void ControlTrain::PlayerOnTrain() {
     PlayerManager* player = PlayerManager::ins;
     eng::SceneObject* firstCar = toaTau.empty() ? nullptr : toaTau[0].Get();
     if (!player || !firstCar) {
-        eng::Log::ErrorF("ControlTrain on ", Object().Path(), ": ", !player ? "no player" : "no first car (toaTau)",
-                         "; the player cannot board");
+        eng::Log::ErrorF("ControlTrain on ", Object().Path(), ": ",
+                         !player ? "no player" : "no first car (toaTau)", "; the player cannot board");
         return;
     }
     isBoarded = true;
@@ -138,15 +141,16 @@ void ControlTrain::PlayerOnTrain() {
 
 eng::Sequence ControlTrain::DelayMove() {
     co_await eng::WaitSeconds(kBoardDelay);
-    if (PlayerManager::ins && PlayerManager::ins->controlPlayer) PlayerManager::ins->controlPlayer->canMove = true;
+    if (PlayerManager::ins && PlayerManager::ins->controlPlayer)
+        PlayerManager::ins->controlPlayer->canMove = true;
     EventRun(std::numeric_limits<float>::infinity(), speedMove);
 }
 
 void ControlTrain::SetPigSpeed(float unitsPerSecond) {
     ControlPigster* pig = controlPigster.Get();
     if (!pig || !pig->navAgent) {
-        eng::Log::ErrorF("ControlTrain on ", Object().Path(), ": ", !pig ? "no pig (controlPigster)" : "the pig has no navAgent",
-                         "; its speed stays");
+        eng::Log::ErrorF("ControlTrain on ", Object().Path(), ": ",
+                         !pig ? "no pig (controlPigster)" : "the pig has no navAgent", "; its speed stays");
         return;
     }
     pig->navAgent->SetSpeed(unitsPerSecond);
@@ -172,7 +176,8 @@ void ControlTrain::OnTriggerEnter(eng::Collider& other) {
 void ControlTrain::Crash() {
     isCrashed = true;
     StopAllSequences();
-    if (MenuManager::ins && MenuManager::ins->panelGamePlay) MenuManager::ins->panelGamePlay->SetActive(false);
+    if (MenuManager::ins && MenuManager::ins->panelGamePlay)
+        MenuManager::ins->panelGamePlay->SetActive(false);
     if (audioRun) {
         audioRun->SetClip(clipBreak);
         audioRun->loop = false;
@@ -199,7 +204,8 @@ void ControlTrain::Crash() {
 
     if (eng::SceneObject* camera = cameraTrain.Get()) {
         camera->GetTransform().SetParent(nullptr, true);
-        if (CameraShake::ins) CameraShake::ins->EffectCamera(*camera, kCrashShakeSeconds, kCrashShakeMagnitude);
+        if (CameraShake::ins)
+            CameraShake::ins->EffectCamera(*camera, kCrashShakeSeconds, kCrashShakeMagnitude);
         camera->SetActive(true);
     }
     if (GameManager::ins) GameManager::ins->actionEndGame.Invoke();

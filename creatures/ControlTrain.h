@@ -16,7 +16,7 @@ class ControlPigster;
 
 class ControlTrain : public eng::Component {
     FACILITY_DECLARE(ControlTrain)
-public:
+  public:
     // The box mission's short run: seconds, and the share of speedMove it runs at.
     static constexpr float kShortRunSeconds = 3.0f;
     static constexpr float kShortRunSpeedShare = 0.7f;
@@ -81,13 +81,13 @@ public:
     // A "BoxEndGame" volume meeting the train's volume crashes the train, once.
     void OnTriggerEnter(eng::Collider& other) override;
 
-protected:
+  protected:
     // Advances the cars while isMove and play hold, counting only those frames, until the time is up.
     eng::Sequence TrainRun(float time, float speed);
     // 0.5 s, then the player may move again and the endless run starts.
     eng::Sequence DelayMove();
 
-private:
+  private:
     void BuildTrack();
     void Crash();
 

@@ -38,7 +38,8 @@ eng::SceneObject* IntroGame2::PlayerCamera() const {
 }
 
 void IntroGame2::ShowHud(bool shown) const {
-    if (MenuManager::ins && MenuManager::ins->panelGamePlay) MenuManager::ins->panelGamePlay->SetActive(shown);
+    if (MenuManager::ins && MenuManager::ins->panelGamePlay)
+        MenuManager::ins->panelGamePlay->SetActive(shown);
 }
 
 void IntroGame2::OnFirstActivate() {
@@ -88,8 +89,8 @@ eng::Sequence IntroGame2::WalkDoctor() {
         co_return;
     }
     if (countPath < 0 || countPath >= count) {
-        eng::Log::ErrorF("IntroGame2 on ", Object().Path(), ": countPath ", countPath, " outside the path's ", count,
-                         " waypoints; starting from the first");
+        eng::Log::ErrorF("IntroGame2 on ", Object().Path(), ": countPath ", countPath, " outside the path's ",
+                         count, " waypoints; starting from the first");
         countPath = 0;
     }
     bool walkingIn = true;
@@ -102,7 +103,8 @@ eng::Sequence IntroGame2::WalkDoctor() {
         eng::vec3 toPoint = point - t.Position();
         toPoint.y = 0;
         if (glm::length(toPoint) > 1e-6f) {
-            eng::vec3 forward = eng::RotateTowards(t.Forward(), glm::normalize(toPoint), speedRotateDoctor * dt);
+            eng::vec3 forward =
+                eng::RotateTowards(t.Forward(), glm::normalize(toPoint), speedRotateDoctor * dt);
             forward.y = 0;
             if (glm::length(forward) > 1e-6f) t.SetRotation(eng::LookRotation(glm::normalize(forward)));
         }

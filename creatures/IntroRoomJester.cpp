@@ -104,7 +104,8 @@ eng::Sequence IntroRoomJester::EventRun() {
     StartRunLoop();
     aniJester.SetTrigger("Run");
     if (!Jester() || !targetCua) {
-        eng::Log::ErrorF("IntroRoomJester on ", Object().Path(), ": no ", !Jester() ? "jester (aniJester)" : "door point (targetCua)",
+        eng::Log::ErrorF("IntroRoomJester on ", Object().Path(), ": no ",
+                         !Jester() ? "jester (aniJester)" : "door point (targetCua)",
                          "; the jester never reaches its door and never chases");
         co_return;
     }
@@ -126,12 +127,14 @@ eng::Sequence IntroRoomJester::CountTimeJesterChase() {
     aniJester.SetTrigger("Run");
     StartRunLoop();
     if (!navJester) {
-        eng::Log::ErrorF("IntroRoomJester on ", Object().Path(), ": no agent (navJester); the jester cannot chase");
+        eng::Log::ErrorF("IntroRoomJester on ", Object().Path(),
+                         ": no agent (navJester); the jester cannot chase");
         co_return;
     }
     navJester->SetEnabled(true);
     for (;;) {
-        if (navJester && PlayerManager::ins) navJester->SetDestination(PlayerManager::ins->GetTransform().Position());
+        if (navJester && PlayerManager::ins)
+            navJester->SetDestination(PlayerManager::ins->GetTransform().Position());
         co_await eng::NextFrame();
     }
 }
@@ -156,7 +159,8 @@ eng::Sequence IntroRoomJester::CheckDistancePlayer() {
     for (;;) {
         auto* jester = Jester();
         if (jester && PlayerManager::ins) {
-            float d = eng::FlatDistance(jester->GetTransform().Position(), PlayerManager::ins->GetTransform().Position());
+            float d = eng::FlatDistance(jester->GetTransform().Position(),
+                                        PlayerManager::ins->GetTransform().Position());
             // No kill after another death or once the chapter's end has begun, unless the tower room's
             // death already claimed this one.
             if (d <= distanceJesterAttack && (isKillArmed || GameManager::CanStartDeath())) break;
@@ -168,7 +172,8 @@ eng::Sequence IntroRoomJester::CheckDistancePlayer() {
     aniJester.SetTrigger("Attack");
     if (GameManager::ins) GameManager::ins->isGamePlay = false;
     SetPlayerControl(false);
-    if (MenuManager::ins && MenuManager::ins->panelGamePlay) MenuManager::ins->panelGamePlay->SetActive(false);
+    if (MenuManager::ins && MenuManager::ins->panelGamePlay)
+        MenuManager::ins->panelGamePlay->SetActive(false);
     if (cameraJesterAttack) cameraJesterAttack->SetActive(true);
     co_await eng::WaitSeconds(kAttackSoundDelay);
     if (audioJester) {

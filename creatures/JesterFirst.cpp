@@ -13,8 +13,8 @@ void JesterFirst::OnActivate() {
 
 eng::Sequence JesterFirst::EventHide() {
     for (;;) {
-        if (PlayerManager::ins &&
-            glm::length(GetTransform().Position() - PlayerManager::ins->GetTransform().Position()) < distanceHide)
+        if (PlayerManager::ins && glm::length(GetTransform().Position() -
+                                              PlayerManager::ins->GetTransform().Position()) < distanceHide)
             break;
         co_await eng::NextFrame();
     }

@@ -52,7 +52,8 @@ void RoomJester2::OnTriggerEnter(eng::Collider& other) {
         if (jester->audioJester2) jester->audioJester2->Stop();
         jester->aniJester.SetTrigger("Idle");
     } else {
-        eng::Log::ErrorF("RoomJester2 on ", Object().Path(), ": no jester (introRoomJester); nothing is parked");
+        eng::Log::ErrorF("RoomJester2 on ", Object().Path(),
+                         ": no jester (introRoomJester); nothing is parked");
     }
     StartSequence(IntroMission());
 }
@@ -118,25 +119,30 @@ void RoomJester2::StartDeath() {
 eng::Sequence RoomJester2::EventDelayPlayerDie() {
     auto* jester = introRoomJester.Get();
     if (!jester) {
-        eng::Log::ErrorF("RoomJester2 on ", Object().Path(), ": no jester (introRoomJester); the death has no killer");
+        eng::Log::ErrorF("RoomJester2 on ", Object().Path(),
+                         ": no jester (introRoomJester); the death has no killer");
         co_return;
     }
     jester->ArmKill();
     IntroRoomJester::SetPlayerControl(false);
-    if (MenuManager::ins && MenuManager::ins->panelGamePlay) MenuManager::ins->panelGamePlay->SetActive(false);
+    if (MenuManager::ins && MenuManager::ins->panelGamePlay)
+        MenuManager::ins->panelGamePlay->SetActive(false);
     if (jester->audioJester2) {
         jester->audioJester2->SetClip(jester->jesterAttack2);
         jester->audioJester2->loop = false;
         jester->audioJester2->Play();
     }
-    eng::Ref<eng::SceneObject> jesterObject(jester->aniJester.Get() ? &jester->aniJester.Get()->Object() : nullptr);
+    eng::Ref<eng::SceneObject> jesterObject(jester->aniJester.Get() ? &jester->aniJester.Get()->Object()
+                                                                    : nullptr);
     auto* player = PlayerManager::ins;
-    eng::SceneObject* camera = player && player->controlCamera ? player->controlCamera->cameraPlayer.Get() : nullptr;
+    eng::SceneObject* camera =
+        player && player->controlCamera ? player->controlCamera->cameraPlayer.Get() : nullptr;
     if (camera && jesterObject) {
         eng::vec3 look = jesterObject->GetTransform().Position() - camera->GetTransform().Position();
         look.y = 0;
         if (glm::length(look) > 1e-5f)
-            eng::TweenRotate(camera->GetTransform(), eng::LookRotation(glm::normalize(look)), kLookTurnSeconds);
+            eng::TweenRotate(camera->GetTransform(), eng::LookRotation(glm::normalize(look)),
+                             kLookTurnSeconds);
     }
     co_await eng::WaitSeconds(kJesterMoveDelay);
     if (jesterObject && PlayerManager::ins) {

@@ -8,9 +8,13 @@ FACILITY_REGISTER(ToaTau, ItemMissionManager) {
     d.Op("EventPick", &ToaTau::EventPick);
 }
 
-void ToaTau::OnActivate() { ActionPick.Add(this, [this] { EventPick(); }); }
+void ToaTau::OnActivate() {
+    ActionPick.Add(this, [this] { EventPick(); });
+}
 
-void ToaTau::OnDeactivate() { ActionPick.Remove(this); }
+void ToaTau::OnDeactivate() {
+    ActionPick.Remove(this);
+}
 
 void ToaTau::EventPick() {
     if (!controlTrain) {

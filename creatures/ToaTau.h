@@ -6,7 +6,7 @@ class ControlTrain;
 
 class ToaTau : public ItemMissionManager {
     FACILITY_DECLARE(ToaTau)
-public:
+  public:
     // The train this car belongs to (content).
     eng::Ref<ControlTrain> controlTrain;
 

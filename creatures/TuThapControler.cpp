@@ -39,7 +39,8 @@ void TuThapControler::OnTriggerEnter(eng::Collider& other) {
     if (!other.Object().CompareTag("Player") || !GameManager::ins || !GameManager::ins->isGamePlay) return;
     auto* player = PlayerManager::ins;
     if (!roomJester2 || !roomJester2->posDoor) {
-        eng::Log::ErrorF("TuThapControler on ", Object().Path(), ": no room door (roomJester2.posDoor); no push");
+        eng::Log::ErrorF("TuThapControler on ", Object().Path(),
+                         ": no room door (roomJester2.posDoor); no push");
     } else if (player && player->controlPlayer) {
         eng::vec3 toDoor = roomJester2->posDoor->GetTransform().Position() - other.GetTransform().Position();
         toDoor.y = 0;

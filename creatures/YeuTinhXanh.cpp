@@ -96,7 +96,8 @@ eng::Sequence YeuTinhXanh::RunAttackPlayer(eng::vec3 target) {
 
     ani.SetBool("Attack", true);
     ani.SetSpeed(1);
-    while (!StepTowards(target, GetWorld().Time().deltaTime)) co_await eng::NextFrame();
+    while (!StepTowards(target, GetWorld().Time().deltaTime))
+        co_await eng::NextFrame();
 
     isStrike_ = true;
     if (cameraAttack) cameraAttack->SetActive(true);

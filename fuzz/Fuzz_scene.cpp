@@ -33,7 +33,7 @@ struct Setup {
         eng::AssetCache::Main().SetRoot(root.string());
     }
 };
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static Setup setup;
@@ -50,7 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     eng::AnimatorSystem animators(world);
     eng::SceneLoader loader(world, eng::AssetCache::Main());
     if (loader.LoadNow("Fuzz"))
-        for (int i = 0; i < 3; ++i) world.Tick(1.0f / 60);
+        for (int i = 0; i < 3; ++i)
+            world.Tick(1.0f / 60);
     world.DestroyAll();
     return 0;
 }

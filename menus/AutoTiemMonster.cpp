@@ -16,6 +16,7 @@ void AutoTiemMonster::GrantReward() {
     if (auto* mission = missionColor.Get())
         mission->AutoTiem();
     else
-        eng::Log::ErrorF("AutoTiemMonster on ", Object().Path(), ": no mission (missionColor); nothing injected");
+        eng::Log::ErrorF("AutoTiemMonster on ", Object().Path(),
+                         ": no mission (missionColor); nothing injected");
     Object().SetActive(false);
 }

@@ -23,7 +23,8 @@ void GetKimTiemx1::GrantReward() {
             }
         }
     } else {
-        eng::Log::ErrorF("GetKimTiemx1 on ", Object().Path(), ": no syringe mission (missionKim); nothing handed over");
+        eng::Log::ErrorF("GetKimTiemx1 on ", Object().Path(),
+                         ": no syringe mission (missionKim); nothing handed over");
     }
     Object().SetActive(false);
 }

@@ -62,7 +62,8 @@ void ItemShop::UpdateItem() {
     if (txtVideo) {
         std::string text = eng::Localization::Get().Get(kTable, "Videos");
         for (auto [mark, value] : {std::pair{"{0}", allVideoNow}, std::pair{"{1}", allVideoOpen}})
-            if (auto at = text.find(mark); at != std::string::npos) text.replace(at, 3, std::to_string(value));
+            if (auto at = text.find(mark); at != std::string::npos)
+                text.replace(at, 3, std::to_string(value));
         txtVideo->SetText(text);
     }
     if (isOpen) {

@@ -6,7 +6,7 @@ class ControlTrain;
 
 class OnboardNow : public PopupManager {
     FACILITY_DECLARE(OnboardNow)
-public:
+  public:
     // The train to board (content).
     eng::Ref<ControlTrain> controlTrain;
 
@@ -14,6 +14,6 @@ public:
     // it the popup stays open.
     void EventGetVideo();
 
-private:
+  private:
     void GrantReward();
 };

@@ -1,6 +1,6 @@
 #pragma once
-// The settings panel (sound, music, colour symbols, look sensitivity, language) of the menu and chapter scenes, and
-// in chapter scenes the pause panel (continue, home). Every change applies at once and is saved.
+// The settings panel (sound, music, colour symbols, look sensitivity, language) of the menu and chapter
+// scenes, and in chapter scenes the pause panel (continue, home). Every change applies at once and is saved.
 #include <vector>
 
 #include "platform/content/Declaration.h"

@@ -18,7 +18,8 @@ bool ColorSymbol::IsShown() {
 }
 
 void ColorSymbol::RefreshAll(eng::World& world) {
-    for (ColorSymbol* symbol : world.FindObjectsOfType<ColorSymbol>(true)) symbol->Refresh();
+    for (ColorSymbol* symbol : world.FindObjectsOfType<ColorSymbol>(true))
+        symbol->Refresh();
 }
 
 void ColorSymbol::OnActivate() {

@@ -110,13 +110,15 @@ eng::Sequence DoctorMission::FinishMission() {
         eng::Log::ErrorF("DoctorMission on ", Object().Path(), ": no mission door (doorMission) to open");
     co_await eng::WaitSeconds(kWalkDelay);
     ani.SetTrigger("Walk");
-    if (GameManager2::ins && GameManager2::ins->uiMissionKimTiem) GameManager2::ins->uiMissionKimTiem->SetActive(false);
+    if (GameManager2::ins && GameManager2::ins->uiMissionKimTiem)
+        GameManager2::ins->uiMissionKimTiem->SetActive(false);
     const int count = pathDoctorMove ? pathDoctorMove->GetTransform().ChildCount() : 0;
     if (count == 0)
-        eng::Log::ErrorF("DoctorMission on ", Object().Path(), ": the walk-off path (pathDoctorMove) has no waypoints");
+        eng::Log::ErrorF("DoctorMission on ", Object().Path(),
+                         ": the walk-off path (pathDoctorMove) has no waypoints");
     if (countPath < 0 || countPath > count) {
-        eng::Log::ErrorF("DoctorMission on ", Object().Path(), ": countPath ", countPath, " outside the path's ", count,
-                         " waypoints; starting from the first");
+        eng::Log::ErrorF("DoctorMission on ", Object().Path(), ": countPath ", countPath,
+                         " outside the path's ", count, " waypoints; starting from the first");
         countPath = 0;
     }
     while (countPath < count) {

@@ -44,8 +44,9 @@ void ItemMissionColor::OnCreate() {
     if (!isMonster) return;
     if (materialLightMonster.empty() || idColorMonster < 0 ||
         idColorMonster >= static_cast<int>(materialLightMonster.size()))
-        eng::Log::ErrorF("ItemMissionColor on ", Object().Path(), ": idColorMonster ", idColorMonster, " with ",
-                         materialLightMonster.size(), " light colours (materialLightMonster); its light can never be right");
+        eng::Log::ErrorF("ItemMissionColor on ", Object().Path(), ": idColorMonster ", idColorMonster,
+                         " with ", materialLightMonster.size(),
+                         " light colours (materialLightMonster); its light can never be right");
 }
 
 void ItemMissionColor::OnActivate() {
@@ -71,7 +72,8 @@ void ItemMissionColor::EventAction() {
     }
     MissionColor* mission = missionColor.Get();
     if (!mission) {
-        eng::Log::ErrorF("ItemMissionColor on ", Object().Path(), ": no mission (missionColor); nothing happens");
+        eng::Log::ErrorF("ItemMissionColor on ", Object().Path(),
+                         ": no mission (missionColor); nothing happens");
         return;
     }
     if (mission->isFinishMission) return;
@@ -121,14 +123,16 @@ void ItemMissionColor::EndCountTime() {
     if (YeuTinhXanh* body = yeuTinhXanh.Get())
         body->EventAttack();
     else
-        eng::Log::ErrorF("ItemMissionColor on ", Object().Path(), ": no monster body (yeuTinhXanh); no attack");
+        eng::Log::ErrorF("ItemMissionColor on ", Object().Path(),
+                         ": no monster body (yeuTinhXanh); no attack");
 }
 
 void ItemMissionColor::EventLight() {
     if (!isDaTiem) return;
     int count = static_cast<int>(materialLightMonster.size());
     if (count == 0) {
-        eng::Log::ErrorF("ItemMissionColor on ", Object().Path(), ": no light colours (materialLightMonster)");
+        eng::Log::ErrorF("ItemMissionColor on ", Object().Path(),
+                         ": no light colours (materialLightMonster)");
         return;
     }
     indexLight = (indexLight + 1) % count;

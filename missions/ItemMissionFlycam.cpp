@@ -20,7 +20,8 @@ void ItemMissionFlycam::EventAction() {
     if (!isItemPick) return;
     auto* mission = missionFlycam.Get();
     if (!mission) {
-        eng::Log::ErrorF("ItemMissionFlycam on ", Object().Path(), ": no mission (missionFlycam); battery left in place");
+        eng::Log::ErrorF("ItemMissionFlycam on ", Object().Path(),
+                         ": no mission (missionFlycam); battery left in place");
         return;
     }
     Object().SetActive(false);

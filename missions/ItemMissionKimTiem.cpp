@@ -28,7 +28,8 @@ void ItemMissionKimTiem::OnDeactivate() {
 void ItemMissionKimTiem::EventAction() {
     auto* mission = missionKimTiem.Get();
     if (!mission) {
-        eng::Log::ErrorF("ItemMissionKimTiem on ", Object().Path(), ": no mission (missionKimTiem); nothing happens");
+        eng::Log::ErrorF("ItemMissionKimTiem on ", Object().Path(),
+                         ": no mission (missionKimTiem); nothing happens");
         return;
     }
     auto* player = PlayerManager::ins;

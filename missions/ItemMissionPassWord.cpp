@@ -21,7 +21,8 @@ void ItemMissionPassWord::OnDeactivate() {
 void ItemMissionPassWord::EventPick() {
     auto* mission = missionPassWord.Get();
     if (!mission) {
-        eng::Log::ErrorF("ItemMissionPassWord on ", Object().Path(), ": no keypad (missionPassWord); nothing happens");
+        eng::Log::ErrorF("ItemMissionPassWord on ", Object().Path(),
+                         ": no keypad (missionPassWord); nothing happens");
         return;
     }
     if (!isItemPick) {
@@ -29,8 +30,8 @@ void ItemMissionPassWord::EventPick() {
         return;
     }
     if (!mission->instructionPaper) {
-        eng::Log::ErrorF("ItemMissionPassWord on ", Object().Path(), ": the keypad ", mission->Object().Path(),
-                         " has no instruction paper (instructionPaper)");
+        eng::Log::ErrorF("ItemMissionPassWord on ", Object().Path(), ": the keypad ",
+                         mission->Object().Path(), " has no instruction paper (instructionPaper)");
         return;
     }
     if (!MenuManager::ins) {

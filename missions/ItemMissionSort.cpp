@@ -38,7 +38,8 @@ void ItemMissionSort::EventAction() {
     }
     auto* mission = missionSort.Get();
     if (!mission) {
-        eng::Log::ErrorF("ItemMissionSort on ", Object().Path(), ": no mission (missionSort); nothing happens");
+        eng::Log::ErrorF("ItemMissionSort on ", Object().Path(),
+                         ": no mission (missionSort); nothing happens");
         return;
     }
     if (isButton) {
@@ -63,7 +64,8 @@ void ItemMissionSort::PickDisk(MissionSort& mission) {
     auto* player = PlayerManager::ins;
     eng::SceneObject* hold = player ? player->posItemPickUp.Get() : nullptr;
     if (!hold) {
-        eng::Log::ErrorF("ItemMissionSort on ", Object().Path(), ": no player hold point (PlayerManager.posItemPickUp)");
+        eng::Log::ErrorF("ItemMissionSort on ", Object().Path(),
+                         ": no player hold point (PlayerManager.posItemPickUp)");
         return;
     }
     if (!player->canPick) {
@@ -76,5 +78,6 @@ void ItemMissionSort::PickDisk(MissionSort& mission) {
     GetTransform().SetLocalPosition(eng::vec3(0));
     GetTransform().SetLocalScale(localScaleFirst * kCarriedScale);
     // The look ray passes through a carried disk.
-    for (auto* c : Object().GetComponents<eng::Collider>()) c->enabled = false;
+    for (auto* c : Object().GetComponents<eng::Collider>())
+        c->enabled = false;
 }

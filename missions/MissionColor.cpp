@@ -7,11 +7,11 @@
 #include "core/GameManager2.h"
 #include "core/HintManager.h"
 #include "core/MenuManager.h"
+#include "creatures/YeuTinhXanh.h"
 #include "missions/ColorSymbol.h"
 #include "missions/DoctorMission.h"
 #include "missions/DoorManager.h"
 #include "missions/ItemMissionColor.h"
-#include "creatures/YeuTinhXanh.h"
 #include "platform/physics/Collider.h"
 #include "platform/runtime/Log.h"
 #include "platform/store/PrefsStore.h"
@@ -92,8 +92,9 @@ void MissionColor::OnFirstActivate() {
     if (columns >= 2) {
         int needed = PotionColor(columns - 1, columns - 2) + 1;
         if (static_cast<int>(dataColors.size()) < needed)
-            eng::Log::ErrorF("MissionColor on ", Object().Path(), ": ", columns, " colours a column mix into ", needed,
-                             " potions but dataColors has ", dataColors.size());
+            eng::Log::ErrorF("MissionColor on ", Object().Path(), ": ", columns,
+                             " colours a column mix into ", needed, " potions but dataColors has ",
+                             dataColors.size());
     }
     if (allFinishMission <= 0)
         eng::Log::ErrorF("MissionColor on ", Object().Path(), ": allFinishMission is ", allFinishMission,
@@ -115,7 +116,8 @@ eng::Sequence MissionColor::RunPreview() {
 }
 
 void MissionColor::SelectColumn(std::vector<eng::AnimatorRef>& buttons, int selected) {
-    for (size_t i = 0; i < buttons.size(); ++i) buttons[i].SetBool("Select", static_cast<int>(i) == selected);
+    for (size_t i = 0; i < buttons.size(); ++i)
+        buttons[i].SetBool("Select", static_cast<int>(i) == selected);
 }
 
 void MissionColor::MakeColor(int _column, int _idColor) {
@@ -217,7 +219,8 @@ void MissionColor::CountMonster(ItemMissionColor& monster) {
     monster.SetCounted();
     countItemKimTiem += 1;
     if (GameManager2* game = GameManager2::ins; game && game->txtMissionColorThuoc)
-        game->txtMissionColorThuoc->SetText(std::to_string(countItemKimTiem) + "/" + std::to_string(allFinishMission));
+        game->txtMissionColorThuoc->SetText(std::to_string(countItemKimTiem) + "/" +
+                                            std::to_string(allFinishMission));
     if (countItemKimTiem == allFinishMission) EventFinishMission();
 }
 
@@ -279,7 +282,8 @@ bool MissionColor::FinishSceneCut() {
 }
 
 void MissionColor::ShowFinishedLab() {
-    for (auto& light : lightHanhLang) SetActive(light, true);
+    for (auto& light : lightHanhLang)
+        SetActive(light, true);
     SetActive(lightHanhLangNhay, false);
     SetActive(chuotTuiHanhLang1, false);
     if (GameManager2::ins) SetActive(GameManager2::ins->uiMissionColorThuoc, false);
@@ -294,7 +298,8 @@ void MissionColor::FinishMission() {
 void MissionColor::FinishMissionRevive() {
     isFinishMission = true;
     if (GameManager::ins) GameManager::ins->isKeyCard = true;
-    for (auto& monster : aniMonster) monster.SetTrigger("NgoiDay");
+    for (auto& monster : aniMonster)
+        monster.SetTrigger("NgoiDay");
     ShowFinishedLab();
     if (HintManager::ins) HintManager::ins->LoadHint("Miss_6");
 }

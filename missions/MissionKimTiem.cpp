@@ -61,8 +61,8 @@ void MissionKimTiem::OnFirstActivate() {
     }
     int slots = doctor->SlotCount();
     if (slots < Target())
-        eng::Log::ErrorF("MissionKimTiem on ", Object().Path(), ": ", Target(), " syringes to deliver but the doctor's ",
-                         "posPutKimTiem has ", slots, " slots");
+        eng::Log::ErrorF("MissionKimTiem on ", Object().Path(), ": ", Target(),
+                         " syringes to deliver but the doctor's ", "posPutKimTiem has ", slots, " slots");
 }
 
 void MissionKimTiem::OnTriggerEnter(eng::Collider& other) {
@@ -72,8 +72,10 @@ void MissionKimTiem::OnTriggerEnter(eng::Collider& other) {
 void MissionKimTiem::EventStartMission() {
     if (isMissionStart) return;
     isMissionStart = true;
-    for (auto& k : kimTiem) SetActive(k, true);
-    for (auto& a : aniButtonDoor) a.SetTrigger("Open");
+    for (auto& k : kimTiem)
+        SetActive(k, true);
+    for (auto& a : aniButtonDoor)
+        a.SetTrigger("Open");
     aniDoorFlycam.SetTrigger("Close");
     SetActive(cameraStartMission, true);
     if (DoctorMission* doctor = doctorMission.Get())
@@ -127,7 +129,8 @@ void MissionKimTiem::CheckMission() {
 void MissionKimTiem::FinishMission() {
     isMissionStart = true;
     isFinishMission = true;
-    for (auto& a : aniButtonDoor) a.SetTrigger("Open");
+    for (auto& a : aniButtonDoor)
+        a.SetTrigger("Open");
     aniDoorFlycam.SetTrigger("Close");
 
     if (GameManager::ins) GameManager::ins->isFlycam = true;

@@ -86,9 +86,9 @@ void AdScreen::OnFrame() {
     }
     if (!txtCountdown) return;
     int seconds = int(std::ceil(showing->secondsLeft));
-    std::string entry = seconds > 0 ? "Countdown"
+    std::string entry = seconds > 0                                  ? "Countdown"
                         : showing->format == eng::AdFormat::Rewarded ? "RewardReady"
-                                                                      : "CanClose";
+                                                                     : "CanClose";
     std::string text = eng::Localization::Get().Get("ads", entry);
     if (auto at = text.find("{0}"); at != std::string::npos) text.replace(at, 3, std::to_string(seconds));
     if (txtCountdown->text != text) txtCountdown->SetText(text); // follows the locale too

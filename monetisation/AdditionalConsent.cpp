@@ -39,6 +39,6 @@ std::optional<AdditionalConsent> AdditionalConsent::Parse(std::string_view text)
 
 bool AdditionalConsent::Grants(std::string_view text, std::string_view provider) {
     auto parsed = Parse(text);
-    return parsed && std::find(parsed->consented.begin(), parsed->consented.end(), provider) !=
-                         parsed->consented.end();
+    return parsed &&
+           std::find(parsed->consented.begin(), parsed->consented.end(), provider) != parsed->consented.end();
 }

@@ -39,12 +39,14 @@ void AttributionManager::OnFirstActivate() {
     config.environment = eng::AttributionEnvironment::Production;
     config.logLevel = eng::AttributionLogLevel::Verbose;
     config.logDelegate = [](std::string_view line) { eng::Log::Info(line); };
-    config.onAttributionChanged = {this, [this](const eng::AttributionData& d) { AttributionChangedCallback(d); }};
+    config.onAttributionChanged = {this,
+                                   [this](const eng::AttributionData& d) { AttributionChangedCallback(d); }};
     config.onEventSuccess = {this, [this](const eng::EventSuccessData& d) { EventSuccessCallback(d); }};
     config.onEventFailure = {this, [this](const eng::EventFailureData& d) { EventFailureCallback(d); }};
     config.onSessionSuccess = {this, [this](const eng::SessionSuccessData& d) { SessionSuccessCallback(d); }};
     config.onSessionFailure = {this, [this](const eng::SessionFailureData& d) { SessionFailureCallback(d); }};
-    config.onDeferredDeeplink = {this, [this](const eng::OptionalText& link) { DeferredDeeplinkCallback(link); }};
+    config.onDeferredDeeplink = {this,
+                                 [this](const eng::OptionalText& link) { DeferredDeeplinkCallback(link); }};
     eng::Services::Attribution().Start(config);
 }
 

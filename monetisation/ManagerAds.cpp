@@ -97,7 +97,8 @@ void ManagerAds::ReadKeys() {
     if (_adUnitId.empty()) _adUnitId = settings.appOpen.adUnit;
     CheckKey(appKeyAndroid, "appKeyAndroid");
     CheckKey(appKeyIOS, "appKeyIOS");
-    appOpenUnitRefused_ = eng::ReleaseBuild() && _adUnitId == kTestAppOpenUnit && !settings.appOpen.allowTestUnit;
+    appOpenUnitRefused_ =
+        eng::ReleaseBuild() && _adUnitId == kTestAppOpenUnit && !settings.appOpen.allowTestUnit;
     if (appOpenUnitRefused_)
         eng::Log::Error("ManagerAds: the app-open ad unit is the published test unit; app-open ads stay off "
                         "in a release build (set appopen.allowtestunit to allow it)");
@@ -436,7 +437,8 @@ void ManagerAds::InitAnalytics() {
             // Without its dependencies the service cannot send: events then quietly go nowhere.
             eng::Services::Analytics().SetCollectionEnabled(available);
             if (!available)
-                eng::Log::ErrorF("Could not resolve all analytics dependencies: ", eng::DependencyStatusName(status));
+                eng::Log::ErrorF("Could not resolve all analytics dependencies: ",
+                                 eng::DependencyStatusName(status));
         }));
 }
 
@@ -474,7 +476,8 @@ void ManagerAds::InitializeMediation() {
     ads.Init(appKey);
     ads.SetNetworkStateTracking(true);
     ads.onInitCompleted.Add(this, [this] { SdkInitializationCompletedEvent(); });
-    ads.onImpressionData.Add(this, [this](const eng::ImpressionData& data) { ImpressionDataReadyEvent(&data); });
+    ads.onImpressionData.Add(this,
+                             [this](const eng::ImpressionData& data) { ImpressionDataReadyEvent(&data); });
 }
 
 void ManagerAds::SdkInitializationCompletedEvent() {
@@ -483,7 +486,8 @@ void ManagerAds::SdkInitializationCompletedEvent() {
 
 void ManagerAds::InitLoadAds(bool isConsent) {
     eng::Services::AppOpen().Initialize(eng::OwnedCallback<>(this, [this] {
-        eng::Services::AppOpen().onAppStateChanged.Add(this, [this](eng::AppState s) { OnAppStateChanged(s); });
+        eng::Services::AppOpen().onAppStateChanged.Add(this,
+                                                       [this](eng::AppState s) { OnAppStateChanged(s); });
         appOpenInitialised_ = true;
         LoadAppOpenAd();
     }));
@@ -514,7 +518,7 @@ void ManagerAds::LoadAppOpenAd() {
     eng::Log::Info("Loading the app open ad.");
     eng::Services::AppOpen().Load(
         _adUnitId, eng::AppOpenAds::LoadDone(this, [this](std::shared_ptr<eng::LoadedAppOpenAd> ad,
-                                                           std::optional<eng::ServiceError> error) {
+                                                          std::optional<eng::ServiceError> error) {
             if (!ad || error) {
                 eng::Log::ErrorF("app open ad failed to load an ad with error : ",
                                  error ? error->ToString() : std::string("no ad"));
@@ -605,11 +609,11 @@ void ManagerAds::sendRevenueMediationToAnalytics(const eng::ImpressionData* impr
     if (!impression || !impression->revenue) return;
     // The peers expect single precision, sent as a double.
     double value = static_cast<double>(static_cast<float>(*impression->revenue));
-    eng::Services::Analytics().LogEvent(
-        "ad_impression", {{"ad_platform", std::string(eng::Services::Ads().ProviderName())},
-                          {"ad_source", impression->adNetwork},
-                          {"ad_unit_name", impression->adUnit},
-                          {"ad_format", impression->instanceName},
-                          {"currency", kCurrency},
-                          {"value", value}});
+    eng::Services::Analytics().LogEvent("ad_impression",
+                                        {{"ad_platform", std::string(eng::Services::Ads().ProviderName())},
+                                         {"ad_source", impression->adNetwork},
+                                         {"ad_unit_name", impression->adUnit},
+                                         {"ad_format", impression->instanceName},
+                                         {"currency", kCurrency},
+                                         {"value", value}});
 }

@@ -21,7 +21,8 @@ bool NativePrefs::Handles() {
         _apiInstance = host.CallStaticObject(_apiClass, "instance");
     }
     if (!_currentActivity)
-        _currentActivity = host.GetStaticObject(host.FindClass(eng::HostBridge::kPlayerClass), "currentActivity");
+        _currentActivity =
+            host.GetStaticObject(host.FindClass(eng::HostBridge::kPlayerClass), "currentActivity");
     return _apiInstance && _currentActivity;
 }
 
@@ -47,7 +48,8 @@ int NativePrefs::GetInt(const std::string& key, int valueDefault) {
             eng::Log::Info("remainMemory nullllll");
             return valueDefault;
         }
-        int result = eng::Services::Host().CallInt(_apiInstance, "GetInt", _currentActivity, key, valueDefault);
+        int result =
+            eng::Services::Host().CallInt(_apiInstance, "GetInt", _currentActivity, key, valueDefault);
         eng::Log::InfoF("SharePref ", key, " : ", eng::PersonalText(std::to_string(result)));
         return result;
     } catch (const eng::HostError& e) {

@@ -22,7 +22,8 @@ void RemoteConfigLoader::DelayGetData() {
 void RemoteConfigLoader::FetchDataAsync() {
     eng::Log::Info("Fetching data...");
     eng::Services::RemoteConfig().FetchAsync(
-        0, eng::OwnedCallback<eng::TaskOutcome>(this, [this](eng::TaskOutcome task) { FetchComplete(task); }));
+        0,
+        eng::OwnedCallback<eng::TaskOutcome>(this, [this](eng::TaskOutcome task) { FetchComplete(task); }));
 }
 
 void RemoteConfigLoader::FetchComplete(eng::TaskOutcome task) {
@@ -74,8 +75,8 @@ void RemoteConfigLoader::ShowData() {
         return;
     }
     if (seconds < kMinCooldown || seconds > kMaxCooldown) {
-        eng::Log::WarningF("remote config: ", kTimeShowAds, " = ", seconds, " is outside ", kMinCooldown, "..",
-                           kMaxCooldown, " seconds; the cooldown stays ", ManagerAds::ins->timeShowAds);
+        eng::Log::WarningF("remote config: ", kTimeShowAds, " = ", seconds, " is outside ", kMinCooldown,
+                           "..", kMaxCooldown, " seconds; the cooldown stays ", ManagerAds::ins->timeShowAds);
         return;
     }
     ManagerAds::ins->timeShowAds = static_cast<float>(seconds);

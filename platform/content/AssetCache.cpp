@@ -29,4 +29,4 @@ std::string AssetCache::Resolve(const std::string& relative, std::string& error)
     return full.string();
 }
 
-}  // namespace eng
+} // namespace eng

@@ -1,6 +1,7 @@
 #pragma once
 // Assets by path under the content folder, loaded once and shared. Each asset type T provides
-//   template <> struct AssetLoader<T> { static std::shared_ptr<T> Load(const std::string& file, std::string& error); };
+//   template <> struct AssetLoader<T> { static std::shared_ptr<T> Load(const std::string& file, std::string&
+//   error); };
 // next to its own definition (clips in media, textures in media, ...).
 #include <map>
 #include <memory>
@@ -13,7 +14,7 @@ namespace eng {
 template <class T> struct AssetLoader;
 
 class AssetCache {
-public:
+  public:
     explicit AssetCache(std::string contentRoot = "content") : root_(std::move(contentRoot)) {}
     const std::string& Root() const { return root_; }
     void SetRoot(std::string root) {
@@ -39,9 +40,9 @@ public:
     // The cache the game's loaders share.
     static AssetCache& Main();
 
-private:
+  private:
     std::string root_;
     std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>> cache_;
 };
 
-}  // namespace eng
+} // namespace eng

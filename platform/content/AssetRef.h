@@ -7,13 +7,14 @@
 //   template <> struct AssetKind<Material> {
 //       static std::string Expected();            // for "expected ..., found ..."
 //       // Loads (once per cache) and remembers the path it was loaded by; null with `error` set.
-//       static std::shared_ptr<const Material> Load(AssetCache&, const std::string& path, std::string& error);
-//       static const std::string& PathOf(const Material&);   // "" when not loaded from a file
+//       static std::shared_ptr<const Material> Load(AssetCache&, const std::string& path, std::string&
+//       error); static const std::string& PathOf(const Material&);   // "" when not loaded from a file
 //       // Optional: the asset written inline as an object, and how one not from a file is written back.
-//       static std::shared_ptr<const Material> ReadInline(const Json&, LoadContext&, const std::string& pointer);
-//       static Json WriteInline(const Material&);
+//       static std::shared_ptr<const Material> ReadInline(const Json&, LoadContext&, const std::string&
+//       pointer); static Json WriteInline(const Material&);
 //       // Optional: a further check of a loaded asset, reported at the field (templates check their tree).
-//       static bool Accept(const Material&, const std::string& path, LoadContext&, const std::string& pointer);
+//       static bool Accept(const Material&, const std::string& path, LoadContext&, const std::string&
+//       pointer);
 //   };
 #include <memory>
 #include <string>
@@ -73,4 +74,4 @@ template <AssetKindDeclared T> struct Codec<std::shared_ptr<const T>> {
     static std::string Expected() { return Kind_::Expected(); }
 };
 
-}  // namespace eng
+} // namespace eng

@@ -13,7 +13,9 @@ const ClassInfo* ComponentRegistry::Find(const std::string& name) const {
     return nullptr;
 }
 
-const ClassInfo* ClassInfo::Base() const { return baseName.empty() ? nullptr : ComponentRegistry::Get().Find(baseName); }
+const ClassInfo* ClassInfo::Base() const {
+    return baseName.empty() ? nullptr : ComponentRegistry::Get().Find(baseName);
+}
 
 const FieldInfo* ClassInfo::FindField(const std::string& field) const {
     for (const ClassInfo* c = this; c; c = c->Base())
@@ -35,7 +37,8 @@ const OpInfo* ClassInfo::FindOp(const std::string& op, std::string* declaringCla
 std::vector<const FieldInfo*> ClassInfo::AllFields() const {
     std::vector<const FieldInfo*> out;
     if (auto* b = Base()) out = b->AllFields();
-    for (auto& f : fields) out.push_back(&f);
+    for (auto& f : fields)
+        out.push_back(&f);
     return out;
 }
 
@@ -45,7 +48,8 @@ bool ClassInfo::IsA(const std::string& className) const {
     return false;
 }
 
-bool ReadFields(const ClassInfo& info, Component& c, const Json& fields, LoadContext& ctx, const std::string& p) {
+bool ReadFields(const ClassInfo& info, Component& c, const Json& fields, LoadContext& ctx,
+                const std::string& p) {
     if (!fields.is_object()) return Mismatch(ctx, p, "an object of fields", fields);
     bool ok = true;
     for (auto it = fields.begin(); it != fields.end(); ++it) {
@@ -64,8 +68,9 @@ Json WriteFields(const Component& c) {
     Json o = Json::object();
     const ClassInfo* info = ComponentRegistry::Get().Of(c);
     if (!info) return o;
-    for (auto* f : info->AllFields()) o[f->name] = f->codec->Write(f->address(const_cast<Component&>(c)));
+    for (auto* f : info->AllFields())
+        o[f->name] = f->codec->Write(f->address(const_cast<Component&>(c)));
     return o;
 }
 
-}  // namespace eng
+} // namespace eng

@@ -22,8 +22,8 @@ struct FieldInfo {
 
 struct ClassInfo {
     std::string name;
-    std::string baseName;  // "" for classes made straight from Component
-    std::function<std::unique_ptr<Component>()> create;  // null for abstract classes
+    std::string baseName;                               // "" for classes made straight from Component
+    std::function<std::unique_ptr<Component>()> create; // null for abstract classes
     std::vector<FieldInfo> fields;
     std::vector<OpInfo> ops;
 
@@ -37,32 +37,35 @@ struct ClassInfo {
 };
 
 template <class C> class ClassBuilder {
-public:
+  public:
     explicit ClassBuilder(ClassInfo& info) : info_(info) {}
     template <class F> ClassBuilder& Field(const char* name, F C::*member) {
-        info_.fields.push_back({name, &CodecFor<F>(), [member](Component& c) -> void* {
-                                    return &(static_cast<C&>(c).*member);
-                                }});
+        info_.fields.push_back({name, &CodecFor<F>(),
+                                [member](Component& c) -> void* { return &(static_cast<C&>(c).*member); }});
         return *this;
     }
     // A static field (one value for the whole process) shown and read like the instance fields.
     template <class F> ClassBuilder& Field(const char* name, F* staticField) {
-        info_.fields.push_back({name, &CodecFor<F>(), [staticField](Component&) -> void* { return staticField; }});
+        info_.fields.push_back(
+            {name, &CodecFor<F>(), [staticField](Component&) -> void* { return staticField; }});
         return *this;
     }
     ClassBuilder& Op(const char* name, void (C::*fn)()) {
-        info_.ops.push_back({name, ArgKind::None, [fn](Component& c, const OpArg&) { (static_cast<C&>(c).*fn)(); }});
+        info_.ops.push_back(
+            {name, ArgKind::None, [fn](Component& c, const OpArg&) { (static_cast<C&>(c).*fn)(); }});
         return *this;
     }
     ClassBuilder& Op(const char* name, void (C::*fn)(bool)) {
         info_.ops.push_back({name, ArgKind::Bool, [fn](Component& c, const OpArg& a) {
-                                 (static_cast<C&>(c).*fn)(std::holds_alternative<bool>(a) && std::get<bool>(a));
+                                 (static_cast<C&>(c).*fn)(std::holds_alternative<bool>(a) &&
+                                                          std::get<bool>(a));
                              }});
         return *this;
     }
     ClassBuilder& Op(const char* name, void (C::*fn)(int)) {
         info_.ops.push_back({name, ArgKind::Int, [fn](Component& c, const OpArg& a) {
-                                 (static_cast<C&>(c).*fn)(std::holds_alternative<int>(a) ? std::get<int>(a) : 0);
+                                 (static_cast<C&>(c).*fn)(std::holds_alternative<int>(a) ? std::get<int>(a)
+                                                                                         : 0);
                              }});
         return *this;
     }
@@ -75,12 +78,12 @@ public:
         return *this;
     }
 
-private:
+  private:
     ClassInfo& info_;
 };
 
 class ComponentRegistry {
-public:
+  public:
     static ComponentRegistry& Get();
     const ClassInfo* Find(const std::string& name) const;
     const std::vector<std::unique_ptr<ClassInfo>>& All() const { return classes_; }
@@ -99,26 +102,29 @@ public:
         return true;
     }
 
-private:
+  private:
     std::vector<std::unique_ptr<ClassInfo>> classes_;
 };
 
 // Reads one component's fields from a JSON object; unknown fields are errors.
-bool ReadFields(const ClassInfo& info, Component& c, const Json& fields, LoadContext& ctx, const std::string& pointer);
+bool ReadFields(const ClassInfo& info, Component& c, const Json& fields, LoadContext& ctx,
+                const std::string& pointer);
 // Every declared field of a component as JSON (state dump).
 Json WriteFields(const Component& c);
 
-}  // namespace eng
+} // namespace eng
 
-#define FACILITY_DECLARE(Class)                                                   \
-public:                                                                           \
-    static constexpr const char* kClassName = #Class;                             \
-    const char* TypeName() const override { return #Class; }                      \
-    static void Declare(::eng::ClassBuilder<Class>& d);                           \
-                                                                                  \
-private:
+#define FACILITY_DECLARE(Class)                                                                              \
+  public:                                                                                                    \
+    static constexpr const char* kClassName = #Class;                                                        \
+    const char* TypeName() const override {                                                                  \
+        return #Class;                                                                                       \
+    }                                                                                                        \
+    static void Declare(::eng::ClassBuilder<Class>& d);                                                      \
+                                                                                                             \
+  private:
 
-#define FACILITY_REGISTER(Class, Base)                                                          \
-    static const bool facilityRegistered_##Class =                                              \
-        ::eng::ComponentRegistry::Get().Register<Class, Base>(#Class, &Class::Declare);                  \
+#define FACILITY_REGISTER(Class, Base)                                                                       \
+    static const bool facilityRegistered_##Class =                                                           \
+        ::eng::ComponentRegistry::Get().Register<Class, Base>(#Class, &Class::Declare);                      \
     void Class::Declare([[maybe_unused]] ::eng::ClassBuilder<Class>& d)

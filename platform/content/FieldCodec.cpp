@@ -10,8 +10,12 @@ namespace eng {
 std::string Describe(const Json& j) {
     std::string s = j.dump();
     if (s.size() > 60) s = s.substr(0, 57) + "...";
-    const char* kind = j.is_null() ? "null" : j.is_boolean() ? "a bool" : j.is_number() ? "a number"
-                     : j.is_string() ? "a string" : j.is_array() ? "an array" : "an object";
+    const char* kind = j.is_null()      ? "null"
+                       : j.is_boolean() ? "a bool"
+                       : j.is_number()  ? "a number"
+                       : j.is_string()  ? "a string"
+                       : j.is_array()   ? "an array"
+                                        : "an object";
     return std::string(kind) + " " + s;
 }
 
@@ -21,10 +25,12 @@ bool Mismatch(LoadContext& ctx, const std::string& p, const std::string& expecte
 }
 
 namespace {
-Json Finite(double v) { return std::isfinite(v) ? Json(v) : Json(std::isnan(v) ? "nan" : (v > 0 ? "inf" : "-inf")); }
+Json Finite(double v) {
+    return std::isfinite(v) ? Json(v) : Json(std::isnan(v) ? "nan" : (v > 0 ? "inf" : "-inf"));
+}
 
-template <int N, class V> bool ReadFloats(const Json& j, V& v, LoadContext& ctx, const std::string& p,
-                                          const std::string& expected) {
+template <int N, class V>
+bool ReadFloats(const Json& j, V& v, LoadContext& ctx, const std::string& p, const std::string& expected) {
     if (!j.is_array() || j.size() != N) return Mismatch(ctx, p, expected, j);
     for (int i = 0; i < N; ++i) {
         if (!j[i].is_number()) return Mismatch(ctx, p + "/" + std::to_string(i), "a number", j[i]);
@@ -32,7 +38,7 @@ template <int N, class V> bool ReadFloats(const Json& j, V& v, LoadContext& ctx,
     }
     return true;
 }
-}  // namespace
+} // namespace
 
 bool Codec<bool>::Read(const Json& j, bool& v, LoadContext& ctx, const std::string& p) {
     if (!j.is_boolean()) return Mismatch(ctx, p, Expected(), j);
@@ -51,14 +57,18 @@ bool Codec<float>::Read(const Json& j, float& v, LoadContext& ctx, const std::st
     v = j.get<float>();
     return true;
 }
-Json Codec<float>::Write(const float& v) { return Finite(v); }
+Json Codec<float>::Write(const float& v) {
+    return Finite(v);
+}
 
 bool Codec<double>::Read(const Json& j, double& v, LoadContext& ctx, const std::string& p) {
     if (!j.is_number()) return Mismatch(ctx, p, Expected(), j);
     v = j.get<double>();
     return true;
 }
-Json Codec<double>::Write(const double& v) { return Finite(v); }
+Json Codec<double>::Write(const double& v) {
+    return Finite(v);
+}
 
 bool Codec<std::string>::Read(const Json& j, std::string& v, LoadContext& ctx, const std::string& p) {
     if (!j.is_string()) return Mismatch(ctx, p, Expected(), j);
@@ -105,7 +115,8 @@ Json Codec<quat>::Write(const quat& v) {
     return Json::array({e.x, e.y, e.z});
 }
 
-bool Codec<Ref<SceneObject>>::Read(const Json& j, Ref<SceneObject>& v, LoadContext& ctx, const std::string& p) {
+bool Codec<Ref<SceneObject>>::Read(const Json& j, Ref<SceneObject>& v, LoadContext& ctx,
+                                   const std::string& p) {
     if (j.is_null()) {
         v.Reset();
         return true;
@@ -123,6 +134,8 @@ std::string ReferencePath(const SceneObject& o) {
     return kept ? "kept:" + o.Path() : o.Path();
 }
 
-Json Codec<Ref<SceneObject>>::Write(const Ref<SceneObject>& v) { return v ? Json(ReferencePath(*v)) : Json(nullptr); }
+Json Codec<Ref<SceneObject>>::Write(const Ref<SceneObject>& v) {
+    return v ? Json(ReferencePath(*v)) : Json(nullptr);
+}
 
-}  // namespace eng
+} // namespace eng

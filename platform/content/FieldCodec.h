@@ -2,7 +2,8 @@
 // How a field's C++ type is read from content JSON and written back (the scene loader reads with it,
 // the state dump writes with it, the inspector edits through it): the codec interface, the context a
 // codec reads in, and the codecs of the standard types (numbers, strings, vectors, colours, rotations,
-// enums, lists, object and component references, plain records; numbers within a range and words standing for values). Asset fields are in AssetRef.h.
+// enums, lists, object and component references, plain records; numbers within a range and words standing for
+// values). Asset fields are in AssetRef.h.
 #include <cmath>
 #include <concepts>
 #include <functional>
@@ -26,7 +27,7 @@ class AssetCache;
 // What the loader offers a field while it reads one component: error reporting with the JSON pointer,
 // references resolved once the whole tree exists, and assets by path.
 class LoadContext {
-public:
+  public:
     virtual ~LoadContext() = default;
     // Records an error at `pointer` ("/objects/3/components/0/speedMove"): what was expected, what was found.
     virtual void Error(const std::string& pointer, const std::string& message) = 0;
@@ -41,7 +42,7 @@ enum class FieldKind { Bool, Int, Float, String, Vector, Enum, Reference, Asset,
 
 // Reads one C++ field type from JSON and writes it back.
 class FieldCodec {
-public:
+  public:
     virtual ~FieldCodec() = default;
     // Reads `j` into `field`; on a mismatch reports through ctx.Error and returns false.
     virtual bool Read(const Json& j, void* field, LoadContext& ctx, const std::string& pointer) const = 0;
@@ -85,7 +86,6 @@ std::string Describe(const Json& j);
 bool Mismatch(LoadContext& ctx, const std::string& pointer, const std::string& expected, const Json& j);
 
 // ------------------------------------------------------------------------------------ standard codecs
-
 
 template <> struct Codec<bool> {
     static bool Read(const Json& j, bool& v, LoadContext& ctx, const std::string& p);
@@ -157,7 +157,8 @@ template <class E> struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
                     v = static_cast<E>(i);
                     return true;
                 }
-        } else if (j.is_number_integer() && j.get<int64_t>() >= 0 && j.get<int64_t>() < int64_t(names.size())) {
+        } else if (j.is_number_integer() && j.get<int64_t>() >= 0 &&
+                   j.get<int64_t>() < int64_t(names.size())) {
             v = static_cast<E>(j.get<int>());
             return true;
         }
@@ -170,7 +171,8 @@ template <class E> struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
     static FieldKind Kind() { return FieldKind::Enum; }
     static std::string Expected() {
         std::string s = "one of";
-        for (auto& n : Names()) s += " " + n;
+        for (auto& n : Names())
+            s += " " + n;
         return s;
     }
 };
@@ -183,12 +185,14 @@ template <class T> struct Codec<std::vector<T>> {
         v.clear();
         v.resize(j.size());
         bool ok = true;
-        for (size_t i = 0; i < j.size(); ++i) ok &= Codec<T>::Read(j[i], v[i], ctx, p + "/" + std::to_string(i));
+        for (size_t i = 0; i < j.size(); ++i)
+            ok &= Codec<T>::Read(j[i], v[i], ctx, p + "/" + std::to_string(i));
         return ok;
     }
     static Json Write(const std::vector<T>& v) {
         Json a = Json::array();
-        for (auto& e : v) a.push_back(Codec<T>::Write(e));
+        for (auto& e : v)
+            a.push_back(Codec<T>::Write(e));
         return a;
     }
     static FieldKind Kind() { return FieldKind::List; }
@@ -204,8 +208,7 @@ template <> struct Codec<Ref<SceneObject>> {
     static std::string Expected() { return "an object path"; }
 };
 
-template <class T>
-struct Codec<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
+template <class T> struct Codec<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
     static bool Read(const Json& j, Ref<T>& v, LoadContext& ctx, const std::string& p) {
         if (j.is_null()) {
             v.Reset();
@@ -239,8 +242,9 @@ struct Codec<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
 // A number kept within [lo, hi] (whole when T is an integer type); `expected` says so in errors
 // ("a number from 0 to 1").
 template <class T> class RangeCodec final : public FieldCodec {
-public:
-    RangeCodec(double lo, double hi, std::string expected) : lo_(lo), hi_(hi), expected_(std::move(expected)) {}
+  public:
+    RangeCodec(double lo, double hi, std::string expected)
+        : lo_(lo), hi_(hi), expected_(std::move(expected)) {}
     bool Read(const Json& j, void* field, LoadContext& ctx, const std::string& pointer) const override {
         double v = j.is_number() ? j.get<double>() : 0;
         bool whole = !std::is_integral_v<T> || std::floor(v) == v;
@@ -252,7 +256,7 @@ public:
     FieldKind Kind() const override { return std::is_integral_v<T> ? FieldKind::Int : FieldKind::Float; }
     std::string Expected() const override { return expected_; }
 
-private:
+  private:
     double lo_, hi_;
     std::string expected_;
 };
@@ -260,9 +264,10 @@ private:
 // One of a fixed list of words, each standing for a value of T (an enum, or a bool written
 // "required" / "none"); errors list the words ("grant | close | fail").
 template <class T> class WordsCodec final : public FieldCodec {
-public:
+  public:
     WordsCodec(std::vector<std::pair<std::string, T>> words) : words_(std::move(words)) {
-        for (auto& w : words_) names_.push_back(w.first);
+        for (auto& w : words_)
+            names_.push_back(w.first);
     }
     bool Read(const Json& j, void* field, LoadContext& ctx, const std::string& pointer) const override {
         if (j.is_string())
@@ -281,19 +286,20 @@ public:
     FieldKind Kind() const override { return FieldKind::Enum; }
     std::string Expected() const override {
         std::string s;
-        for (auto& n : names_) s += (s.empty() ? "" : " | ") + n;
+        for (auto& n : names_)
+            s += (s.empty() ? "" : " | ") + n;
         return s;
     }
     const std::vector<std::string>* EnumNames() const override { return &names_; }
 
-private:
+  private:
     std::vector<std::pair<std::string, T>> words_;
     std::vector<std::string> names_;
 };
 
 // Plain records (table rows) declare their fields with a static Declare(RecordBuilder<R>&).
 template <class R> class RecordBuilder {
-public:
+  public:
     struct Entry {
         std::string name;
         const FieldCodec* codec;
@@ -311,7 +317,10 @@ public:
     std::vector<Entry> entries;
 };
 
-template <class R> concept Record = requires(RecordBuilder<R>& b) { R::Declare(b); };
+template <class R>
+concept Record = requires(RecordBuilder<R>& b) {
+    R::Declare(b);
+};
 
 template <Record R> struct Codec<R> {
     static const RecordBuilder<R>& Fields() {
@@ -343,19 +352,20 @@ template <Record R> struct Codec<R> {
     }
     static Json Write(const R& v) {
         Json o = Json::object();
-        for (auto& f : Fields().entries) o[f.name] = f.codec->Write(f.address(const_cast<R&>(v)));
+        for (auto& f : Fields().entries)
+            o[f.name] = f.codec->Write(f.address(const_cast<R&>(v)));
         return o;
     }
     static FieldKind Kind() { return FieldKind::Record; }
     static std::string Expected() { return "an object"; }
 };
 
-}  // namespace eng
+} // namespace eng
 
-#define FACILITY_ENUM(E, ...)                                           \
-    template <> struct eng::EnumNames<E> {                              \
-        static const std::vector<std::string>& Names() {                \
-            static const std::vector<std::string> names = {__VA_ARGS__}; \
-            return names;                                               \
-        }                                                               \
+#define FACILITY_ENUM(E, ...)                                                                                \
+    template <> struct eng::EnumNames<E> {                                                                   \
+        static const std::vector<std::string>& Names() {                                                     \
+            static const std::vector<std::string> names = {__VA_ARGS__};                                     \
+            return names;                                                                                    \
+        }                                                                                                    \
     };

@@ -154,10 +154,10 @@ class JsonParser : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, JsonPa
   private:
     struct Opened {
         bool isArray;
-        size_t start;          // where its members start in scratch_
+        size_t start; // where its members start in scratch_
         uint32_t node;
-        std::string_view key;  // of the member being read
-        size_t keyAt = 0;      // its opening quote in the text
+        std::string_view key; // of the member being read
+        size_t keyAt = 0;     // its opening quote in the text
     };
     struct Pending {
         JsonDoc::Member member;
@@ -176,8 +176,9 @@ class JsonParser : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, JsonPa
         doc_.nodes_.emplace_back();
         doc_.nodes_.back().type = type;
         auto n = static_cast<uint32_t>(doc_.nodes_.size() - 1);
-        if (!open_.empty()) scratch_.push_back({{open_.back().isArray ? std::string_view() : open_.back().key, n},
-                                                open_.back().keyAt});
+        if (!open_.empty())
+            scratch_.push_back(
+                {{open_.back().isArray ? std::string_view() : open_.back().key, n}, open_.back().keyAt});
         return n;
     }
     JsonDoc::Node& Leaf(JsonDoc::Type type) { return doc_.nodes_[NewNode(type)]; }
@@ -331,7 +332,8 @@ bool JsonDoc::Parse(std::string text, const std::string& file, JsonDoc& out,
     rapidjson::Reader reader;
     rapidjson::ParseResult result = reader.Parse<kFlags>(stream, handler);
     if (!result) {
-        if (result.Code() == rapidjson::kParseErrorTermination) return fail(handler.stopped_, handler.stoppedAt_);
+        if (result.Code() == rapidjson::kParseErrorTermination)
+            return fail(handler.stopped_, handler.stoppedAt_);
         size_t at = result.Offset();
         std::string message = Explain(result.Code(), text, at);
         return fail(message, at);
@@ -339,7 +341,8 @@ bool JsonDoc::Parse(std::string text, const std::string& file, JsonDoc& out,
     return true;
 }
 
-bool JsonDoc::ParseJson(std::string text, const std::string& file, Json& out, std::vector<ContentError>& errors) {
+bool JsonDoc::ParseJson(std::string text, const std::string& file, Json& out,
+                        std::vector<ContentError>& errors) {
     JsonDoc doc;
     if (!Parse(std::move(text), file, doc, errors)) return false;
     out = doc.Root().ToJson();

@@ -73,7 +73,8 @@ class JsonDoc {
 
     // For files read whole as Json (controllers, string tables, the locale list): as Parse and Read,
     // the top value converted. True with the repeated keys in `errors` when only those were found.
-    static bool ParseJson(std::string text, const std::string& file, Json& out, std::vector<ContentError>& errors);
+    static bool ParseJson(std::string text, const std::string& file, Json& out,
+                          std::vector<ContentError>& errors);
     static bool ReadJson(const std::string& file, Json& out, std::vector<ContentError>& errors);
 
     // The top value; invalid for an empty document.

@@ -22,7 +22,8 @@ bool Codec<OpBinding>::Read(const Json& j, OpBinding& v, LoadContext& ctx, const
         v = OpBinding{};
         return true;
     }
-    if (!j.is_object() || !j.contains("call") || !j["call"].is_string()) return Mismatch(ctx, p, Expected(), j);
+    if (!j.is_object() || !j.contains("call") || !j["call"].is_string())
+        return Mismatch(ctx, p, Expected(), j);
     for (auto it = j.begin(); it != j.end(); ++it)
         if (it.key() != "target" && it.key() != "call" && it.key() != "arg") {
             ctx.Error(p + "/" + it.key(), "unknown key \"" + it.key() + "\" in a call");
@@ -46,7 +47,8 @@ bool Codec<OpBinding>::Read(const Json& j, OpBinding& v, LoadContext& ctx, const
     OpArg arg;
     if (j.contains("arg")) {
         const Json& a = j["arg"];
-        bool ok = (op->arg == ArgKind::Bool && a.is_boolean()) || (op->arg == ArgKind::Int && a.is_number_integer()) ||
+        bool ok = (op->arg == ArgKind::Bool && a.is_boolean()) ||
+                  (op->arg == ArgKind::Int && a.is_number_integer()) ||
                   (op->arg == ArgKind::String && a.is_string());
         if (!ok) return Mismatch(ctx, p + "/arg", "the argument of " + call, a);
         if (a.is_boolean()) arg = a.get<bool>();
@@ -86,4 +88,4 @@ Json Codec<OpBinding>::Write(const OpBinding& v) {
     return o;
 }
 
-}  // namespace eng
+} // namespace eng

@@ -24,7 +24,7 @@ struct OpBinding {
     Ref<Component> target;
     const OpInfo* op = nullptr;
     OpArg arg;
-    std::string className;  // of the operation's declaring class, for "Class.Operation"
+    std::string className; // of the operation's declaring class, for "Class.Operation"
     explicit operator bool() const { return op && target; }
     // Calls the operation; a binding whose target is gone does nothing.
     void Invoke() const;
@@ -37,7 +37,9 @@ template <> struct Codec<OpBinding> {
     static bool Read(const Json& j, OpBinding& v, LoadContext& ctx, const std::string& p);
     static Json Write(const OpBinding& v);
     static FieldKind Kind() { return FieldKind::Other; }
-    static std::string Expected() { return "{\"target\": path, \"call\": \"Class.Operation\", \"arg\": value}"; }
+    static std::string Expected() {
+        return "{\"target\": path, \"call\": \"Class.Operation\", \"arg\": value}";
+    }
 };
 
-}  // namespace eng
+} // namespace eng

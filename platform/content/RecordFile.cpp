@@ -23,7 +23,7 @@ class FileContext final : public LoadContext {
     AssetCache& assets_;
     std::vector<ContentError>& errors_;
 };
-}  // namespace
+} // namespace
 
 bool ReadContentFile(const std::string& file, AssetCache& assets, std::vector<ContentError>& errors,
                      const std::function<void(const Json&, LoadContext&)>& read) {
@@ -35,4 +35,4 @@ bool ReadContentFile(const std::string& file, AssetCache& assets, std::vector<Co
     return errors.size() == before;
 }
 
-}  // namespace eng
+} // namespace eng

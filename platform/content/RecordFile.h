@@ -23,4 +23,4 @@ bool ReadRecordFile(const std::string& file, R& out, AssetCache& assets, std::ve
                            [&](const Json& j, LoadContext& ctx) { Codec<R>::Read(j, out, ctx, ""); });
 }
 
-}  // namespace eng
+} // namespace eng

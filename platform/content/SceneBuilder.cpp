@@ -46,7 +46,8 @@ bool SplitPath(std::string_view path, std::vector<std::string_view>& out) {
 
 SceneBuilder::SceneBuilder(World* world, AssetCache& assets, Mode mode)
     : world_(world), assets_(assets), mode_(mode) {
-    FACILITY_ASSERT(world_ || mode_ == Mode::Check, "a scene or a copy is built into a world; only a check needs none");
+    FACILITY_ASSERT(world_ || mode_ == Mode::Check,
+                    "a scene or a copy is built into a world; only a check needs none");
 }
 
 SceneBuilder::~SceneBuilder() = default;

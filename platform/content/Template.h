@@ -59,7 +59,8 @@ template <> struct AssetKind<Template> {
     static std::string Expected() { return "the path of a template file under the content folder, or null"; }
     static TemplatePtr Load(AssetCache& assets, const std::string& path, std::string& error);
     static const std::string& PathOf(const Template& t) { return t.Path(); }
-    static bool Accept(const Template& t, const std::string& path, LoadContext& ctx, const std::string& pointer);
+    static bool Accept(const Template& t, const std::string& path, LoadContext& ctx,
+                       const std::string& pointer);
 };
 
 // Builds a copy of `tmpl` as the last child of `parent`, keeping the template root's placement as

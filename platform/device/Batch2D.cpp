@@ -55,7 +55,8 @@ Batch2D::Batch2D() {
     auto build = [&](GlProgram& p, const char* name, const char* fragment) {
         return p.Build(name, vertex.c_str(), (std::string(kGlslPreamble) + fragment).c_str());
     };
-    if (!build(plain_, "ui plain", kPlain) || !build(image_, "ui image", kImage) || !build(field_, "ui text", kField))
+    if (!build(plain_, "ui plain", kPlain) || !build(image_, "ui image", kImage) ||
+        !build(field_, "ui text", kField))
         return;
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
@@ -89,7 +90,9 @@ void Batch2D::Use(GLuint texture, Mode mode) {
     mode_ = mode;
 }
 
-void Batch2D::Push(const vec2& p, const vec2& uv, const vec4& c) { vertices_.push_back({p, uv, c}); }
+void Batch2D::Push(const vec2& p, const vec2& uv, const vec4& c) {
+    vertices_.push_back({p, uv, c});
+}
 
 void Batch2D::Quad(GLuint texture, Mode mode, const vec2& a, const vec2& b, const vec2& ua, const vec2& ub,
                    const vec4& color) {

@@ -17,12 +17,12 @@
 #include "platform/device/MixerOutput.h"
 #include "platform/device/SceneRenderer.h"
 #include "platform/device/TextureCache.h"
-#include "platform/services/AppFocus.h"
 #include "platform/device/UiRenderer.h"
 #include "platform/media/UiSystem.h"
 #include "platform/physics/Camera.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/World.h"
+#include "platform/services/AppFocus.h"
 
 namespace eng {
 
@@ -80,7 +80,8 @@ bool DesktopFrontend::Open(const WindowOptions& options, std::string* error) {
                 gl.find("SwiftShader") != std::string::npos;
     // FACILITY_RENDER_SCALE fixes the scale when the options leave it open (screenshots, benchmarks).
     float scale = options.renderScale;
-    if (const char* env = std::getenv("FACILITY_RENDER_SCALE"); env && scale == 0) scale = std::strtof(env, nullptr);
+    if (const char* env = std::getenv("FACILITY_RENDER_SCALE"); env && scale == 0)
+        scale = std::strtof(env, nullptr);
     fixedScale_ = std::clamp(scale, 0.0f, 1.0f);
     scale_ = fixedScale_ > 0 ? std::max(fixedScale_, 0.1f) : 1.0f;
     drawAverage_ = 0;
@@ -242,7 +243,7 @@ void DesktopFrontend::AdaptScale(float drawMs) {
         }
     }
     float next = scale_;
-    // Far over the budget, one step by the pixels' share (a chapter opening after the menu reaches
+    // Far over the budget, one step by the pixels' share (a heavy scene opening after a light one reaches
     // its scale in a few frames, not seconds of slow ones).
     if (drawAverage_ > kSlow && scale_ > kMin && holdoff_ == 0)
         next = std::max(kMin, scale_ * std::min(kStep, std::sqrt(kSlow / drawAverage_)));

@@ -34,8 +34,8 @@ struct FrameTimes {
     int meshes = 0;    // meshes drawn (after culling)
     int baked = 0;     // of those, with their light baked
     int triangles = 0;
-    float scale = 1;   // the 3D view's size as a fraction of the window's
-    int lights = 0;    // lights considered
+    float scale = 1;     // the 3D view's size as a fraction of the window's
+    int lights = 0;      // lights considered
     double uiPixels = 0; // pixels covered by UI images, overlaps counted again
 };
 
@@ -93,15 +93,15 @@ class DesktopFrontend {
     bool focused_ = true;
     bool closeAsked_ = false;
     bool drawn_ = false;
-    bool software_ = false;  // software GL: the 3D view's size adapts
-    float fixedScale_ = 0;   // the window options' render scale, 0 to adapt
-    float scale_ = 1;        // the 3D view's size now
-    float drawAverage_ = 0;  // ms, smoothed
-    int settle_ = 0;         // frames before the next change of scale
-    int spikes_ = 0;         // frames in a row far over the budget
-    float shrunkFrom_ = 0;   // the draw time before the last shrink, until it is judged
-    float unshrunk_ = 1;     // the scale before it
-    int holdoff_ = 0;        // frames before the view may shrink again
+    bool software_ = false; // software GL: the 3D view's size adapts
+    float fixedScale_ = 0;  // the window options' render scale, 0 to adapt
+    float scale_ = 1;       // the 3D view's size now
+    float drawAverage_ = 0; // ms, smoothed
+    int settle_ = 0;        // frames before the next change of scale
+    int spikes_ = 0;        // frames in a row far over the budget
+    float shrunkFrom_ = 0;  // the draw time before the last shrink, until it is judged
+    float unshrunk_ = 1;    // the scale before it
+    int holdoff_ = 0;       // frames before the view may shrink again
     FrameTimes times_;
 };
 

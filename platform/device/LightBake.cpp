@@ -32,8 +32,8 @@ struct Face {
     int u, v;
     float out; // +1 when the normal runs along +k
 };
-constexpr Face kBoxFaces[6] = {{0, 0.5f, 1, 2, 1}, {0, -0.5f, 2, 1, -1}, {1, 0.5f, 2, 0, 1},
-                               {1, -0.5f, 0, 2, -1}, {2, 0.5f, 0, 1, 1}, {2, -0.5f, 1, 0, -1}};
+constexpr Face kBoxFaces[6] = {{0, 0.5f, 1, 2, 1},   {0, -0.5f, 2, 1, -1}, {1, 0.5f, 2, 0, 1},
+                               {1, -0.5f, 0, 2, -1}, {2, 0.5f, 0, 1, 1},   {2, -0.5f, 1, 0, -1}};
 // A plane is seen from both sides: each gets its own light.
 constexpr Face kPlaneFaces[2] = {{1, 0, 2, 0, 1}, {1, 0, 0, 2, -1}};
 
@@ -238,7 +238,8 @@ BakedMesh Bake(MeshPrimitive primitive, const glm::mat4& model, const vec3& ambi
                 across[axis].clear();
                 for (size_t i = 0; i < lines[axis].size(); ++i) {
                     across[axis].push_back(lines[axis][i]);
-                    if (i + 1 < lines[axis].size()) across[axis].push_back((lines[axis][i] + lines[axis][i + 1]) / 2);
+                    if (i + 1 < lines[axis].size())
+                        across[axis].push_back((lines[axis][i] + lines[axis][i + 1]) / 2);
                 }
             }
         }

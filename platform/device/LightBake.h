@@ -48,9 +48,9 @@ struct BakeOptions {
     // The largest step, in 8-bit screen levels, between the light spread over a cell and the true
     // light; 2 is below what shows in the dark rooms and keeps a lit room to a few thousand triangles.
     float tolerance = 2.0f;
-    float smallest = 0.08f;  // metres: no grid cell is cut finer
-    float largest = 2.0f;    // metres: no grid cell is longer
-    int maxLines = 96;       // grid lines along one axis of one mesh
+    float smallest = 0.08f; // metres: no grid cell is cut finer
+    float largest = 2.0f;   // metres: no grid cell is longer
+    int maxLines = 96;      // grid lines along one axis of one mesh
 };
 
 // The mesh `primitive` placed by `model`, lit by `ambient` and `lights` (those that may reach it), for

@@ -324,9 +324,11 @@ void SceneRenderer::Forget() {
 void SceneRenderer::BakeMesh(MeshTrack& t, int detail, const Material& m, const vec3& ambient) {
     std::vector<ShaderLight> reaching;
     for (const LightData* l : bakedLights_)
-        if (l->position.w > 1.5f || Distance(t.box, vec3(l->position)) < l->color.w) reaching.push_back(l->gpu);
-    BakedMesh baked = Bake(t.mesh, t.model, ambient, reaching, Linear(m.color),
-                           Linear(m.emissive) * std::max(m.emissiveStrength, 0.0f), kDetailSegments[size_t(detail)]);
+        if (l->position.w > 1.5f || Distance(t.box, vec3(l->position)) < l->color.w)
+            reaching.push_back(l->gpu);
+    BakedMesh baked =
+        Bake(t.mesh, t.model, ambient, reaching, Linear(m.color),
+             Linear(m.emissive) * std::max(m.emissiveStrength, 0.0f), kDetailSegments[size_t(detail)]);
     MeshTrack::Form& f = t.forms[size_t(detail)];
     if (!f.vao) {
         glGenVertexArrays(1, &f.vao);
@@ -339,15 +341,17 @@ void SceneRenderer::BakeMesh(MeshTrack& t, int detail, const Material& m, const 
         glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(BakedVertex),
                               (void*)offsetof(BakedVertex, position));
         glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(BakedVertex), (void*)offsetof(BakedVertex, normal));
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(BakedVertex),
+                              (void*)offsetof(BakedVertex, normal));
         glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, sizeof(BakedVertex), (void*)offsetof(BakedVertex, light));
+        glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, sizeof(BakedVertex),
+                              (void*)offsetof(BakedVertex, light));
     } else {
         glBindVertexArray(f.vao);
         glBindBuffer(GL_ARRAY_BUFFER, f.vbo);
     }
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(baked.vertices.size() * sizeof(BakedVertex)), baked.vertices.data(),
-                 GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(baked.vertices.size() * sizeof(BakedVertex)),
+                 baked.vertices.data(), GL_STATIC_DRAW);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(baked.indices.size() * sizeof(uint32_t)),
                  baked.indices.data(), GL_STATIC_DRAW);
     glBindVertexArray(0);
@@ -371,8 +375,9 @@ void SceneRenderer::CollectLights(World& world, const vec3& eye) {
         // The shader's form (see AddLight).
         d.gpu.pos = type > 1.5f ? vec4(-forward, 0) : vec4(t.Position(), 1);
         d.gpu.col = vec4(vec3(d.color), type > 1.5f ? 0.0f : 1 / (d.color.w * d.color.w));
-        d.gpu.dir = vec4(forward, type == 1.0f ? std::cos(std::clamp(l->spotAngle, 1.0f, 179.0f) * 0.5f * kDeg2Rad)
-                                               : -2.0f);
+        d.gpu.dir =
+            vec4(forward,
+                 type == 1.0f ? std::cos(std::clamp(l->spotAngle, 1.0f, 179.0f) * 0.5f * kDeg2Rad) : -2.0f);
         lights_.push_back(d);
     }
     std::sort(lights_.begin(), lights_.end(),
@@ -432,14 +437,15 @@ void SceneRenderer::CollectLights(World& world, const vec3& eye) {
     stats_.lights = int(nearLights_.size());
 }
 
-void SceneRenderer::CollectMeshes(World& world, const glm::mat4& viewProj, const vec3& eye, float pixelsPerUnit,
-                                  const RenderSettings* settings) {
+void SceneRenderer::CollectMeshes(World& world, const glm::mat4& viewProj, const vec3& eye,
+                                  float pixelsPerUnit, const RenderSettings* settings) {
     Frustum frustum(viewProj);
     // Wholly past the fog's end a mesh is the fog's colour; left out, the background shows instead,
     // which the levels keep within a few steps of it.
     float fogEnd = 1e30f;
-    if (settings && glm::all(glm::lessThanEqual(glm::abs(vec3(settings->fogColor) - vec3(settings->backgroundColor)),
-                                                vec3(8.5f / 255)))) {
+    if (settings &&
+        glm::all(glm::lessThanEqual(glm::abs(vec3(settings->fogColor) - vec3(settings->backgroundColor)),
+                                    vec3(8.5f / 255)))) {
         if (settings->fogMode == FogMode::Linear && settings->fogEnd > settings->fogStart)
             fogEnd = settings->fogEnd;
         else if (settings->fogMode == FogMode::Exponential && settings->fogDensity > 0)
@@ -501,12 +507,14 @@ void SceneRenderer::CollectMeshes(World& world, const glm::mat4& viewProj, const
         if (form.pieces.empty()) {
             auto start = std::chrono::steady_clock::now();
             BakeMesh(t, detail, m, ambient_);
-            stats_.bakeMs += std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - start).count();
+            stats_.bakeMs +=
+                std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - start).count();
         }
         for (const BakedPiece& piece : form.pieces) {
             float d = std::max(0.0f, glm::length(piece.centre - eye) - piece.radius);
             if (form.pieces.size() > 1 && (!frustum.Sees(piece.centre, piece.radius) || d > fogEnd)) continue;
-            list.push_back({r, &form, &piece, model, MakeLightBox(piece.centre, glm::mat3(0), piece.radius), d, detail});
+            list.push_back(
+                {r, &form, &piece, model, MakeLightBox(piece.centre, glm::mat3(0), piece.radius), d, detail});
         }
     }
     // Renderers gone for a while: their tracks go too.
@@ -518,7 +526,8 @@ void SceneRenderer::CollectMeshes(World& world, const glm::mat4& viewProj, const
             ++it;
         }
     }
-    std::sort(opaque_.begin(), opaque_.end(), [](const Item& a, const Item& b) { return a.distance < b.distance; });
+    std::sort(opaque_.begin(), opaque_.end(),
+              [](const Item& a, const Item& b) { return a.distance < b.distance; });
     std::sort(transparent_.begin(), transparent_.end(),
               [](const Item& a, const Item& b) { return a.distance > b.distance; });
 }
@@ -655,7 +664,8 @@ void SceneRenderer::DrawFlats(World& world, const glm::mat4& viewProj, const vec
         if (t->IsActive() && !t->text.empty() && t->color.a > 0)
             flats.push_back({glm::length(t->GetTransform().Position() - eye), nullptr, t});
     }
-    std::sort(flats.begin(), flats.end(), [](const Flat& a, const Flat& b) { return a.distance > b.distance; });
+    std::sort(flats.begin(), flats.end(),
+              [](const Flat& a, const Flat& b) { return a.distance > b.distance; });
     if (flats.empty()) return;
     glDisable(GL_CULL_FACE);
     flat_.Use();
@@ -694,7 +704,8 @@ void SceneRenderer::DrawFlats(World& world, const glm::mat4& viewProj, const vec
                        TextBox{vec2(0), vec2(0), f.label->fontSize, f.label->alignment, false}, glyphs);
             // The layout runs y down; the label's own y axis is up.
             for (const GlyphQuad& q : glyphs)
-                quad({q.min.x, -q.max.y}, {q.max.x, -q.min.y}, {q.uvMin.x, q.uvMax.y}, {q.uvMax.x, q.uvMin.y});
+                quad({q.min.x, -q.max.y}, {q.max.x, -q.min.y}, {q.uvMin.x, q.uvMax.y},
+                     {q.uvMax.x, q.uvMin.y});
             color = f.label->color;
             flat_.Set("uField", 1);
             glBindTexture(GL_TEXTURE_2D, atlas->Texture());

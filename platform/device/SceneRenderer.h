@@ -4,13 +4,13 @@
 // it, over the scene's low ambient light, in its fog; then sprites and 3D text labels. Colours are
 // taken as gamma 2 and lit in linear light.
 // What stays put is lit once: a mesh that has not moved or changed material for kSettleFrames (or
-// was there when the world was first drawn; much longer after a move that undid its bake) is baked (LightBake.h) with every light that has not
-// changed either, and drawn with a program that only mixes in the fog. A mesh that moves is lit at
-// each pixel by up to kMaxLights lights; a baked mesh gets the lights that move or change added at
-// each pixel on top. A light that changes is taken out of the bake at once (the meshes it reached
-// are baked again) and goes back in once it has kept still for kSettleFrames, or ten seconds and more
-// after it changed (a flickering lamp stays out rather than baking the room again and again).
-// Meshes outside the view, and those wholly past the fog's end when the fog's colour is the
+// was there when the world was first drawn; much longer after a move that undid its bake) is baked
+// (LightBake.h) with every light that has not changed either, and drawn with a program that only mixes in the
+// fog. A mesh that moves is lit at each pixel by up to kMaxLights lights; a baked mesh gets the lights that
+// move or change added at each pixel on top. A light that changes is taken out of the bake at once (the
+// meshes it reached are baked again) and goes back in once it has kept still for kSettleFrames, or ten
+// seconds and more after it changed (a flickering lamp stays out rather than baking the room again and
+// again). Meshes outside the view, and those wholly past the fog's end when the fog's colour is the
 // background's to within a few 8-bit steps, are not drawn.
 #include <array>
 #include <memory>
@@ -37,10 +37,10 @@ struct SceneStats {
     int meshes = 0; // drawn after culling
     int baked = 0;  // of those, drawn with their light baked
     int triangles = 0;
-    int culled = 0; // outside the view or past the fog
+    int culled = 0;   // outside the view or past the fog
     int bakedNow = 0; // meshes baked this frame
     float bakeMs = 0; // time they took
-    int lights = 0; // considered this frame
+    int lights = 0;   // considered this frame
     int sprites = 0;
     int labels = 0;
     bool camera = false; // a camera was active
@@ -49,8 +49,8 @@ struct SceneStats {
 
 class SceneRenderer {
   public:
-    static constexpr int kMaxLights = 8;    // per mesh
-    static constexpr int kSceneLights = 16; // per frame for moving meshes, nearest the camera first
+    static constexpr int kMaxLights = 8;     // per mesh
+    static constexpr int kSceneLights = 16;  // per frame for moving meshes, nearest the camera first
     static constexpr int kSettleFrames = 30; // unchanged this long, a mesh or light is baked
     // Segments around the round shapes, finest first; far and small ones are drawn coarser.
     static constexpr std::array<int, 4> kDetailSegments{24, 16, 12, 8};
@@ -95,9 +95,9 @@ class SceneRenderer {
     };
     struct LightData {
         const Light* source;
-        vec4 position;  // xyz, w: 0 point, 1 spot, 2 directional
-        vec4 color;     // linear rgb x intensity, w: range
-        float weight;   // for choosing the nearest
+        vec4 position; // xyz, w: 0 point, 1 spot, 2 directional
+        vec4 color;    // linear rgb x intensity, w: range
+        float weight;  // for choosing the nearest
         ShaderLight gpu;
         bool baked = false;
     };
@@ -164,14 +164,14 @@ class SceneRenderer {
     unsigned fbo_ = 0, colour_ = 0, depth_ = 0; // the reduced-size view
     glm::ivec2 targetSize_{0};
     std::vector<LightData> lights_;
-    std::vector<const LightData*> nearLights_;    // the kSceneLights nearest the camera
-    std::vector<const LightData*> movingLights_;  // not baked, nearest the camera first
+    std::vector<const LightData*> nearLights_;   // the kSceneLights nearest the camera
+    std::vector<const LightData*> movingLights_; // not baked, nearest the camera first
     std::vector<const LightData*> bakedLights_;
     std::vector<Item> opaque_, transparent_;
     vec4 picked_[3][kMaxLights]; // position, colour, direction of a mesh's lights
     std::unordered_map<const Light*, LightTrack> lightTracks_;
     std::unordered_map<const MeshRenderer*, MeshTrack> meshTracks_;
-    const World* world_ = nullptr; // whose tracks these are
+    const World* world_ = nullptr;     // whose tracks these are
     std::unique_ptr<RenderList> list_; // what it draws
     uint64_t frame_ = 0;
     bool firstFrame_ = true; // of this world: what is there now is baked at once

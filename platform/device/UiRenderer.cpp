@@ -60,10 +60,11 @@ bool UiRenderer::Prepare(UiSystem& ui, const glm::ivec2& pixels) {
     for (size_t i = nodes_.size(); i-- > 0;) {
         const UiNode& n = nodes_[i];
         const Image* image = n.object->GetComponent<Image>();
-        if (!image || image->Fill() < 1 || n.rect.min.x > 0 || n.rect.min.y > 0 || n.rect.max.x < float(pixels.x) ||
-            n.rect.max.y < float(pixels.y))
+        if (!image || image->Fill() < 1 || n.rect.min.x > 0 || n.rect.min.y > 0 ||
+            n.rect.max.x < float(pixels.x) || n.rect.max.y < float(pixels.y))
             continue;
-        if (ImageColor(*image, n).a * n.group.alpha < 0.999f || !textures_.Get(image->sprite).opaque) continue;
+        if (ImageColor(*image, n).a * n.group.alpha < 0.999f || !textures_.Get(image->sprite).opaque)
+            continue;
         first_ = i;
         return true;
     }

@@ -302,14 +302,14 @@ std::shared_ptr<AnimatorController> AnimatorController::LoadFile(const std::stri
 }
 
 AnimatorControllerPtr AssetKind<AnimatorController>::Load(AssetCache& assets, const std::string& path,
-                                                         std::string& error) {
+                                                          std::string& error) {
     auto c = assets.Get<AnimatorController>(path, error);
     if (c && c->ContentPath().empty()) c->SetContentPath(path);
     return c;
 }
 
 AnimatorControllerPtr AssetKind<AnimatorController>::ReadInline(const Json& j, LoadContext& ctx,
-                                                               const std::string& p) {
+                                                                const std::string& p) {
     std::string error;
     auto c = AnimatorController::Parse(j, "inline controller at " + p, error);
     if (!c) ctx.Error(p, error);

@@ -81,8 +81,8 @@ void UiSystem::Rebuild() {
         if (layer.parent < 0) {
             UiGroupState group = UiGroup::StateOf(o);
             int self = AddNode(o, -1, ScreenRect{vec2(0), screen_}, layer.scale, group, layer.canvas);
-            AddChildren(o, self, UiFrame{vec2(0), layer.canvas->CanvasSize(screen_), vec2(1)}, group, layer.canvas,
-                        layer.scale);
+            AddChildren(o, self, UiFrame{vec2(0), layer.canvas->CanvasSize(screen_), vec2(1)}, group,
+                        layer.canvas, layer.scale);
         } else {
             AddTree(o, layer.parent, layer.frame, layer.group, layer.canvas, layer.scale);
         }

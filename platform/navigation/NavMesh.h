@@ -74,7 +74,7 @@ class NavMesh {
     NavMesh& operator=(const NavMesh&) = delete;
 
     // Builds the mesh from `geometry`. On failure returns false, logs the reason, keeps LastError() and
-    // leaves any mesh built before in place. Takes tens of milliseconds for a chapter-sized level.
+    // leaves any mesh built before in place. Takes tens of milliseconds for a level of several rooms.
     bool Build(const NavGeometry& geometry, const NavBuildSettings& settings = {});
     // Writes the built mesh with its geometry hash to `path` (folders created). False if there is no mesh
     // (an error) or the file cannot be written (a warning: the mesh in memory is all the game needs).

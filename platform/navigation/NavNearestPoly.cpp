@@ -28,8 +28,8 @@ class NavNearestPoly::Collect : public dtPolyQuery {
         const float climb = tile->header->walkableClimb;
         for (int i = 0; i < count; ++i) {
             const int index = owner_.tileFirst_[tileIndex] + int(polys[i] - tile->polys);
-            owner_.candidates_.push_back(
-                {BoxBound(owner_.boxes_[size_t(index)], climb), order_++, index, refs[i], climb, tile, polys[i]});
+            owner_.candidates_.push_back({BoxBound(owner_.boxes_[size_t(index)], climb), order_++, index,
+                                          refs[i], climb, tile, polys[i]});
         }
     }
 
@@ -71,7 +71,8 @@ class NavNearestPoly::Collect : public dtPolyQuery {
     int order_ = 0;
 };
 
-NavNearestPoly::NavNearestPoly(const dtNavMesh& mesh, const dtNavMeshQuery& query) : mesh_(mesh), query_(query) {
+NavNearestPoly::NavNearestPoly(const dtNavMesh& mesh, const dtNavMeshQuery& query)
+    : mesh_(mesh), query_(query) {
     tileFirst_.assign(size_t(mesh.getMaxTiles()), 0);
     for (int t = 0; t < mesh.getMaxTiles(); ++t) {
         const dtMeshTile* tile = mesh.getTile(t);

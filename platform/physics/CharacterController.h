@@ -2,7 +2,7 @@
 // A walking body: an upright capsule moved only by Move, which slides it along the solid colliders
 // it meets instead of passing through them. It climbs steps up to stepOffset and slopes up to
 // slopeLimit, stays skinWidth clear of what it touches, and ignores colliders on its own object and
-// below it (a carried item, a drone parked on the player). Its capsule is also a collider of its
+// below it (a carried object, a body resting on the player). Its capsule is also a collider of its
 // object: trigger volumes see it enter and leave, rays hit it (not from inside), rigid bodies rest
 // on it and are shoved when it walks into them. Setting the object's transform moves it there.
 // It is always solid (`isTrigger` does not apply) and never part of a Rigidbody.

@@ -5,7 +5,7 @@
 //   Box 1 x 1 x 1; Plane 1 x 1 on x-z facing +Y (a box 5 mm thick); Sphere 1 across;
 //   Cylinder and Capsule 1 across and 2 tall along Y.
 // Every primitive is convex, so `convex` does not change the shape; it is kept because content sets
-// it (a train car's collider becomes convex before it gets a rigid body).
+// it (a moving body's mesh collider is made convex before it gets a rigid body).
 #include <cstddef>
 #include <cstdint>
 

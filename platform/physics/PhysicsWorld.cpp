@@ -13,8 +13,8 @@
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/ColliderSlot.h"
-#include "platform/physics/PhysicsConvert.h"
 #include "platform/physics/MeshCollider.h"
+#include "platform/physics/PhysicsConvert.h"
 #include "platform/physics/RayTree.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/ShapeOverlap.h"
@@ -137,18 +137,20 @@ ColliderSlot::Type TypeOf(const Collider& c) {
     using T = ColliderSlot::Type;
     // Exact classes only: a subclass may shape itself from fields of its own.
     const std::type_info& t = typeid(c);
-    return t == typeid(BoxCollider)            ? T::Box
-           : t == typeid(SphereCollider)       ? T::Sphere
-           : t == typeid(CapsuleCollider)      ? T::Capsule
-           : t == typeid(CharacterController)  ? T::Character
-           : t == typeid(MeshCollider)         ? T::Mesh
-                                               : T::Other;
+    return t == typeid(BoxCollider)           ? T::Box
+           : t == typeid(SphereCollider)      ? T::Sphere
+           : t == typeid(CapsuleCollider)     ? T::Capsule
+           : t == typeid(CharacterController) ? T::Character
+           : t == typeid(MeshCollider)        ? T::Mesh
+                                              : T::Other;
 }
 
 void Put(ColliderSlot::Fields& f, int at, const vec3& v) {
     std::memcpy(&f.bits[at], &v[0], sizeof(float) * 3);
 }
-void Put(ColliderSlot::Fields& f, int at, float v) { std::memcpy(&f.bits[at], &v, sizeof v); }
+void Put(ColliderSlot::Fields& f, int at, float v) {
+    std::memcpy(&f.bits[at], &v, sizeof v);
+}
 
 // What the collider's spec is worked out from now, or false when its class is not known here.
 bool ReadFields(const ColliderSlot& s, ColliderSlot::Fields& f) {

@@ -8,7 +8,7 @@ namespace eng {
 enum class PlatformKind { Desktop, Android, IOS };
 
 class App {
-public:
+  public:
     static PlatformKind Platform();
     // Tests select Android or iOS to reach those branches.
     static void SetPlatform(PlatformKind kind);
@@ -37,4 +37,4 @@ public:
     static const std::string& CacheFolder();
 };
 
-}  // namespace eng
+} // namespace eng

@@ -15,4 +15,4 @@ void InvariantFailed(const char* file, int line, const char* condition, const st
     std::abort();
 }
 
-}  // namespace eng
+} // namespace eng

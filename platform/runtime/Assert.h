@@ -16,18 +16,19 @@
 
 namespace eng {
 // Writes "file:line: invariant failed: condition: message" to the log (and stderr), then aborts.
-[[noreturn]] void InvariantFailed(const char* file, int line, const char* condition, const std::string& message);
-}  // namespace eng
+[[noreturn]] void InvariantFailed(const char* file, int line, const char* condition,
+                                  const std::string& message);
+} // namespace eng
 
 #ifdef FACILITY_ASSERTS_ON
 // The message is built from pieces, as Log::ErrorF builds a line, and only when the check fails.
-#define FACILITY_ASSERT(condition, ...)                                                            \
-    do {                                                                                           \
-        if (!(condition))                                                                          \
-            ::eng::InvariantFailed(__FILE__, __LINE__, #condition, ::eng::Log::Join(__VA_ARGS__)); \
+#define FACILITY_ASSERT(condition, ...)                                                                      \
+    do {                                                                                                     \
+        if (!(condition))                                                                                    \
+            ::eng::InvariantFailed(__FILE__, __LINE__, #condition, ::eng::Log::Join(__VA_ARGS__));           \
     } while (false)
 #else
-#define FACILITY_ASSERT(condition, ...) \
-    do {                                \
+#define FACILITY_ASSERT(condition, ...)                                                                      \
+    do {                                                                                                     \
     } while (false && (condition))
 #endif

@@ -41,7 +41,7 @@ struct DelayedCallHandle {
 };
 
 class Component : public Referenceable {
-public:
+  public:
     Component() = default;
     ~Component() override;
 
@@ -86,7 +86,7 @@ public:
     DelayedCallHandle ScheduleCall(float seconds, std::function<void()> fn);
     void CancelCall(DelayedCallHandle handle);
 
-private:
+  private:
     friend class SceneObject;
     friend class World;
     SceneObject* object_ = nullptr;
@@ -102,4 +102,4 @@ private:
     std::vector<SequenceEntry*> sequences_;
 };
 
-}  // namespace eng
+} // namespace eng

@@ -12,7 +12,7 @@
 namespace eng {
 
 template <class... Args> class Event {
-public:
+  public:
     using Handler = std::function<void(Args...)>;
 
     // Subscribes `fn`, owned by `owner` (null: lives until removed). Returns an id for RemoveId.
@@ -39,7 +39,7 @@ public:
     bool Empty() const { return entries_.empty(); }
     void Clear() { entries_.clear(); }
 
-private:
+  private:
     struct Entry {
         Ref<Component> owner;
         const Component* key;
@@ -56,11 +56,14 @@ using ActionList = Event<>;
 
 // A callback that belongs to a component: calling it after the owner is destroyed does nothing.
 template <class... Args> class OwnedCallback {
-public:
+  public:
     OwnedCallback() = default;
-    OwnedCallback(Component* owner, std::function<void(Args...)> fn) : owner_(owner), fn_(std::move(fn)), free_(!owner) {}
+    OwnedCallback(Component* owner, std::function<void(Args...)> fn)
+        : owner_(owner), fn_(std::move(fn)), free_(!owner) {}
     // A callback with no owner (a service's own continuation) is always live.
-    static OwnedCallback Free(std::function<void(Args...)> fn) { return OwnedCallback(nullptr, std::move(fn)); }
+    static OwnedCallback Free(std::function<void(Args...)> fn) {
+        return OwnedCallback(nullptr, std::move(fn));
+    }
     explicit operator bool() const { return fn_ && (free_ || owner_); }
     void operator()(Args... args) const {
         if (*this) fn_(args...);
@@ -70,7 +73,7 @@ public:
         owner_.Reset();
     }
 
-private:
+  private:
     Ref<Component> owner_;
     std::function<void(Args...)> fn_;
     bool free_ = true;

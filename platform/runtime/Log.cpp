@@ -17,11 +17,17 @@ LogState& State() {
     return s;
 }
 constexpr size_t kRecentMax = 2000;
-}  // namespace
+} // namespace
 
-void Log::Info(std::string_view text) { Write(LogLevel::Info, text); }
-void Log::Warning(std::string_view text) { Write(LogLevel::Warning, text); }
-void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
+void Log::Info(std::string_view text) {
+    Write(LogLevel::Info, text);
+}
+void Log::Warning(std::string_view text) {
+    Write(LogLevel::Warning, text);
+}
+void Log::Error(std::string_view text) {
+    Write(LogLevel::Error, text);
+}
 
 void Log::OpenFile(const std::string& path) {
     auto& s = State();
@@ -31,10 +37,18 @@ void Log::OpenFile(const std::string& path) {
     if (!s.file) Error("log: cannot write " + path);
 }
 
-void Log::SetClock(std::function<double()> clock) { State().clock = std::move(clock); }
-void Log::SetEcho(bool echo) { State().echo = echo; }
-const std::deque<LogLine>& Log::Recent() { return State().recent; }
-void Log::ClearRecent() { State().recent.clear(); }
+void Log::SetClock(std::function<double()> clock) {
+    State().clock = std::move(clock);
+}
+void Log::SetEcho(bool echo) {
+    State().echo = echo;
+}
+const std::deque<LogLine>& Log::Recent() {
+    return State().recent;
+}
+void Log::ClearRecent() {
+    State().recent.clear();
+}
 
 int Log::Count(LogLevel level, std::string_view needle) {
     int n = 0;
@@ -55,4 +69,4 @@ void Log::Write(LogLevel level, std::string_view text) {
     if (s.recent.size() > kRecentMax) s.recent.pop_front();
 }
 
-}  // namespace eng
+} // namespace eng

@@ -13,12 +13,12 @@ enum class LogLevel { Info, Warning, Error };
 
 struct LogLine {
     LogLevel level;
-    double time;  // game seconds when written
+    double time; // game seconds when written
     std::string text;
 };
 
 class Log {
-public:
+  public:
     static void Info(std::string_view text);
     static void Warning(std::string_view text);
     static void Error(std::string_view text);
@@ -47,8 +47,8 @@ public:
         return out.str();
     }
 
-private:
+  private:
     static void Write(LogLevel level, std::string_view text);
 };
 
-}  // namespace eng
+} // namespace eng

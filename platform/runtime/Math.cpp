@@ -87,7 +87,9 @@ vec3 RotateTowards(const vec3& current, const vec3& target, float maxRadians) {
     return glm::angleAxis(maxRadians, axis) * a * lc;
 }
 
-float FlatDistance(const vec3& a, const vec3& b) { return glm::length(vec2(a.x - b.x, a.z - b.z)); }
+float FlatDistance(const vec3& a, const vec3& b) {
+    return glm::length(vec2(a.x - b.x, a.z - b.z));
+}
 
 vec3 NormalizedOrZero(const vec3& v, float epsilon) {
     float l = glm::length(v);
@@ -100,7 +102,9 @@ quat Nlerp(const quat& a, const quat& b, float t) {
     return glm::normalize(r);
 }
 
-bool ApproxEqual(const vec3& a, const vec3& b, float epsilon) { return glm::length(a - b) < epsilon; }
+bool ApproxEqual(const vec3& a, const vec3& b, float epsilon) {
+    return glm::length(a - b) < epsilon;
+}
 
 vec3 RotateYaw(const vec3& v, float yawDegrees) {
     return glm::angleAxis(yawDegrees * kDeg2Rad, vec3(0, 1, 0)) * v;
@@ -112,4 +116,4 @@ float AngleBetween(const vec3& a, const vec3& b) {
     return std::acos(glm::clamp(glm::dot(a, b) / (la * lb), -1.0f, 1.0f)) * kRad2Deg;
 }
 
-}  // namespace eng
+} // namespace eng

@@ -16,7 +16,9 @@ constexpr float kPi = 3.14159265358979323846f;
 constexpr float kDeg2Rad = kPi / 180.0f;
 constexpr float kRad2Deg = 180.0f / kPi;
 
-inline quat IdentityQuat() { return quat(1, 0, 0, 0); }
+inline quat IdentityQuat() {
+    return quat(1, 0, 0, 0);
+}
 
 // Rotation from Euler degrees (x pitch, y yaw, z roll).
 quat EulerToQuat(const vec3& degrees);
@@ -47,4 +49,4 @@ vec3 RotateYaw(const vec3& v, float yawDegrees);
 // Angle in degrees between two vectors, 0 for zero vectors.
 float AngleBetween(const vec3& a, const vec3& b);
 
-}  // namespace eng
+} // namespace eng

@@ -10,7 +10,7 @@ namespace eng {
 class World;
 
 template <class T> class PerWorld {
-public:
+  public:
     static void Add(const World& world, T* service) { Entries().emplace_back(&world, service); }
     static void Remove(const T* service) {
         std::erase_if(Entries(), [service](const auto& e) { return e.second == service; });
@@ -22,7 +22,7 @@ public:
         return nullptr;
     }
 
-private:
+  private:
     static std::vector<std::pair<const World*, T*>>& Entries() {
         static std::vector<std::pair<const World*, T*>> r;
         return r;

@@ -29,4 +29,4 @@ vec3 Random::UnitVector() {
     return {r * std::cos(a), r * std::sin(a), z};
 }
 
-}  // namespace eng
+} // namespace eng

@@ -8,7 +8,7 @@
 namespace eng {
 
 class Random {
-public:
+  public:
     explicit Random(uint64_t seed = 1) : engine_(seed) {}
     static Random& Global();
     void Seed(uint64_t seed) { engine_.seed(seed); }
@@ -19,8 +19,8 @@ public:
     // Uniform on the unit sphere.
     vec3 UnitVector();
 
-private:
+  private:
     std::mt19937_64 engine_;
 };
 
-}  // namespace eng
+} // namespace eng

@@ -15,7 +15,7 @@ struct LifeToken {
 
 // Anything a Ref can point at carries one token for its whole life.
 class Referenceable {
-public:
+  public:
     Referenceable() : token_(std::make_shared<LifeToken>()) {}
     Referenceable(const Referenceable&) = delete;
     Referenceable& operator=(const Referenceable&) = delete;
@@ -23,15 +23,15 @@ public:
     const std::shared_ptr<LifeToken>& Token() const { return token_; }
     bool IsAlive() const { return token_->alive; }
 
-protected:
+  protected:
     void MarkDead() { token_->alive = false; }
 
-private:
+  private:
     std::shared_ptr<LifeToken> token_;
 };
 
 template <class T> class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* p) : ptr_(p) {
@@ -60,9 +60,9 @@ public:
         token_.reset();
     }
 
-private:
+  private:
     T* ptr_ = nullptr;
     std::shared_ptr<LifeToken> token_;
 };
 
-}  // namespace eng
+} // namespace eng

@@ -9,14 +9,14 @@ namespace eng {
 class SceneObject;
 
 class Scene {
-public:
+  public:
     explicit Scene(std::string name) : name_(std::move(name)) {}
     const std::string& Name() const { return name_; }
     const std::vector<SceneObject*>& Roots() const { return roots_; }
     // Hooks run only for objects of a live scene.
     bool IsLive() const { return live_; }
 
-private:
+  private:
     friend class World;
     friend class SceneObject;
     std::string name_;
@@ -24,4 +24,4 @@ private:
     bool live_ = false;
 };
 
-}  // namespace eng
+} // namespace eng

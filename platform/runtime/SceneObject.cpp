@@ -28,7 +28,8 @@ void SceneObject::SetActive(bool active) {
 
 std::string SceneObject::Path() const {
     std::string p = name_;
-    for (auto* t = transform_.Parent(); t; t = t->Parent()) p = t->Object().Name() + "/" + p;
+    for (auto* t = transform_.Parent(); t; t = t->Parent())
+        p = t->Object().Name() + "/" + p;
     return p;
 }
 
@@ -74,4 +75,4 @@ void SceneObject::OnParentChanged(SceneObject* oldParent) {
     world_.RefreshActive(*this);
 }
 
-}  // namespace eng
+} // namespace eng

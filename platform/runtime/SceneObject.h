@@ -17,7 +17,7 @@ class Scene;
 class World;
 
 class SceneObject : public Referenceable {
-public:
+  public:
     SceneObject(World& world, std::string name);
     ~SceneObject() override;
 
@@ -78,7 +78,8 @@ public:
         if (!includeInactive && !activeInHierarchy_) return;
         for (auto& c : components_)
             if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
-        for (auto* c : transform_.Children()) c->Object().GetComponentsInChildren<T>(out, includeInactive);
+        for (auto* c : transform_.Children())
+            c->Object().GetComponentsInChildren<T>(out, includeInactive);
     }
     template <class T> T* GetComponentInParent() {
         for (Transform* t = &transform_; t; t = t->Parent())
@@ -97,7 +98,7 @@ public:
     // A descendant by slash-separated names, or null.
     SceneObject* FindChild(std::string_view path) const;
 
-private:
+  private:
     friend class Transform;
     friend class World;
     void OnParentChanged(SceneObject* oldParent);
@@ -110,9 +111,9 @@ private:
     bool activeInHierarchy_ = false;
     bool destroyPending_ = false;
     Scene* scene_ = nullptr;
-    size_t worldIndex_ = 0;  // slot in the world's owner list
+    size_t worldIndex_ = 0; // slot in the world's owner list
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
 };
 
-}  // namespace eng
+} // namespace eng

@@ -31,9 +31,13 @@ Sequence::~Sequence() {
 }
 
 namespace {
-SequenceEntry& EntryOf(Sequence::Handle h) { return *h.promise().entry; }
-const Clock& ClockOf(Sequence::Handle h) { return EntryOf(h).owner->GetWorld().Time(); }
-}  // namespace
+SequenceEntry& EntryOf(Sequence::Handle h) {
+    return *h.promise().entry;
+}
+const Clock& ClockOf(Sequence::Handle h) {
+    return EntryOf(h).owner->GetWorld().Time();
+}
+} // namespace
 
 void NextFrame::await_suspend(Sequence::Handle h) {
     auto& e = EntryOf(h);
@@ -62,4 +66,4 @@ void Until::await_suspend(Sequence::Handle h) {
     e.until = std::move(condition);
 }
 
-}  // namespace eng
+} // namespace eng

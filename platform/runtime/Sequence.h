@@ -13,10 +13,12 @@ class Component;
 struct SequenceEntry;
 
 class Sequence {
-public:
+  public:
     struct promise_type {
         SequenceEntry* entry = nullptr;
-        Sequence get_return_object() { return Sequence(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Sequence get_return_object() {
+            return Sequence(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
@@ -37,7 +39,7 @@ public:
         return h;
     }
 
-private:
+  private:
     Handle handle_;
 };
 
@@ -96,4 +98,4 @@ struct Until {
     void await_resume() const noexcept {}
 };
 
-}  // namespace eng
+} // namespace eng

@@ -16,7 +16,8 @@ void Transform::MarkDirty() {
 }
 
 void Transform::MarkChildrenDirty() {
-    for (auto* c : children_) c->MarkDirty();
+    for (auto* c : children_)
+        c->MarkDirty();
 }
 
 void Transform::Refresh() const {
@@ -38,7 +39,9 @@ const glm::mat4& Transform::LocalToWorld() const {
     return world_;
 }
 
-vec3 Transform::Position() const { return vec3(LocalToWorld()[3]); }
+vec3 Transform::Position() const {
+    return vec3(LocalToWorld()[3]);
+}
 
 quat Transform::Rotation() const {
     Refresh();
@@ -47,7 +50,8 @@ quat Transform::Rotation() const {
 
 vec3 Transform::LossyScale() const {
     vec3 s = localScale_;
-    for (auto* p = parent_; p; p = p->parent_) s *= p->localScale_;
+    for (auto* p = parent_; p; p = p->parent_)
+        s *= p->localScale_;
     return s;
 }
 
@@ -75,7 +79,9 @@ void Transform::SetLocalPose(const vec3& position, const quat& rotation) {
     MarkDirtyFromHere();
 }
 
-void Transform::LookAt(const vec3& worldPoint) { SetRotation(LookRotation(worldPoint - Position())); }
+void Transform::LookAt(const vec3& worldPoint) {
+    SetRotation(LookRotation(worldPoint - Position()));
+}
 
 vec3 Transform::InverseTransformPoint(const vec3& world) const {
     return vec3(glm::inverse(LocalToWorld()) * vec4(world, 1));
@@ -124,7 +130,8 @@ Transform* Transform::Find(std::string_view path) const {
 
 Transform& Transform::Root() {
     Transform* t = this;
-    while (t->parent_) t = t->parent_;
+    while (t->parent_)
+        t = t->parent_;
     return *t;
 }
 
@@ -153,4 +160,4 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
     owner_.OnParentChanged(old ? &old->owner_ : nullptr);
 }
 
-}  // namespace eng
+} // namespace eng

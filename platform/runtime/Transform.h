@@ -12,7 +12,7 @@ namespace eng {
 class SceneObject;
 
 class Transform {
-public:
+  public:
     explicit Transform(SceneObject& owner) : owner_(owner) {}
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
@@ -81,7 +81,7 @@ public:
     static uint64_t HierarchyVersion() { return hierarchyVersion_; }
     Transform& Root();
 
-private:
+  private:
     friend class SceneObject;
     friend class World;
     static void HierarchyChanged() { ++hierarchyVersion_; }
@@ -109,4 +109,4 @@ private:
     static inline uint64_t hierarchyVersion_ = 1;
 };
 
-}  // namespace eng
+} // namespace eng

@@ -9,10 +9,15 @@ namespace eng {
 
 float ApplyEase(Ease ease, float t) {
     switch (ease) {
-        case Ease::Linear: return t;
-        case Ease::InQuad: return t * t;
-        case Ease::InOutQuad: return t < 0.5f ? 2 * t * t : 1 - 2 * (1 - t) * (1 - t);
-        case Ease::OutQuad: default: return 1 - (1 - t) * (1 - t);
+    case Ease::Linear:
+        return t;
+    case Ease::InQuad:
+        return t * t;
+    case Ease::InOutQuad:
+        return t < 0.5f ? 2 * t * t : 1 - 2 * (1 - t) * (1 - t);
+    case Ease::OutQuad:
+    default:
+        return 1 - (1 - t) * (1 - t);
     }
 }
 
@@ -85,7 +90,8 @@ void Tweens::Step(float dt) {
             }
         }
     }
-    tweens_.erase(std::remove_if(tweens_.begin(), tweens_.end(), [](auto& t) { return t->done; }), tweens_.end());
+    tweens_.erase(std::remove_if(tweens_.begin(), tweens_.end(), [](auto& t) { return t->done; }),
+                  tweens_.end());
 }
 
 void Tweens::RewindAll(const SceneObject& target) {
@@ -99,52 +105,61 @@ void Tweens::KillAll(const SceneObject& target) {
 }
 
 namespace {
-Tweens& TweensOf(SceneObject& o) { return o.GetWorld().GetTweens(); }
-}  // namespace
+Tweens& TweensOf(SceneObject& o) {
+    return o.GetWorld().GetTweens();
+}
+} // namespace
 
 TweenHandle TweenMove(Transform& t, const vec3& to, float duration) {
     Transform* p = &t;
-    return TweensOf(t.Object()).To<vec3>(
-        t.Object(), [p] { return p->Position(); }, [p](const vec3& v) { p->SetPosition(v); }, to, duration);
+    return TweensOf(t.Object())
+        .To<vec3>(
+            t.Object(), [p] { return p->Position(); }, [p](const vec3& v) { p->SetPosition(v); }, to,
+            duration);
 }
 
 TweenHandle TweenLocalMove(Transform& t, const vec3& to, float duration) {
     Transform* p = &t;
-    return TweensOf(t.Object()).To<vec3>(
-        t.Object(), [p] { return p->LocalPosition(); }, [p](const vec3& v) { p->SetLocalPosition(v); }, to,
-        duration);
+    return TweensOf(t.Object())
+        .To<vec3>(
+            t.Object(), [p] { return p->LocalPosition(); }, [p](const vec3& v) { p->SetLocalPosition(v); },
+            to, duration);
 }
 
 TweenHandle TweenLocalMoveAxis(Transform& t, int axis, float to, float duration) {
     Transform* p = &t;
     axis = std::clamp(axis, 0, 2);
-    return TweensOf(t.Object()).To<float>(
-        t.Object(), [p, axis] { return p->LocalPosition()[axis]; },
-        [p, axis](const float& v) {
-            vec3 lp = p->LocalPosition();
-            lp[axis] = v;
-            p->SetLocalPosition(lp);
-        },
-        to, duration);
+    return TweensOf(t.Object())
+        .To<float>(
+            t.Object(), [p, axis] { return p->LocalPosition()[axis]; },
+            [p, axis](const float& v) {
+                vec3 lp = p->LocalPosition();
+                lp[axis] = v;
+                p->SetLocalPosition(lp);
+            },
+            to, duration);
 }
 
 TweenHandle TweenRotate(Transform& t, const quat& to, float duration) {
     Transform* p = &t;
-    return TweensOf(t.Object()).To<quat>(
-        t.Object(), [p] { return p->Rotation(); }, [p](const quat& q) { p->SetRotation(q); }, to, duration);
+    return TweensOf(t.Object())
+        .To<quat>(
+            t.Object(), [p] { return p->Rotation(); }, [p](const quat& q) { p->SetRotation(q); }, to,
+            duration);
 }
 
 TweenHandle TweenLocalRotate(Transform& t, const quat& to, float duration) {
     Transform* p = &t;
-    return TweensOf(t.Object()).To<quat>(
-        t.Object(), [p] { return p->LocalRotation(); }, [p](const quat& q) { p->SetLocalRotation(q); }, to,
-        duration);
+    return TweensOf(t.Object())
+        .To<quat>(
+            t.Object(), [p] { return p->LocalRotation(); }, [p](const quat& q) { p->SetLocalRotation(q); },
+            to, duration);
 }
 
-TweenHandle TweenFloat(SceneObject& target, std::function<float()> get, std::function<void(float)> set, float to,
-                       float duration) {
-    return TweensOf(target).To<float>(target, std::move(get), [s = std::move(set)](const float& v) { s(v); }, to,
-                                      duration);
+TweenHandle TweenFloat(SceneObject& target, std::function<float()> get, std::function<void(float)> set,
+                       float to, float duration) {
+    return TweensOf(target).To<float>(
+        target, std::move(get), [s = std::move(set)](const float& v) { s(v); }, to, duration);
 }
 
-}  // namespace eng
+} // namespace eng

@@ -25,14 +25,14 @@ struct Tween {
     Ease ease = Ease::OutQuad;
     bool begun = false;
     bool done = false;
-    std::function<void()> begin;          // captures the start values
-    std::function<void(float)> apply;     // eased progress 0..1
+    std::function<void()> begin;      // captures the start values
+    std::function<void(float)> apply; // eased progress 0..1
     std::function<void()> onComplete;
 };
 
 // Refers to one tween; every call on a finished or dropped tween does nothing.
 class TweenHandle {
-public:
+  public:
     TweenHandle() = default;
     explicit TweenHandle(std::weak_ptr<Tween> t) : tween_(std::move(t)) {}
     TweenHandle& SetDelay(float seconds);
@@ -44,12 +44,12 @@ public:
     void Kill();
     bool IsActive() const;
 
-private:
+  private:
     std::weak_ptr<Tween> tween_;
 };
 
 class Tweens {
-public:
+  public:
     // A tween of anything: `get` reads the current value when the tween begins, `set` writes it.
     template <class T>
     TweenHandle To(SceneObject& target, std::function<T()> get, std::function<void(const T&)> set, T to,
@@ -60,8 +60,9 @@ public:
             T from{}, to{};
         };
         auto ch = std::make_shared<Channel>(Channel{std::move(get), std::move(set), T{}, to});
-        return Add(target, duration, [ch] { ch->from = ch->get(); },
-                   [ch](float k) { ch->set(Lerp(ch->from, ch->to, k)); });
+        return Add(
+            target, duration, [ch] { ch->from = ch->get(); },
+            [ch](float k) { ch->set(Lerp(ch->from, ch->to, k)); });
     }
     TweenHandle Add(SceneObject& target, float duration, std::function<void()> begin,
                     std::function<void(float)> apply);
@@ -77,7 +78,7 @@ public:
     static vec4 Lerp(const vec4& a, const vec4& b, float k) { return a + (b - a) * k; }
     static quat Lerp(const quat& a, const quat& b, float k) { return glm::slerp(a, b, k); }
 
-private:
+  private:
     std::vector<std::shared_ptr<Tween>> tweens_;
 };
 
@@ -88,7 +89,7 @@ TweenHandle TweenLocalMove(Transform& t, const vec3& to, float duration);
 TweenHandle TweenLocalMoveAxis(Transform& t, int axis, float to, float duration);
 TweenHandle TweenRotate(Transform& t, const quat& to, float duration);
 TweenHandle TweenLocalRotate(Transform& t, const quat& to, float duration);
-TweenHandle TweenFloat(SceneObject& target, std::function<float()> get, std::function<void(float)> set, float to,
-                       float duration);
+TweenHandle TweenFloat(SceneObject& target, std::function<float()> get, std::function<void(float)> set,
+                       float to, float duration);
 
-}  // namespace eng
+} // namespace eng

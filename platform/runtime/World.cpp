@@ -8,7 +8,7 @@ namespace eng {
 namespace {
 World* gCurrent = nullptr;
 constexpr double kTimeEpsilon = 1e-6;
-}  // namespace
+} // namespace
 
 World::World() : kept_(std::make_unique<Scene>("Kept")) {
     kept_->live_ = true;
@@ -36,9 +36,13 @@ World::~World() {
     }
 }
 
-World* World::Current() { return gCurrent; }
+World* World::Current() {
+    return gCurrent;
+}
 
-void World::SetTimeScale(float scale) { clock_.timeScale = scale < 0 ? 0 : scale; }
+void World::SetTimeScale(float scale) {
+    clock_.timeScale = scale < 0 ? 0 : scale;
+}
 
 // ---------------------------------------------------------------------------------------------- frame
 
@@ -76,18 +80,23 @@ void World::Tick(float realDt) {
 
 void World::RunFor(float seconds) {
     double end = clock_.unscaledTime + seconds - kTimeEpsilon;
-    while (clock_.unscaledTime < end) Tick(clock_.fixedStep ? clock_.step : seconds);
+    while (clock_.unscaledTime < end)
+        Tick(clock_.fixedStep ? clock_.step : seconds);
 }
 
 void World::RunPhase(Phase p) {
     auto& list = systems_[static_cast<int>(p)];
-    for (size_t i = 0; i < list.size(); ++i) list[i]->Step(*this);
+    for (size_t i = 0; i < list.size(); ++i)
+        list[i]->Step(*this);
 }
 
-void World::AddSystem(Phase phase, System* system) { systems_[static_cast<int>(phase)].push_back(system); }
+void World::AddSystem(Phase phase, System* system) {
+    systems_[static_cast<int>(phase)].push_back(system);
+}
 
 void World::RemoveSystem(System* system) {
-    for (auto& list : systems_) list.erase(std::remove(list.begin(), list.end(), system), list.end());
+    for (auto& list : systems_)
+        list.erase(std::remove(list.begin(), list.end(), system), list.end());
 }
 
 void World::RunPendingStarts() {
@@ -182,7 +191,8 @@ void World::Activated(SceneObject& o) {
 }
 
 void World::Deactivated(SceneObject& o) {
-    for (size_t i = 0; i < o.components_.size(); ++i) DeactivateComponent(*o.components_[i]);
+    for (size_t i = 0; i < o.components_.size(); ++i)
+        DeactivateComponent(*o.components_[i]);
 }
 
 void World::RefreshActive(SceneObject& o) {
@@ -199,7 +209,8 @@ void World::RefreshActive(SceneObject& o) {
     }
     // Parents before children; a hook may have changed the flag again, so follow the current state.
     auto children = o.transform_.Children();
-    for (auto* t : children) RefreshActive(t->Object());
+    for (auto* t : children)
+        RefreshActive(t->Object());
 }
 
 void World::DestroyComponent(Component& c) {
@@ -221,7 +232,8 @@ void World::PurgeDestroyed() {
     if (purgeFrameLists_) {
         auto dead = [](Component* c) { return c->destroyed_; };
         frameList_.erase(std::remove_if(frameList_.begin(), frameList_.end(), dead), frameList_.end());
-        pendingFrame_.erase(std::remove_if(pendingFrame_.begin(), pendingFrame_.end(), dead), pendingFrame_.end());
+        pendingFrame_.erase(std::remove_if(pendingFrame_.begin(), pendingFrame_.end(), dead),
+                            pendingFrame_.end());
         purgeFrameLists_ = false;
     }
     deadObjects_.clear();
@@ -230,10 +242,13 @@ void World::PurgeDestroyed() {
 
 // ---------------------------------------------------------------------------------------------- scenes
 
-std::unique_ptr<Scene> World::NewScene(std::string name) { return std::make_unique<Scene>(std::move(name)); }
+std::unique_ptr<Scene> World::NewScene(std::string name) {
+    return std::make_unique<Scene>(std::move(name));
+}
 
 void World::AddRoot(Scene& scene, SceneObject& o) {
-    if (std::find(scene.roots_.begin(), scene.roots_.end(), &o) == scene.roots_.end()) scene.roots_.push_back(&o);
+    if (std::find(scene.roots_.begin(), scene.roots_.end(), &o) == scene.roots_.end())
+        scene.roots_.push_back(&o);
 }
 
 void World::RemoveRoot(Scene& scene, SceneObject& o) {
@@ -242,7 +257,8 @@ void World::RemoveRoot(Scene& scene, SceneObject& o) {
 
 void World::SetSceneRecursive(SceneObject& o, Scene* scene) {
     o.scene_ = scene;
-    for (auto* c : o.transform_.Children()) SetSceneRecursive(c->Object(), scene);
+    for (auto* c : o.transform_.Children())
+        SetSceneRecursive(c->Object(), scene);
 }
 
 SceneObject& World::CreateObject(std::string name, SceneObject* parent, Scene* scene) {
@@ -271,7 +287,8 @@ void World::ActivateScene(std::unique_ptr<Scene> scene) {
     current_ = std::move(scene);
     current_->live_ = true;
     auto roots = current_->roots_;
-    for (auto* r : roots) RefreshActive(*r);
+    for (auto* r : roots)
+        RefreshActive(*r);
 }
 
 void World::UnloadCurrentScene() {
@@ -279,7 +296,8 @@ void World::UnloadCurrentScene() {
     // The root list goes with the scene, so nothing is taken out of it one by one.
     unloading_ = current_.get();
     auto roots = current_->roots_;
-    for (auto* r : roots) DestroyNow(*r);
+    for (auto* r : roots)
+        DestroyNow(*r);
     unloading_ = nullptr;
     current_.reset();
     PurgeDestroyed();
@@ -288,7 +306,8 @@ void World::UnloadCurrentScene() {
 void World::DestroyAll() {
     UnloadCurrentScene();
     auto roots = kept_->roots_;
-    for (auto* r : roots) DestroyNow(*r);
+    for (auto* r : roots)
+        DestroyNow(*r);
     PurgeDestroyed();
 }
 
@@ -340,8 +359,10 @@ void World::DestroyNow(SceneObject& o) {
         down(o);
     }
     // Children go first, so a parent's destroy hook never sees a half-destroyed child list.
-    while (!o.transform_.children_.empty()) DestroyNow(o.transform_.children_.back()->Object());
-    for (size_t i = 0; i < o.components_.size(); ++i) DestroyComponent(*o.components_[i]);
+    while (!o.transform_.children_.empty())
+        DestroyNow(o.transform_.children_.back()->Object());
+    for (size_t i = 0; i < o.components_.size(); ++i)
+        DestroyComponent(*o.components_[i]);
     o.MarkDead();
     if (o.transform_.parent_) {
         o.transform_.parent_->DetachChild(&o.transform_);
@@ -363,10 +384,12 @@ void World::DestroyNow(SceneObject& o) {
 void World::ForEachObject(Scene& scene, const std::function<void(SceneObject&)>& fn) {
     std::function<void(SceneObject&)> walk = [&](SceneObject& o) {
         fn(o);
-        for (size_t i = 0; i < o.transform_.children_.size(); ++i) walk(o.transform_.children_[i]->Object());
+        for (size_t i = 0; i < o.transform_.children_.size(); ++i)
+            walk(o.transform_.children_[i]->Object());
     };
     auto roots = scene.roots_;
-    for (auto* r : roots) walk(*r);
+    for (auto* r : roots)
+        walk(*r);
 }
 
 void World::ForEachObject(const std::function<void(SceneObject&)>& fn) {
@@ -489,11 +512,20 @@ void World::ResumeSequences() {
         if (e->finished || e->running || frame < e->readyFrame) continue;
         bool due = false;
         switch (e->wait) {
-            case WaitKind::Frame: due = true; break;
-            case WaitKind::GameTime: due = clock_.time + kTimeEpsilon >= e->wakeAt; break;
-            case WaitKind::RealTime: due = clock_.unscaledTime + kTimeEpsilon >= e->wakeAt; break;
-            case WaitKind::Until: due = e->until && e->until(); break;
-            case WaitKind::None: break;
+        case WaitKind::Frame:
+            due = true;
+            break;
+        case WaitKind::GameTime:
+            due = clock_.time + kTimeEpsilon >= e->wakeAt;
+            break;
+        case WaitKind::RealTime:
+            due = clock_.unscaledTime + kTimeEpsilon >= e->wakeAt;
+            break;
+        case WaitKind::Until:
+            due = e->until && e->until();
+            break;
+        case WaitKind::None:
+            break;
         }
         if (due && !e->finished) Resume(e);
     }
@@ -506,7 +538,8 @@ void World::ResumeSequences() {
 }
 
 DelayedCallHandle World::ScheduleCall(Component& owner, float seconds, std::function<void()> fn) {
-    DelayedCall call{nextCallId_++, Ref<Component>(&owner), clock_.time + seconds, clock_.frame + 1, std::move(fn)};
+    DelayedCall call{nextCallId_++, Ref<Component>(&owner), clock_.time + seconds, clock_.frame + 1,
+                     std::move(fn)};
     delayed_.push_back(std::move(call));
     return {delayed_.back().id};
 }
@@ -524,8 +557,9 @@ void World::RunDelayedCalls() {
         d.fn = nullptr;
         if (d.owner) fn();
     }
-    delayed_.erase(std::remove_if(delayed_.begin(), delayed_.end(), [](auto& d) { return !d.fn || !d.owner; }),
-                   delayed_.end());
+    delayed_.erase(
+        std::remove_if(delayed_.begin(), delayed_.end(), [](auto& d) { return !d.fn || !d.owner; }),
+        delayed_.end());
 }
 
-}  // namespace eng
+} // namespace eng

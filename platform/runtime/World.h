@@ -20,13 +20,13 @@ enum class Phase { Input, Physics, Navigation, Animation, Render, Late, Count };
 
 // Engine work that runs once a frame at its phase (physics world, animators, renderer, loader).
 class System {
-public:
+  public:
     virtual ~System() = default;
     virtual void Step(World& world) = 0;
 };
 
 class World {
-public:
+  public:
     World();
     ~World();
     World(const World&) = delete;
@@ -85,7 +85,8 @@ public:
         std::vector<T*> out;
         ForEachObject([&](SceneObject& o) {
             if (!includeInactive && !o.ActiveInHierarchy()) return;
-            for (auto* c : o.GetComponents<T>()) out.push_back(c);
+            for (auto* c : o.GetComponents<T>())
+                out.push_back(c);
         });
         return out;
     }
@@ -112,7 +113,7 @@ public:
     void CancelCall(DelayedCallHandle handle);
     int WaitingSequenceCount() const { return static_cast<int>(sequences_.size()); }
 
-private:
+  private:
     friend class SceneObject;
     struct DelayedCall {
         uint64_t id;
@@ -150,15 +151,15 @@ private:
     Clock clock_;
     std::unique_ptr<Scene> kept_;
     std::unique_ptr<Scene> current_;
-    std::vector<std::unique_ptr<SceneObject>> objects_;  // owner of every object
+    std::vector<std::unique_ptr<SceneObject>> objects_; // owner of every object
     std::vector<Ref<SceneObject>> destroyQueue_;
     std::vector<std::unique_ptr<SceneObject>> deadObjects_;
     std::vector<std::unique_ptr<Component>> deadComponents_;
     bool purgeFrameLists_ = false;
     Scene* unloading_ = nullptr;
-    std::vector<Component*> frameList_;                  // creation order
+    std::vector<Component*> frameList_; // creation order
     std::vector<Component*> pendingFrame_;
-    bool unlisted_ = false;  // a component left the frame lists since the last compaction
+    bool unlisted_ = false; // a component left the frame lists since the last compaction
     std::vector<Ref<Component>> pendingStarts_;
     uint64_t nextCreationOrder_ = 1;
     std::vector<SequenceEntry*> sequences_;
@@ -170,4 +171,4 @@ private:
     World* previous_ = nullptr;
 };
 
-}  // namespace eng
+} // namespace eng

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
+#include "platform/runtime/Event.h"
 #include "platform/services/AdTypes.h"
 #include "platform/services/ServiceError.h"
-#include "platform/runtime/Event.h"
 
 namespace eng {
 

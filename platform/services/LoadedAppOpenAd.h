@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/services/ServiceError.h"
 #include "platform/runtime/Event.h"
+#include "platform/services/ServiceError.h"
 
 namespace eng {
 

@@ -25,8 +25,8 @@ class LocalAppOpenAd : public LoadedAppOpenAd, public std::enable_shared_from_th
         if (service_) service_->Forget(*this);
     }
     std::string ResponseInfo() const override {
-        return "ResponseInfo{responseId: local-appopen-" + std::to_string(id_) + ", adUnit: " + MaskSecret(adUnit_) +
-               ", adapter: local}";
+        return "ResponseInfo{responseId: local-appopen-" + std::to_string(id_) +
+               ", adUnit: " + MaskSecret(adUnit_) + ", adapter: local}";
     }
 
     // Why it cannot show now, if it cannot.

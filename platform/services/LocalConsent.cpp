@@ -62,7 +62,8 @@ void LocalConsent::Finish(ConsentAnswer answer) {
         done(ServiceError{kFormFailed, "the consent form failed (settings)"});
         return;
     }
-    store_.SetString(kAddtlConsentKey, answer == ConsentAnswer::Accept ? settings_.consentString : kRefusedString);
+    store_.SetString(kAddtlConsentKey,
+                     answer == ConsentAnswer::Accept ? settings_.consentString : kRefusedString);
     status_ = ConsentStatus::Obtained;
     Log::InfoF("consent: form answered: ", answer == ConsentAnswer::Accept ? "accept" : "reject");
     done(std::nullopt);

@@ -52,7 +52,7 @@ struct AppOpenSettings {
     int64_t paid = 2000;            // "paid": value of an impression in millionths of USD
     uint64_t seed = 1;              // "seed"
     std::string adUnit = "ca-app-pub-3940256099942544/9257395921"; // "adunit": the network's test unit
-    bool allowTestUnit = false;     // "allowtestunit": a release build may show ads of the test unit
+    bool allowTestUnit = false; // "allowtestunit": a release build may show ads of the test unit
 
     static void Declare(RecordBuilder<AppOpenSettings>& d);
 };

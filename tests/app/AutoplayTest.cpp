@@ -33,8 +33,9 @@ class AutoplayTest : public ::testing::Test {
     // Starts the bot on its own fresh data folder; Finish reads everything it printed.
     BotRun Start(const std::string& name, const std::string& extra = "") {
         fs::create_directories(root / name);
-        std::string cmd = std::string(FACILITY_BINARY) + " --headless --autoplay --data-dir " + (root / name).string() +
-                          " --content " + FACILITY_SOURCE_DIR + "/content " + extra + " 2>/dev/null";
+        std::string cmd = std::string(FACILITY_BINARY) + " --headless --autoplay --data-dir " +
+                          (root / name).string() + " --content " + FACILITY_SOURCE_DIR + "/content " + extra +
+                          " 2>/dev/null";
         BotRun r;
         r.pipe = popen(cmd.c_str(), "r");
         return r;
@@ -42,7 +43,8 @@ class AutoplayTest : public ::testing::Test {
     static void Finish(BotRun& r) {
         if (!r.pipe) return;
         char buf[4096];
-        while (fgets(buf, sizeof buf, r.pipe)) r.out += buf;
+        while (fgets(buf, sizeof buf, r.pipe))
+            r.out += buf;
         int status = pclose(r.pipe);
         r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
@@ -75,13 +77,13 @@ TEST_F(AutoplayTest, PlaysBothChaptersFromTheMenuBackToItAndTheSameWayForOneSeed
     EXPECT_NE(a.out.find("chapter 1 done; now in \"Game2\""), std::string::npos) << a.out;
     // Chapter 2, in the order a player meets it.
     size_t at = 0;
-    for (const char* step : {"chapter 2 · mission 0 · chapter 2 started", "took the remote",
-                             "the doctor asks for the syringes", "the store's door is open",
-                             "read the code 40718 off the paper", "typed the code; the cabinet's door is open",
-                             "delivered syringe 4/4", "potion 3 in the bottle", "monster done 3/3",
-                             "took the key card", "the key-card door is open", "in the tower room",
-                             "win panel answered", "chapter 2 done; now in \"MenuGame\"", "the menu · at the menu",
-                             "autoplay summary: game time"}) {
+    for (const char* step :
+         {"chapter 2 · mission 0 · chapter 2 started", "took the remote", "the doctor asks for the syringes",
+          "the store's door is open", "read the code 40718 off the paper",
+          "typed the code; the cabinet's door is open", "delivered syringe 4/4", "potion 3 in the bottle",
+          "monster done 3/3", "took the key card", "the key-card door is open", "in the tower room",
+          "win panel answered", "chapter 2 done; now in \"MenuGame\"", "the menu · at the menu",
+          "autoplay summary: game time"}) {
         size_t found = a.out.find(step, at);
         ASSERT_NE(found, std::string::npos) << "missing, or out of order: " << step << "\n" << a.out;
         at = found;
@@ -100,8 +102,9 @@ TEST_F(AutoplayTest, StallNamesTheMissionTheGoalAndThePlace) {
     BotRun r = Start("boot", "--autoplay-stall 2");
     Finish(r);
     EXPECT_EQ(r.status, 1) << r.out;
-    EXPECT_NE(r.out.find("autoplay: no progress for 2 s of game time in scene Boot (scene \"Boot\"), goal: wait for "
-                         "the scene, with no player in the scene"),
+    EXPECT_NE(r.out.find(
+                  "autoplay: no progress for 2 s of game time in scene Boot (scene \"Boot\"), goal: wait for "
+                  "the scene, with no player in the scene"),
               std::string::npos)
         << r.out;
     // In the chapter the line says where the player stood.
@@ -109,8 +112,10 @@ TEST_F(AutoplayTest, StallNamesTheMissionTheGoalAndThePlace) {
     Finish(c);
     EXPECT_EQ(c.status, 1) << c.out;
     EXPECT_NE(c.out.find("chapter 1 started"), std::string::npos) << c.out;
-    EXPECT_NE(c.out.find("autoplay: no progress for 8 s of game time in chapter 1 · mission "), std::string::npos) << c.out;
+    EXPECT_NE(c.out.find("autoplay: no progress for 8 s of game time in chapter 1 · mission "),
+              std::string::npos)
+        << c.out;
     EXPECT_NE(c.out.find("standing at ("), std::string::npos) << c.out;
     EXPECT_NE(r.out.find("autoplay summary:"), std::string::npos) << r.out;
 }
-}  // namespace
+} // namespace

@@ -31,4 +31,4 @@ TEST(BindingsContentTest, EveryCallWithoutAWildcardNamesADeclaredOperation) {
     EXPECT_GT(checked, 0);
 }
 
-}  // namespace
+} // namespace

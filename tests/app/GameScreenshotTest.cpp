@@ -27,7 +27,8 @@ struct Rgb {
     int r = 0, g = 0, b = 0;
     int Brightness() const { return (r + g + b) / 3; }
     bool Near(const Rgb& o, int tolerance) const {
-        return std::abs(r - o.r) <= tolerance && std::abs(g - o.g) <= tolerance && std::abs(b - o.b) <= tolerance;
+        return std::abs(r - o.r) <= tolerance && std::abs(g - o.g) <= tolerance &&
+               std::abs(b - o.b) <= tolerance;
     }
 };
 
@@ -47,7 +48,8 @@ struct Picture {
     template <class Match> int Count(int x0, int y0, int x1, int y1, Match match) const {
         int n = 0;
         for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x) n += match(At(x, y));
+            for (int x = x0; x < x1; ++x)
+                n += match(At(x, y));
         return n;
     }
     // The most common colour of a rectangle.
@@ -117,15 +119,16 @@ class GameScreenshotTest : public ::testing::Test {
         }
         // Leak checks stay off in the child: the software GL driver keeps allocations for the life of
         // the process, which the sanitizer would report as the game's.
-        std::string command = "ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1280x720x24' '" +
-                              std::string(FACILITY_BINARY) + "' --data-dir '" + (dir_ / "data").string() +
-                              "' --script '" + (dir_ / "play.txt").string() + "' 2>'" +
-                              (dir_ / "stderr.txt").string() + "'";
+        std::string command =
+            "ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1280x720x24' '" +
+            std::string(FACILITY_BINARY) + "' --data-dir '" + (dir_ / "data").string() + "' --script '" +
+            (dir_ / "play.txt").string() + "' 2>'" + (dir_ / "stderr.txt").string() + "'";
         FILE* pipe = popen(command.c_str(), "r");
         ASSERT_NE(pipe, nullptr);
         std::string out;
         char buffer[4096];
-        while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
+        while (size_t n = fread(buffer, 1, sizeof buffer, pipe))
+            out.append(buffer, n);
         status_ = pclose(pipe);
         std::istringstream lines(out);
         for (std::string line; std::getline(lines, line);)
@@ -163,20 +166,23 @@ class GameScreenshotTest : public ::testing::Test {
         for (const Json& b : dump["visible"]["buttons"]) {
             if (!b["clickable"].get<bool>()) continue;
             std::string name = b["name"];
-            int x0 = int(b["rect"][0]), y0 = int(b["rect"][1]), x1 = int(b["rect"][2]), y1 = int(b["rect"][3]);
-            ASSERT_TRUE(x0 >= 0 && y0 >= 0 && x1 <= p.width && y1 <= p.height) << name << " is off the screen";
+            int x0 = int(b["rect"][0]), y0 = int(b["rect"][1]), x1 = int(b["rect"][2]),
+                y1 = int(b["rect"][3]);
+            ASSERT_TRUE(x0 >= 0 && y0 >= 0 && x1 <= p.width && y1 <= p.height)
+                << name << " is off the screen";
             for (const std::string& want : mustShow)
                 if (name.find(want) != std::string::npos) seen.insert(want);
-            if (!mustShow.empty() && !std::any_of(mustShow.begin(), mustShow.end(), [&](const std::string& w) {
-                    return name.find(w) != std::string::npos;
-                }))
+            if (!mustShow.empty() &&
+                !std::any_of(mustShow.begin(), mustShow.end(),
+                             [&](const std::string& w) { return name.find(w) != std::string::npos; }))
                 continue;
             // A strip inside the left edge, clear of the centred label.
             Rgb inside = p.Dominant(x0 + 2, y0 + 4, x0 + 10, y1 - 4);
             EXPECT_TRUE(inside.Near(plate, 14))
                 << name << " plate is " << inside.r << "," << inside.g << "," << inside.b;
         }
-        for (const std::string& want : mustShow) EXPECT_TRUE(seen.count(want)) << want << " is not on the screen";
+        for (const std::string& want : mustShow)
+            EXPECT_TRUE(seen.count(want)) << want << " is not on the screen";
     }
 
     static inline std::string skip_;
@@ -217,7 +223,8 @@ TEST_F(GameScreenshotTest, Game1ShowsTheLitRoomUnderTheHud) {
     EXPECT_GT(double(lit) / double(n), 0.15) << "too dark to find the way";
 
     // The hint line's warm text near the top.
-    int hint = p.Count(0, 0, p.width, p.height / 3, [](Rgb c) { return c.r > 180 && c.g > 140 && c.b < 120; });
+    int hint =
+        p.Count(0, 0, p.width, p.height / 3, [](Rgb c) { return c.r > 180 && c.g > 140 && c.b < 120; });
     EXPECT_GT(hint, 200) << "no hint line";
 }
 

@@ -25,9 +25,11 @@ struct BrokenContent {
         fs::path real = fs::path(FACILITY_SOURCE_DIR) / "content";
         fs::create_directories(root / "scenes");
         for (auto& e : fs::directory_iterator(real))
-            if (e.path().filename() != "scenes") fs::create_directory_symlink(e.path(), root / e.path().filename());
+            if (e.path().filename() != "scenes")
+                fs::create_directory_symlink(e.path(), root / e.path().filename());
         for (auto& e : fs::directory_iterator(real / "scenes"))
-            if (e.path().filename() != scene + ".json") fs::create_symlink(e.path(), root / "scenes" / e.path().filename());
+            if (e.path().filename() != scene + ".json")
+                fs::create_symlink(e.path(), root / "scenes" / e.path().filename());
         std::ofstream(root / "scenes" / (scene + ".json")) << text;
     }
     ~BrokenContent() {
@@ -52,18 +54,19 @@ TEST(LoadFailure, HeadlessRunEndsWithTheFileAndPlace) {
     std::string script = "--script " + (content.root / "wait.txt").string();
     for (const std::string& mode : {std::string(), std::string("--autoplay"), script}) {
         SCOPED_TRACE(mode);
-        std::string cmd = std::string(FACILITY_BINARY) + " --headless " + mode + " --data-dir " + data.string() +
-                          " --content " + content.root.string() + " 2>&1 </dev/null";
+        std::string cmd = std::string(FACILITY_BINARY) + " --headless " + mode + " --data-dir " +
+                          data.string() + " --content " + content.root.string() + " 2>&1 </dev/null";
         FILE* p = popen(cmd.c_str(), "r");
         ASSERT_NE(p, nullptr);
         std::string out;
         char buf[4096];
-        while (fgets(buf, sizeof buf, p)) out += buf;
+        while (fgets(buf, sizeof buf, p))
+            out += buf;
         int status = pclose(p);
         ASSERT_TRUE(WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), 1) << out;
-        EXPECT_NE(out.find("facility: the scene \"MenuGame\" cannot be loaded: " + (content.root / "scenes").string() +
-                           "/MenuGame.json:3:"),
+        EXPECT_NE(out.find("facility: the scene \"MenuGame\" cannot be loaded: " +
+                           (content.root / "scenes").string() + "/MenuGame.json:3:"),
                   std::string::npos)
             << out;
         EXPECT_NE(out.find("malformed JSON"), std::string::npos) << out;
@@ -71,11 +74,12 @@ TEST(LoadFailure, HeadlessRunEndsWithTheFileAndPlace) {
 }
 
 TEST(LoadFailure, WindowShowsThePanelWhoseButtonQuits) {
-    BrokenContent content("MenuGame", R"({"objects": [{"name": "X", "components": [{"type": "NoSuchThing"}]}]})");
+    BrokenContent content("MenuGame",
+                          R"({"objects": [{"name": "X", "components": [{"type": "NoSuchThing"}]}]})");
     eng::Log::SetEcho(false);
     eng::App::ClearQuit();
     HostOptions o;
-    o.headless = false;  // as in the window: nothing quits by itself
+    o.headless = false; // as in the window: nothing quits by itself
     o.dataDir = (content.root / "data").string();
     o.contentDir = content.root.string();
     {
@@ -96,4 +100,4 @@ TEST(LoadFailure, WindowShowsThePanelWhoseButtonQuits) {
     }
     eng::App::ClearQuit();
 }
-}  // namespace
+} // namespace

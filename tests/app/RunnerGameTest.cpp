@@ -34,4 +34,4 @@ TEST_F(RunnerGameTest, DumpGivesEachInstancesWorldPositionAndWhetherItIsActive) 
     EXPECT_EQ(m["worldPosition"].size(), 3u);
     EXPECT_TRUE(m["activeInHierarchy"].get<bool>());
 }
-}  // namespace
+} // namespace

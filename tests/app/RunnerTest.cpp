@@ -179,7 +179,8 @@ TEST_F(RunnerTest, AimThatCannotRestTheLookRayOnTheObjectFailsNamingIt) {
         vec3 before = w.FindWithTag("Player")->GetTransform().Position();
         err.str("");
         EXPECT_EQ(Run("aim RunnerProbe 1\n"), 2);
-        EXPECT_NE(err.str().find("test.txt:1: aim: RunnerProbe 1 (Barrel): "), std::string::npos) << err.str();
+        EXPECT_NE(err.str().find("test.txt:1: aim: RunnerProbe 1 (Barrel): "), std::string::npos)
+            << err.str();
         EXPECT_NE(err.str().find(c.says), std::string::npos) << err.str();
         EXPECT_LT(glm::length(w.FindWithTag("Player")->GetTransform().Position() - before), 1e-4f);
     }

@@ -9,7 +9,7 @@ namespace {
 using creaturetest::CreatureFixture;
 
 class GameManagerGame1Test : public PlayerChapter1Fixture {
-protected:
+  protected:
     void SetUp() override {
         PlayerChapter1Fixture::SetUp();
         menu->panelGamePlay = &Object("PanelGamePlay");
@@ -139,5 +139,5 @@ TEST_F(GameManagerGame1Test, WithoutATrainTheChapterStillEndsAndSaysSo) {
     EXPECT_GE(eng::Log::Count(eng::LogLevel::Error, "no train"), 1);
 }
 
-}  // namespace
-}  // namespace playertest
+} // namespace
+} // namespace playertest

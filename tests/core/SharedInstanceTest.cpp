@@ -6,7 +6,6 @@
 #include <string>
 
 #include "core/AudioManager.h"
-#include "tests/core/CoreFixture.h"
 #include "core/GameManager.h"
 #include "core/GameManagerGame1.h"
 #include "core/HintManager.h"
@@ -18,6 +17,7 @@
 #include "monetisation/ManagerAds.h"
 #include "player/CameraShake.h"
 #include "player/PlayerManager.h"
+#include "tests/core/CoreFixture.h"
 
 namespace coretest {
 namespace {
@@ -78,5 +78,5 @@ TEST_F(SharedInstanceTest, SetWhenCreatedSecondCopyByRuleClearedWhenDestroyed) {
     }
 }
 
-}  // namespace
-}  // namespace coretest
+} // namespace
+} // namespace coretest

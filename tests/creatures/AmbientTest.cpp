@@ -55,7 +55,8 @@ TEST_F(TiviFlickerTest, OneStickerIsLitAtATimeInOrderAndTheChaseWraps) {
     EXPECT_EQ(seen, (std::vector<int>{0, 1, 2, 0, 1, 2, 0, 1}));
     for (size_t i = 1; i < since.size(); ++i) {
         EXPECT_GE(since[i] - since[i - 1], TiviFlicker::kStickerSeconds - 1e-6);
-        EXPECT_LT(since[i] - since[i - 1], TiviFlicker::kStickerSeconds + world->Time().unscaledDeltaTime * 1.5);
+        EXPECT_LT(since[i] - since[i - 1],
+                  TiviFlicker::kStickerSeconds + world->Time().unscaledDeltaTime * 1.5);
     }
 }
 
@@ -114,10 +115,12 @@ TEST_F(ClusteredLightingTest, EachLightCountsInTheCellOfItsPosition) {
         {{0, 0, 0}, {0, 0, 0}},    {{9.9f, 0.5f, 9.9f}, {0, 0, 0}}, {{10, 0, 0}, {1, 0, 0}},
         {{25, 35, 45}, {2, 3, 4}}, {{-0.5f, 0, 0}, {-1, 0, 0}},     {{99, 99, 99}, {9, 9, 9}},
     };
-    for (const auto& c : cases) AddLight(c.at);
+    for (const auto& c : cases)
+        AddLight(c.at);
     auto& d = Density();
     ASSERT_EQ(d.lights.size(), std::size(cases));
-    for (const auto& c : cases) EXPECT_EQ(d.CellOf(c.at), c.cell) << c.at.x << " " << c.at.y << " " << c.at.z;
+    for (const auto& c : cases)
+        EXPECT_EQ(d.CellOf(c.at), c.cell) << c.at.x << " " << c.at.y << " " << c.at.z;
     EXPECT_EQ(d.ClusterCount(0, 0, 0), 2);
     EXPECT_EQ(d.ClusterCount(1, 0, 0), 1);
     EXPECT_EQ(d.ClusterCount(2, 3, 4), 1);
@@ -126,13 +129,15 @@ TEST_F(ClusteredLightingTest, EachLightCountsInTheCellOfItsPosition) {
     int total = 0;
     for (int x = 0; x < 10; ++x)
         for (int y = 0; y < 10; ++y)
-            for (int z = 0; z < 10; ++z) total += d.ClusterCount(x, y, z);
+            for (int z = 0; z < 10; ++z)
+                total += d.ClusterCount(x, y, z);
     EXPECT_EQ(total, 5);
     EXPECT_FLOAT_EQ(d.CalculateLightIntensity(0, 0), 2.0f / 6.0f);
 }
 
 TEST_F(ClusteredLightingTest, AllLightsInOneCellGiveOneThereAndZeroElsewhere) {
-    for (int i = 0; i < 3; ++i) AddLight(vec3(12 + i, 3, 4));
+    for (int i = 0; i < 3; ++i)
+        AddLight(vec3(12 + i, 3, 4));
     AddLight(vec3(11, 100, 4)); // above the grid: a light, but in no cell
     auto& d = Density();
     EXPECT_FLOAT_EQ(d.CalculateLightIntensity(1, 0), 0.75f);

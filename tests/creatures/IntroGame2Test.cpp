@@ -22,7 +22,9 @@ class IntroGame2Test : public Chapter2Fixture {
         cameraIntro = &Object("CameraIntro1", nullptr, false);
         eyes = &Object("EyeFx", nullptr, false);
     }
-    void AddWaypoint(const vec3& at) { Object("P" + std::to_string(path->GetTransform().ChildCount()), path).GetTransform().SetPosition(at); }
+    void AddWaypoint(const vec3& at) {
+        Object("P" + std::to_string(path->GetTransform().ChildCount()), path).GetTransform().SetPosition(at);
+    }
     IntroGame2& Start() {
         auto& intro = Make<IntroGame2>("Intro", [&](IntroGame2& i) {
             i.cameraIntro1 = cameraIntro;
@@ -74,7 +76,8 @@ TEST_F(IntroGame2Test, WakesThenTheDoctorWalksInTalksAndLeaves) {
     EXPECT_FALSE(eyes->ActiveSelf());
     EXPECT_EQ(tut->strAction, "Tut_2_2");
     EXPECT_FALSE(PlayerCameraOn());
-    const double doorAt = IntroGame2::kFirstBubbleAt + IntroGame2::kSecondBubbleAfter + IntroGame2::kDoorAfter;
+    const double doorAt =
+        IntroGame2::kFirstBubbleAt + IntroGame2::kSecondBubbleAfter + IntroGame2::kDoorAfter;
     RunUntil(start, doorAt + 0.05);
     EXPECT_TRUE(PlayerCameraOn());
     EXPECT_FALSE(cameraIntro->ActiveSelf());

@@ -31,7 +31,8 @@ class IntroGameTest : public CreatureFixture {
     }
     int LightsOn() const {
         int on = 0;
-        for (auto* l : lightList) on += l->ActiveSelf();
+        for (auto* l : lightList)
+            on += l->ActiveSelf();
         return on;
     }
 

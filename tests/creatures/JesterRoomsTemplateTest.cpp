@@ -67,8 +67,7 @@ class JesterRoomsTemplateTest : public CreatureFixture {
 
     // Walks the body towards `local` at 4.5 m/s (the player's pace) while the player has control,
     // waiting for `clear` before each step; false if it has not arrived after `seconds`.
-    bool WalkTo(const vec3& local, float seconds = 30,
-                const std::function<bool(const vec3&)>& clear = {}) {
+    bool WalkTo(const vec3& local, float seconds = 30, const std::function<bool(const vec3&)>& clear = {}) {
         vec3 target = World(vec3(local.x, kStandY, local.z));
         for (int i = 0; i < int(seconds * 60); ++i) {
             vec3 at = body->GetTransform().Position();
@@ -146,15 +145,14 @@ TEST_F(JesterRoomsTemplateTest, TheRoomsAreWiredAsTheChapterNeeds) {
     auto* roomBox = room->Object().GetComponent<eng::BoxCollider>();
     ASSERT_NE(roomBox, nullptr);
     vec3 c = room->GetTransform().Position(), h = roomBox->size * 0.5f;
-    auto inside = [&](const vec3& p) {
-        return std::abs(p.x - c.x) < h.x && std::abs(p.z - c.z) < h.z;
-    };
+    auto inside = [&](const vec3& p) { return std::abs(p.x - c.x) < h.x && std::abs(p.z - c.z) < h.z; };
     auto& finish = At("Finish");
     auto* finishBox = finish.GetComponent<eng::BoxCollider>();
     ASSERT_TRUE(finishBox && finishBox->isTrigger);
     vec3 f = finish.GetTransform().Position(), fh = finishBox->size * 0.5f;
     for (float sx : {-1.f, 1.f})
-        for (float sz : {-1.f, 1.f}) EXPECT_TRUE(inside(f + vec3(sx * fh.x, 0, sz * fh.z)));
+        for (float sz : {-1.f, 1.f})
+            EXPECT_TRUE(inside(f + vec3(sx * fh.x, 0, sz * fh.z)));
     EXPECT_TRUE(inside(At("Finish/PosMoveFinish").GetTransform().Position()));
     // Within the agreed footprint.
     for (auto* o : {&At("Finish"), &At("TowerDoorPoint"), &At("JesterDoorPoint"), &At("RevivePoint")}) {

@@ -176,7 +176,8 @@ TEST_F(JesterTest, ChaseStartsThirtySecondsAfterTheArrival) {
     // Within 0.1 of the point counts as there.
     RunUntil(t0, 5.8);
     ASSERT_EQ(aniDoor->CurrentState(), "Open");
-    while (aniDoor->CurrentState() != "Close" && Now() < t0 + 7) world->Tick();
+    while (aniDoor->CurrentState() != "Close" && Now() < t0 + 7)
+        world->Tick();
     ASSERT_EQ(aniDoor->CurrentState(), "Close");
     // The door's state shows in the animation step of the arrival's frame.
     double arrival = Now();
@@ -355,10 +356,11 @@ TEST_F(JesterTest, JesterFirstHidesOnlyCloserThanItsDistance) {
 
 TEST(TowerClock, FormatTime) {
     const std::pair<int, const char*> cases[] = {
-        {90, "01:30"}, {5, "00:05"}, {6000, "100:00"}, {0, "00:00"}, {59, "00:59"},
-        {60, "01:00"}, {3599, "59:59"}, {-3, "00:00"},
+        {90, "01:30"}, {5, "00:05"},  {6000, "100:00"}, {0, "00:00"},
+        {59, "00:59"}, {60, "01:00"}, {3599, "59:59"},  {-3, "00:00"},
     };
-    for (auto& [seconds, text] : cases) EXPECT_EQ(RoomJester2::FormatTime(seconds), text) << seconds;
+    for (auto& [seconds, text] : cases)
+        EXPECT_EQ(RoomJester2::FormatTime(seconds), text) << seconds;
 }
 
 // The tower room beside the jester's room: the room volume around the origin, its door to the south.
@@ -387,7 +389,8 @@ class TowerRoomTest : public JesterFixture {
         towerList.clear();
         for (int i = 0; i < towers; ++i) {
             // Off to the side, so that no run crosses the player unasked.
-            auto& t = Box("Tower" + std::to_string(i), vec3(30 + 4.0f * float(i), 1.5f, -4), vec3(1, 3, 1), 0, true);
+            auto& t = Box("Tower" + std::to_string(i), vec3(30 + 4.0f * float(i), 1.5f, -4), vec3(1, 3, 1), 0,
+                          true);
             t.SetActive(false);
             // Turned every way: the run is along world +z whatever the tower faces.
             t.GetTransform().SetEulerAngles(vec3(0, 90.0f * float(i), 0));
@@ -560,9 +563,11 @@ TEST_F(TowerRoomTest, LeavingTheRoomBringsTheJesterDown) {
     RunUntil(d0, 6.6);
     EXPECT_TRUE(panelLose->ActiveSelf());
     // No more towers after the death.
-    for (auto* t : towerList) t->Object().SetActive(false);
+    for (auto* t : towerList)
+        t->Object().SetActive(false);
     RunFor(3);
-    for (auto* t : towerList) EXPECT_FALSE(t->Object().ActiveSelf());
+    for (auto* t : towerList)
+        EXPECT_FALSE(t->Object().ActiveSelf());
 }
 
 TEST_F(TowerRoomTest, TimeoutShowsZeroAndKills) {

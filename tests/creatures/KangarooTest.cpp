@@ -7,7 +7,7 @@ namespace creaturetest {
 namespace {
 
 class KangarooTest : public CreatureFixture {
-protected:
+  protected:
     KanguroChpater1& MakeKangaroo(const vec3& at) {
         auto& o = world->CreateObject("Kangaroo");
         o.SetActive(false);
@@ -134,7 +134,7 @@ TEST_F(KangarooTest, KillTimeline) {
 }
 
 class KangarooTrapTest : public CreatureFixture {
-protected:
+  protected:
     ChuotTui& MakeTrap() {
         auto& o = Box("Trap", vec3(0, 1, 5), vec3(2), 0, true);
         o.SetActive(false);

@@ -6,7 +6,7 @@ namespace creaturetest {
 namespace {
 
 class PigsterCantinTest : public CreatureFixture {
-protected:
+  protected:
     // A pig at `at` over a path with the given waypoints (the path may be left out).
     PigsterCantin& MakePig(const vec3& at, const std::vector<vec3>& waypoints, bool withPath = true,
                            int index = 0) {

@@ -7,7 +7,7 @@ namespace creaturetest {
 namespace {
 
 class PigsterTest : public CreatureFixture {
-protected:
+  protected:
     PigRig& MakePig(const PigLayout& layout = {}) {
         audio->allSounds.push_back({TypeSound::KinhTuongVo, Clip("KinhTuongVo")});
         rig = BuildPig(*world, layout, &camera->Object());
@@ -278,7 +278,7 @@ TEST_F(PigsterTest, MissingPointsAreLoggedAndLeaveNoCrash) {
 // The pen as the level places it: its pig, points and glass wired inside the template, its animator
 // moving the pig's parts on every trigger the code fires, the greeting through the glass, the run.
 class PigPenTemplateTest : public CreatureFixture {
-protected:
+  protected:
     void SetUp() override {
         CreatureFixture::SetUp();
         audio->allSounds.push_back({TypeSound::KinhTuongVo, Clip("KinhTuongVo")});
@@ -339,7 +339,7 @@ TEST_F(PigPenTemplateTest, EveryTriggerTheCodeFiresMovesThePigsParts) {
         const char* part;
     };
     const Case cases[] = {
-        {"Walk", "Walk", "Pig/Body/Model/LegFL"}, {"Run", "Run", "Pig/Body/Model/LegFR"},
+        {"Walk", "Walk", "Pig/Body/Model/LegFL"},  {"Run", "Run", "Pig/Body/Model/LegFR"},
         {"Hello", "Hello", "Pig/Body/Model/Head"}, {"Kill", "Attack", "Pig/Body/Model/Head/Jaw"},
         {"Idle", "Idle", "Pig/Body/Model/Body"},
     };

@@ -23,7 +23,8 @@ void Rows(const fs::path& data, const std::vector<std::string>& inserts) {
     std::string sql =
         "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, kind TEXT NOT NULL CHECK (kind IN "
         "('int','float','string')), value NOT NULL);";
-    for (auto& i : inserts) sql += "INSERT OR REPLACE INTO prefs(key, kind, value) VALUES" + i + ";";
+    for (auto& i : inserts)
+        sql += "INSERT OR REPLACE INTO prefs(key, kind, value) VALUES" + i + ";";
     char* err = nullptr;
     EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err), SQLITE_OK) << (err ? err : "");
     sqlite3_free(err);
@@ -40,8 +41,8 @@ struct Played {
 Played Continue(const fs::path& data, const fs::path& work) {
     fs::path script = work / "continue.txt";
     std::ofstream(script) << "wait 6.6\npress LoadGameManager.EventLoadGame\nwait 8\ndump\nquit\n";
-    Child c = Start(Game() + " --headless --data-dir " + data.string() + " --content " + Content() + " --script " +
-                        script.string(),
+    Child c = Start(Game() + " --headless --data-dir " + data.string() + " --content " + Content() +
+                        " --script " + script.string(),
                     work / "out.txt");
     Played p;
     EXPECT_TRUE(Wait(c, 120)) << "hung";
@@ -57,7 +58,8 @@ int Lines(const std::string& text, const std::string& pattern) {
     std::regex re(pattern);
     int n = 0;
     std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) n += std::regex_search(line, re) ? 1 : 0;
+    for (std::string line; std::getline(in, line);)
+        n += std::regex_search(line, re) ? 1 : 0;
     return n;
 }
 
@@ -65,26 +67,37 @@ std::string Scene(const std::string& out) {
     std::smatch m;
     return std::regex_search(out, m, std::regex("\"scene\":\"([^\"]*)\"")) ? m[1].str() : "";
 }
-}  // namespace
+} // namespace
 
 TEST(BadSaveTest, WrongKindsOutOfRangeAndHugeValuesAreClampedOrIgnoredOnce) {
     struct Case {
         const char* name;
         std::vector<std::string> rows;
-        const char* scene;   // where the continue lands
-        const char* logged;  // a regex the log has on exactly one line
+        const char* scene;  // where the continue lands
+        const char* logged; // a regex the log has on exactly one line
     } cases[] = {
-        {"chapter far past the last", {"('indexChapterPlayer','int',99)", "('indexMissionPlayer','int',0)"}, "Game",
+        {"chapter far past the last",
+         {"('indexChapterPlayer','int',99)", "('indexMissionPlayer','int',0)"},
+         "Game",
          "indexChapterPlayer.*99"},
         {"chapter below the first", {"('indexChapterPlayer','int',-3)"}, "Game1", "indexChapterPlayer.*-3"},
-        {"mission far past the last", {"('indexChapterPlayer','int',1)", "('indexMissionPlayer','int',1000)"}, "Game1",
+        {"mission far past the last",
+         {"('indexChapterPlayer','int',1)", "('indexMissionPlayer','int',1000)"},
+         "Game1",
          "mission 1000 is past"},
-        {"mission negative", {"('indexChapterPlayer','int',1)", "('indexMissionPlayer','int',-7)"}, "Game1",
+        {"mission negative",
+         {"('indexChapterPlayer','int',1)", "('indexMissionPlayer','int',-7)"},
+         "Game1",
          "indexMissionPlayer.*-7"},
         {"chapter saved as text", {"('indexChapterPlayer','string','two')"}, "Game1", "indexChapterPlayer"},
-        {"sensitivity saved as text", {"('SettingSensitivity','string','fast')"}, "Game1", "SettingSensitivity"},
+        {"sensitivity saved as text",
+         {"('SettingSensitivity','string','fast')"},
+         "Game1",
+         "SettingSensitivity"},
         {"language out of range", {"('IdLanguage','int',42)"}, "Game1", "IdLanguage.*42|language.*42"},
-        {"huge text", {"('indexChapterPlayer','string','" + std::string(4u << 20, 'x') + "')"}, "Game1",
+        {"huge text",
+         {"('indexChapterPlayer','string','" + std::string(4u << 20, 'x') + "')"},
+         "Game1",
          "indexChapterPlayer"},
     };
     TempDir tmp("badsave");
@@ -143,7 +156,8 @@ TEST(BadSaveTest, FullDiskStartsAndSaysSoOnce) {
     {
         std::ofstream fill(data / "filler", std::ios::binary);
         std::string block(4096, 'f');
-        for (int i = 0; i < 64 && fill; ++i) fill << block;
+        for (int i = 0; i < 64 && fill; ++i)
+            fill << block;
     }
     Played p = Continue(data, tmp.path);
     umount(data.c_str());

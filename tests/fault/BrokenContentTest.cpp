@@ -46,8 +46,8 @@ struct BrokenTree {
 
 struct Case {
     const char* name;
-    const char* file;   // the file the report must name
-    const char* place;  // a regex for where in it ("" when a file has no places, like a sound)
+    const char* file;  // the file the report must name
+    const char* place; // a regex for where in it ("" when a file has no places, like a sound)
     std::function<void(BrokenTree&)> make;
 };
 
@@ -60,33 +60,47 @@ std::vector<Case> Cases() {
          [=](BrokenTree& c) { c.Edit(menu, "\"objects\": [", "\"objects\": [{\"name\": 12},"); }},
         {"scene unknown component", "scenes/MenuGame.json", R"(MenuGame\.json: /objects/\d+/components/\d+)",
          [=](BrokenTree& c) {
-             c.Edit(menu, "\"objects\": [", "\"objects\": [{\"name\": \"X\", \"components\": [{\"type\": \"NoSuchThing\"}]},");
+             c.Edit(menu, "\"objects\": [",
+                    "\"objects\": [{\"name\": \"X\", \"components\": [{\"type\": \"NoSuchThing\"}]},");
          }},
-        {"scene unknown field", "scenes/MenuGame.json", R"(MenuGame\.json: /objects/\d+/components/\d+/fields)",
+        {"scene unknown field", "scenes/MenuGame.json",
+         R"(MenuGame\.json: /objects/\d+/components/\d+/fields)",
          [=](BrokenTree& c) {
              c.Edit(menu, "\"objects\": [",
-                    "\"objects\": [{\"name\": \"X\", \"components\": [{\"type\": \"Image\", \"fields\": {\"noSuchField\": 1}}]},");
+                    "\"objects\": [{\"name\": \"X\", \"components\": [{\"type\": \"Image\", \"fields\": "
+                    "{\"noSuchField\": 1}}]},");
          }},
         {"scene missing template", "scenes/MenuGame.json", R"(templates/nowhere\.json)",
-         [=](BrokenTree& c) { c.Edit(menu, "\"objects\": [", "\"objects\": [{\"template\": \"templates/nowhere.json\"},"); }},
+         [=](BrokenTree& c) {
+             c.Edit(menu, "\"objects\": [", "\"objects\": [{\"template\": \"templates/nowhere.json\"},");
+         }},
         {"template cycle", "templates/ui/cycle_a.json", R"(cycle)",
          [=](BrokenTree& c) {
-             c.Write("templates/ui/cycle_a.json", R"({"name": "A", "children": [{"template": "templates/ui/cycle_b.json"}]})");
-             c.Write("templates/ui/cycle_b.json", R"({"name": "B", "children": [{"template": "templates/ui/cycle_a.json"}]})");
+             c.Write("templates/ui/cycle_a.json",
+                     R"({"name": "A", "children": [{"template": "templates/ui/cycle_b.json"}]})");
+             c.Write("templates/ui/cycle_b.json",
+                     R"({"name": "B", "children": [{"template": "templates/ui/cycle_a.json"}]})");
              c.Edit(menu, "\"objects\": [", "\"objects\": [{\"template\": \"templates/ui/cycle_a.json\"},");
          }},
         {"template truncated", "templates/ui/button.json", R"(button\.json:\d+:\d+)",
-         [](BrokenTree& c) { c.Write("templates/ui/button.json", c.Original("templates/ui/button.json").substr(0, 40)); }},
+         [](BrokenTree& c) {
+             c.Write("templates/ui/button.json", c.Original("templates/ui/button.json").substr(0, 40));
+         }},
         {"scene of 50 MB", "scenes/MenuGame.json", R"(MenuGame\.json)",
          [=](BrokenTree& c) { c.Write(menu, std::string(50u << 20, '[')); }},
-        {"path leaving the content folder", "scenes/MenuGame.json", R"(\.\./\.\./\.\./etc/hostname" leaves the content folder)",
+        {"path leaving the content folder", "scenes/MenuGame.json",
+         R"(\.\./\.\./\.\./etc/hostname" leaves the content folder)",
          [=](BrokenTree& c) {
              c.Edit(menu, "\"objects\": [", "\"objects\": [{\"template\": \"../../../etc/hostname\"},");
          }},
         {"animator wrong type", "animators/door_slide.json", R"(door_slide\.json at /parameters)",
-         [](BrokenTree& c) { c.Write("animators/door_slide.json", R"({"states": 3, "parameters": "none"})"); }},
+         [](BrokenTree& c) {
+             c.Write("animators/door_slide.json", R"({"states": 3, "parameters": "none"})");
+         }},
         {"material wrong type", "materials/box_wood.json", R"(box_wood\.json: /color)",
-         [](BrokenTree& c) { c.Write("materials/box_wood.json", R"({"color": [1, "red"], "emissiveStrength": "bright"})"); }},
+         [](BrokenTree& c) {
+             c.Write("materials/box_wood.json", R"({"color": [1, "red"], "emissiveStrength": "bright"})");
+         }},
         {"locale not UTF-8", "locales/en/ui.json", R"(ui\.json)",
          [](BrokenTree& c) { c.Edit("locales/en/ui.json", "\"", "\"\xff\xfe\xc3("); }},
         // The cue table of every scene's sound service.
@@ -94,15 +108,18 @@ std::vector<Case> Cases() {
          [](BrokenTree& c) {
              c.Edit("templates/audio.json", "\"typeSound\": \"BgMusic1\"", "\"typeSound\": [1]");
          }},
-        {"sound table unknown cue", "templates/audio.json", R"(audio\.json: /components/0/fields/allSounds/1)",
+        {"sound table unknown cue", "templates/audio.json",
+         R"(audio\.json: /components/0/fields/allSounds/1)",
          [](BrokenTree& c) {
              c.Edit("templates/audio.json", "\"typeSound\": \"BgMusic2\"", "\"typeSound\": \"NoSuchCue\"");
          }},
         {"audio file truncated", "audio/sfx/ui_click.wav", "",
-         [](BrokenTree& c) { c.Write("audio/sfx/ui_click.wav", c.Original("audio/sfx/ui_click.wav").substr(0, 30)); }},
+         [](BrokenTree& c) {
+             c.Write("audio/sfx/ui_click.wav", c.Original("audio/sfx/ui_click.wav").substr(0, 30));
+         }},
     };
 }
-}  // namespace
+} // namespace
 
 TEST(BrokenContentTest, EveryBadFileIsNamedWithItsPlaceAndNothingCrashesOrHangs) {
     TempDir tmp("content");
@@ -117,9 +134,10 @@ TEST(BrokenContentTest, EveryBadFileIsNamedWithItsPlaceAndNothingCrashesOrHangs)
             fs::path dir = tmp.path / ("case" + std::to_string(i));
             BrokenTree content(dir / "content");
             cases[i].make(content);
-            running.push_back({i, Start(Game() + " --headless --data-dir " + (dir / "data").string() + " --content " +
-                                            content.root.string() + " --script " + script.string(),
-                                        dir / "out.txt")});
+            running.push_back(
+                {i, Start(Game() + " --headless --data-dir " + (dir / "data").string() + " --content " +
+                              content.root.string() + " --script " + script.string(),
+                          dir / "out.txt")});
         }
         for (auto& [i, child] : running) {
             const Case& c = cases[i];

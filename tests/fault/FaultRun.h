@@ -33,7 +33,7 @@ inline void Figure(const char* name, double tried, int failed) {
 
 struct Child {
     pid_t pid = -1;
-    fs::path out;  // standard output and error, interleaved
+    fs::path out; // standard output and error, interleaved
     int status = -1;
 
     bool Exited() const { return WIFEXITED(status); }
@@ -77,8 +77,12 @@ inline void Kill(Child& c) {
     waitpid(c.pid, &c.status, 0);
 }
 
-inline std::string Game() { return FACILITY_BINARY; }
-inline std::string Content() { return std::string(FACILITY_SOURCE_DIR) + "/content"; }
+inline std::string Game() {
+    return FACILITY_BINARY;
+}
+inline std::string Content() {
+    return std::string(FACILITY_SOURCE_DIR) + "/content";
+}
 
 struct TempDir {
     fs::path path;
@@ -94,4 +98,4 @@ struct TempDir {
     }
 };
 
-}  // namespace fault
+} // namespace fault

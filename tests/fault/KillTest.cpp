@@ -23,7 +23,8 @@ std::string IntegrityCheck(const fs::path& file) {
     std::string result;
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr) == SQLITE_OK)
-        while (sqlite3_step(st) == SQLITE_ROW) result += reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        while (sqlite3_step(st) == SQLITE_ROW)
+            result += reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
     sqlite3_finalize(st);
     sqlite3_close(db);
     return result;
@@ -37,20 +38,22 @@ bool FirstWrite(const std::string& out) {
     return false;
 }
 
-std::string SelfExe() { return fs::read_symlink("/proc/self/exe").string(); }
+std::string SelfExe() {
+    return fs::read_symlink("/proc/self/exe").string();
+}
 
 // The boot from a store left behind: the menu comes up and the run ends by itself.
 bool Boots(const fs::path& data, std::string& output) {
     fs::path script = data.parent_path() / "boot.txt";
     std::ofstream(script) << "wait 8\ndump\nquit\n";
-    Child c = Start(Game() + " --headless --data-dir " + data.string() + " --content " + Content() + " --script " +
-                        script.string(),
+    Child c = Start(Game() + " --headless --data-dir " + data.string() + " --content " + Content() +
+                        " --script " + script.string(),
                     data.parent_path() / "boot.out");
     bool done = Wait(c, 120);
     output = c.Output();
     return done && c.Code() == 0 && output.find("\"scene\":\"MenuGame\"") != std::string::npos;
 }
-}  // namespace
+} // namespace
 
 // Run by KillTest itself in a child: saves k0, k1, ... (each a number and a text), printing each
 // number once its write has returned, until it is killed.
@@ -96,7 +99,8 @@ TEST(KillTest, StoreHoldsEveryReturnedWriteAfterKill9) {
         // The last number printed is the last write that had returned.
         std::istringstream out(c.Output());
         for (std::string line; std::getline(out, line);)
-            if (!line.empty() && std::isdigit(static_cast<unsigned char>(line[0]))) returned = std::max(returned, std::stoi(line));
+            if (!line.empty() && std::isdigit(static_cast<unsigned char>(line[0])))
+                returned = std::max(returned, std::stoi(line));
         std::string check = IntegrityCheck(data / "prefs.sqlite3");
         bool ok = check == "ok";
         EXPECT_EQ(check, "ok");
@@ -104,8 +108,9 @@ TEST(KillTest, StoreHoldsEveryReturnedWriteAfterKill9) {
         eng::Log::SetEcho(false);
         EXPECT_TRUE(store.Open(data));
         for (int i = 0; i <= returned; ++i) {
-            bool held = store.GetInt("k" + std::to_string(i), -1) == i &&
-                        store.GetString("s" + std::to_string(i), "?") == std::string(size_t(i % 97) * 31, 'x');
+            bool held =
+                store.GetInt("k" + std::to_string(i), -1) == i &&
+                store.GetString("s" + std::to_string(i), "?") == std::string(size_t(i % 97) * 31, 'x');
             if (!held) {
                 ADD_FAILURE() << "value " << i << " was written before the kill but is gone";
                 ok = false;
@@ -130,8 +135,9 @@ TEST(KillTest, GameKilledMidPlayBootsFromItsStore) {
         SCOPED_TRACE("kill " + std::to_string(k));
         fs::path data = tmp.path / ("data" + std::to_string(k));
         fs::create_directories(data);
-        std::string how = k % 2 ? " --autoplay" : " --script " + std::string(FACILITY_SOURCE_DIR) +
-                                                       "/tests/playthrough/scripts/chapter1.txt";
+        std::string how = k % 2 ? " --autoplay"
+                                : " --script " + std::string(FACILITY_SOURCE_DIR) +
+                                      "/tests/playthrough/scripts/chapter1.txt";
         Child c = Start(Game() + " --headless --data-dir " + data.string() + " --content " + Content() +
                             " --seed " + std::to_string(k + 1) + how,
                         tmp.path / "game.out");
@@ -139,8 +145,10 @@ TEST(KillTest, GameKilledMidPlayBootsFromItsStore) {
         // counts from its first returned write, so every kill lands among the writes.
         auto writing = [&] {
             std::string out = c.Output();
-            return out.find("\n0\n") != std::string::npos || (k > 0 && out.find('\n') != std::string::npos &&
-                                                                 std::isdigit(static_cast<unsigned char>(out[out.find("OK") == std::string::npos ? out.rfind('\n', out.size() - 2) + 1 : 0])));
+            return out.find("\n0\n") != std::string::npos ||
+                   (k > 0 && out.find('\n') != std::string::npos &&
+                    std::isdigit(static_cast<unsigned char>(
+                        out[out.find("OK") == std::string::npos ? out.rfind('\n', out.size() - 2) + 1 : 0])));
         };
         (void)writing;
         auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);

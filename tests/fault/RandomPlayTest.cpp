@@ -40,7 +40,7 @@ struct Stuck {
         if (since < 0) since = now;
         if (now - since >= limit) {
             ++found;
-            since = now + 1e9;  // once per spell
+            since = now + 1e9; // once per spell
             return true;
         }
         return false;
@@ -94,17 +94,20 @@ int PlayAtRandom(const fs::path& data, uint32_t seed, double seconds, std::strin
         bool ad = host.Services().Showing().has_value();
         bool nothingToPress = hands.ClickableOps().empty();
         if (frozen.Check(w.TimeScale() == 0 && !ad && nothingToPress, now, 5))
-            report += std::string(frozen.what) + " in " + host.Loader().CurrentName() + " at " + std::to_string(now) + "\n";
+            report += std::string(frozen.what) + " in " + host.Loader().CurrentName() + " at " +
+                      std::to_string(now) + "\n";
         auto* control = w.FindObjectOfType<ControlPlayer>();
         if (gated.Check(control && !control->isControl && nothingToPress && !ad, now, 60))
-            report += std::string(gated.what) + " in " + host.Loader().CurrentName() + " at " + std::to_string(now) + "\n";
-        bool up = LoadingGame::ins && LoadingGame::ins->loading && LoadingGame::ins->loading->ActiveInHierarchy();
+            report += std::string(gated.what) + " in " + host.Loader().CurrentName() + " at " +
+                      std::to_string(now) + "\n";
+        bool up =
+            LoadingGame::ins && LoadingGame::ins->loading && LoadingGame::ins->loading->ActiveInHierarchy();
         if (loading.Check(up, now, 30))
             report += std::string(loading.what) + " at " + std::to_string(now) + "\n";
     }
     return frozen.found + gated.found + loading.found;
 }
-}  // namespace
+} // namespace
 
 TEST(RandomPlayTest, SeededRandomPlayFindsNoCrashLeakOrStuckState) {
     double seconds = Count("RANDOM_SECONDS", 90);
@@ -133,7 +136,8 @@ TEST(RandomPlayTest, SeededRandomPlayFindsNoCrashLeakOrStuckState) {
     }
     eng::App::ClearQuit();
     std::string visited;
-    for (auto& s : scenes) visited += " " + s;
+    for (auto& s : scenes)
+        visited += " " + s;
     std::printf("random play visited:%s\n", visited.c_str());
     // Random taps get from the menu into a chapter.
     EXPECT_TRUE(scenes.count("Game1") || scenes.count("Game2")) << visited;

@@ -14,7 +14,7 @@ using namespace fault;
 struct Case {
     const char* name;
     const char* ads;
-    bool shortMode;  // also in the short run of scripts/test
+    bool shortMode; // also in the short run of scripts/test
 };
 
 const Case kCases[] = {
@@ -29,14 +29,15 @@ const Case kCases[] = {
     {"consent form errors", "consent.form=required,consent.outcome=error,consent.update=error", false},
     {"consent refused", "consent.form=required,consent.outcome=reject,consent.canrequest=false", false},
     {"every other service fails",
-     "analytics.dependencies=missing,remoteconfig.outcome=failure,attribution.session=failure,social.init=fail",
+     "analytics.dependencies=missing,remoteconfig.outcome=failure,attribution.session=failure,social.init="
+     "fail",
      false},
     {"everything at once",
      "fill=0.3,latency=3,reward=fail,interstitial=fail,appopen.show=fail,consent.form=required,"
      "consent.outcome=error,remoteconfig.outcome=throttled,attribution.session=failure,social.init=fail",
      false},
 };
-}  // namespace
+} // namespace
 
 TEST(ServiceFaultTest, TheBotFinishesChapterOneUnderEveryFault) {
     bool all = std::getenv("FACILITY_SOAK_SERVICES") != nullptr;
@@ -50,17 +51,19 @@ TEST(ServiceFaultTest, TheBotFinishesChapterOneUnderEveryFault) {
         for (size_t i = first; i < std::min(cases.size(), first + 4); ++i) {
             fs::path dir = tmp.path / std::to_string(i);
             fs::create_directories(dir);
-            running.push_back({cases[i], Start(Game() + " --headless --autoplay --seed " + std::to_string(i + 1) +
-                                                   " --ads " + cases[i]->ads + " --data-dir " + (dir / "data").string() +
-                                                   " --content " + Content(),
-                                               dir / "out.txt")});
+            running.push_back(
+                {cases[i], Start(Game() + " --headless --autoplay --seed " + std::to_string(i + 1) +
+                                     " --ads " + cases[i]->ads + " --data-dir " + (dir / "data").string() +
+                                     " --content " + Content(),
+                                 dir / "out.txt")});
         }
         for (auto& [c, child] : running) {
             SCOPED_TRACE(c->name);
             bool finished = Wait(child, 600);
             std::string out = child.Output();
             bool ok = finished && child.Code() == 0 && out.find("chapter 1 done") != std::string::npos &&
-                      out.find("AddressSanitizer") == std::string::npos && out.find("runtime error:") == std::string::npos;
+                      out.find("AddressSanitizer") == std::string::npos &&
+                      out.find("runtime error:") == std::string::npos;
             EXPECT_TRUE(ok) << out.substr(out.size() > 6000 ? out.size() - 6000 : 0);
             failures += ok ? 0 : 1;
         }

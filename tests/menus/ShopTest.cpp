@@ -82,7 +82,12 @@ class ShopTest : public CoreFixture {
         panel->SetActive(true);
     }
     static std::string Label(ItemShop& item) {
-        return item.Object().GetTransform().Find("Button/Label")->Object().GetComponent<eng::LocalizedText>()->entry;
+        return item.Object()
+            .GetTransform()
+            .Find("Button/Label")
+            ->Object()
+            .GetComponent<eng::LocalizedText>()
+            ->entry;
     }
     static std::string Sprite(ItemShop& item) {
         return item.Object().GetTransform().Find("Button")->Object().GetComponent<eng::Image>()->sprite;
@@ -157,7 +162,9 @@ TEST_F(ShopTest, EachVideoCountsSavesAndSelectsAndTheEntryUnlocksAtItsCount) {
 TEST_F(ShopTest, ACountAtOrAboveTheTargetUnlocksTheNextTimeTheTabShows) {
     eng::PrefsStore::Main().SetInt("Remote1", 1); // the remote offer's free video
     eng::PrefsStore::Main().SetInt("Remote2", 5); // above the target after a content change
-    Build({{TypeShop::Remote, 0, 1, true}, {TypeShop::Remote, 1, 1}, {TypeShop::Remote, 2, 2},
+    Build({{TypeShop::Remote, 0, 1, true},
+           {TypeShop::Remote, 1, 1},
+           {TypeShop::Remote, 2, 2},
            {TypeShop::Remote, 3, 3}});
     Open();
     manager->ShopRemote();
@@ -171,7 +178,9 @@ TEST_F(ShopTest, ACountAtOrAboveTheTargetUnlocksTheNextTimeTheTabShows) {
 }
 
 TEST_F(ShopTest, MissionEntriesShowTheirMissionUntilTheFlagIsSetAndCannotBeBought) {
-    Build({{TypeShop::Drone, 0, 1, true}, {TypeShop::Drone, 4, 1, false, 1}, {TypeShop::Drone, 5, 1, false, 2}});
+    Build({{TypeShop::Drone, 0, 1, true},
+           {TypeShop::Drone, 4, 1, false, 1},
+           {TypeShop::Drone, 5, 1, false, 2}});
     Open();
     for (auto* mission : {items[1], items[2]}) {
         EXPECT_FALSE(mission->isOpen);

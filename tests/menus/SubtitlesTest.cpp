@@ -49,9 +49,9 @@ class SubtitlesTest : public PlayerFixture {
 TEST_F(SubtitlesTest, TheLineShowsWhileItPlaysInTheSelectedLanguage) {
     struct Case {
         int locale;
-        const char* named;  // the clip the content plays
-        const char* heard;  // the clip playing a frame later
-        const char* shown;  // the text on screen
+        const char* named; // the clip the content plays
+        const char* heard; // the clip playing a frame later
+        const char* shown; // the text on screen
     };
     const Case cases[] = {
         {0, "doctor_intro_en", "doctor_intro_en", "You are awake. Good. Stay calm and come with me."},

@@ -46,8 +46,10 @@ class BoxMissionTest : public MissionFixture {
         tutorial = &MakeItem(Object("TutCrate", nullptr, false), 9, false);
         tutorial->isTut = true;
         m.SetActive(true);
-        for (auto* it : carriables) it->Object().SetActive(true);
-        for (auto* it : spots) it->Object().SetActive(true);
+        for (auto* it : carriables)
+            it->Object().SetActive(true);
+        for (auto* it : spots)
+            it->Object().SetActive(true);
         tutorial->Object().SetActive(true);
         world->Tick();
     }
@@ -130,11 +132,19 @@ INSTANTIATE_TEST_SUITE_P(
         SlotCase{"a_box_is_picked_up", {"box0"}, 1, 0, 1, false, "000000000000", "1/4"},
         SlotCase{"second_box_while_one_is_carried", {"box0", "box1"}, 1, 0, 1, false, "000000000010", "1/4"},
         SlotCase{"spot_with_empty_hands", {"spot0"}, 0, 0, 0, true, "000000100000", "Boxes"},
-        SlotCase{"spot_of_another_id_takes_nothing", {"box0", "spot1"}, 1, 0, 1, false, "000000000000", "1/4"},
+        SlotCase{
+            "spot_of_another_id_takes_nothing", {"box0", "spot1"}, 1, 0, 1, false, "000000000000", "1/4"},
         SlotCase{"spot_of_its_id_takes_it", {"box0", "spot0"}, 1, 1, 0, true, "000000000000", "1/4"},
-        SlotCase{"second_pickup_opens_popup_7", {"box0", "spot0", "duck1"}, 2, 1, 1, false, "000000010000", "2/4"},
-        SlotCase{"third_pickup_opens_nothing_more", {"box0", "spot0", "duck1", "spot3", "box1"}, 3, 2, 1, false,
-                 "000000010000", "3/4"},
+        SlotCase{
+            "second_pickup_opens_popup_7", {"box0", "spot0", "duck1"}, 2, 1, 1, false, "000000010000", "2/4"},
+        SlotCase{"third_pickup_opens_nothing_more",
+                 {"box0", "spot0", "duck1", "spot3", "box1"},
+                 3,
+                 2,
+                 1,
+                 false,
+                 "000000010000",
+                 "3/4"},
         SlotCase{"tutorial_crate_only_opens_its_popup", {"tut"}, 0, 0, 0, true, "000000000001", "Boxes"}),
     [](const ::testing::TestParamInfo<SlotCase>& info) { return std::string(info.param.name); });
 
@@ -305,21 +315,25 @@ TEST_P(BoxCutSceneTest, RunsTheFinishOnItsTimeline) {
         {3.1, [&] { EXPECT_EQ(Cue(), "CuaSat2"); }},
         {3.9, [&] { EXPECT_FALSE(train->isMove); }},
         {4.1, [&] { EXPECT_TRUE(train->isMove || !game1->isGamePlay); }},
-        {6.9, [&] {
+        {6.9,
+         [&] {
              EXPECT_TRUE(CameraLive());
              EXPECT_FALSE(chaser->isTargetPlayer);
          }},
-        {7.05, [&] {
+        {7.05,
+         [&] {
              EXPECT_FALSE(CameraLive());
              EXPECT_TRUE(chaser->isTargetPlayer) << "the pig breaks out";
              pigAtTurn = chaser->GetTransform().Position();
          }},
         {7.9, [&] { EXPECT_FALSE(controlGame->ActiveSelf()); }},
-        {8.1, [&] {
+        {8.1,
+         [&] {
              EXPECT_EQ(controlGame->ActiveSelf(), c.handBack);
              EXPECT_EQ(PopupOpen(9), c.handBack);
              vec3 look = glm::normalize(pigAtTurn - camera->GetTransform().Position());
-             EXPECT_GT(glm::dot(camera->GetTransform().Forward(), look), 0.999f) << "the view turned to the pig";
+             EXPECT_GT(glm::dot(camera->GetTransform().Forward(), look), 0.999f)
+                 << "the view turned to the pig";
          }},
     };
     for (auto& m : marks) {

@@ -25,10 +25,11 @@ TEST(CountdownTextTest, ShowsTheWholeSecondsLeftAfterZeroZeroColonZero) {
         float seconds;
         const char* text;
     } cases[] = {
-        {4.7f, "00:04"}, {0.01f, "00:00"}, {0.99f, "00:00"}, {1.0f, "00:01"},
+        {4.7f, "00:04"},  {0.01f, "00:00"},  {0.99f, "00:00"},  {1.0f, "00:01"},
         {9.99f, "00:09"}, {10.0f, "00:010"}, {12.5f, "00:012"},
     };
-    for (const auto& c : cases) EXPECT_EQ(ItemMissionColor::CountdownText(c.seconds), c.text) << c.seconds;
+    for (const auto& c : cases)
+        EXPECT_EQ(ItemMissionColor::CountdownText(c.seconds), c.text) << c.seconds;
 }
 
 TEST_F(ColorMissionTest, MixingEachPairFillsTheBottleWithItsPotionAfterOneSecond) {
@@ -67,7 +68,8 @@ TEST_F(ColorMissionTest, APressChoosesMovesOrClearsTheColumnsChoice) {
     EXPECT_FALSE(Selected(1, 1));
     Press(1, 2);
     EXPECT_EQ(color->color1, -1);
-    for (int c = 0; c < kColumnColours; ++c) EXPECT_FALSE(Selected(1, c));
+    for (int c = 0; c < kColumnColours; ++c)
+        EXPECT_FALSE(Selected(1, c));
     // Column 2 is its own.
     Press(2, 0);
     EXPECT_EQ(color->color2, 0);
@@ -124,7 +126,8 @@ TEST_F(ColorMissionTest, AResetEmptiesTheMachine) {
     EXPECT_FALSE(bottleAnimator->GetBool("Run"));
     EXPECT_EQ(bottleSymbolText->text, "");
     for (int column = 1; column <= 2; ++column)
-        for (int c = 0; c < kColumnColours; ++c) EXPECT_FALSE(Selected(column, c));
+        for (int c = 0; c < kColumnColours; ++c)
+            EXPECT_FALSE(Selected(column, c));
 }
 
 TEST_F(ColorMissionTest, TheBottleGivesTheWaitingPotionAsASyringeAndAlwaysOpensTheOffer) {
@@ -360,7 +363,8 @@ TEST_F(ColorMissionTest, TheClosingSceneRunsOnItsTimelineAndFinishesTheMission) 
     EXPECT_FALSE(color->cameraFinishMission->ActiveSelf());
     EXPECT_FALSE(tray->ActiveSelf());
     EXPECT_TRUE(color->jesterStartMission3->ActiveSelf());
-    for (auto& light : color->lightHanhLang) EXPECT_TRUE(light->ActiveSelf());
+    for (auto& light : color->lightHanhLang)
+        EXPECT_TRUE(light->ActiveSelf());
     EXPECT_FALSE(color->lightHanhLangNhay->ActiveSelf());
     EXPECT_FALSE(color->chuotTuiHanhLang1->ActiveSelf());
     EXPECT_FALSE(uiColor->ActiveSelf());
@@ -415,8 +419,10 @@ TEST_F(ColorMissionTest, TheReplayLeavesTheLabDoneWithoutProgress) {
     world->Tick();
     EXPECT_TRUE(color->isFinishMission);
     EXPECT_TRUE(game2->isKeyCard);
-    for (auto& m : monsters) EXPECT_EQ(State(m.animator), "NgoiDay");
-    for (auto& light : color->lightHanhLang) EXPECT_TRUE(light->ActiveSelf());
+    for (auto& m : monsters)
+        EXPECT_EQ(State(m.animator), "NgoiDay");
+    for (auto& light : color->lightHanhLang)
+        EXPECT_TRUE(light->ActiveSelf());
     EXPECT_FALSE(color->lightHanhLangNhay->ActiveSelf());
     EXPECT_FALSE(color->chuotTuiHanhLang1->ActiveSelf());
     EXPECT_FALSE(uiColor->ActiveSelf());
@@ -427,7 +433,8 @@ TEST_F(ColorMissionTest, TheReplayLeavesTheLabDoneWithoutProgress) {
 }
 
 TEST_F(ColorMissionTest, MonstersLieAsleepUntilTheMissionIsDone) {
-    for (auto& m : monsters) EXPECT_EQ(State(m.animator), "Nam");
+    for (auto& m : monsters)
+        EXPECT_EQ(State(m.animator), "Nam");
     color->isFinishMission = true;
     auto& late = Usable("LateMonster", vec3(0, 1, 9), [](ItemMissionColor& it) {
         it.isMonster = true;

@@ -66,7 +66,8 @@ class DiskMissionTest : public MissionFixture {
             canteenPig->freeze = inactive("FreezeFx");
         }
         m.SetActive(true);
-        for (auto* it : diskItems) it->Object().SetActive(true);
+        for (auto* it : diskItems)
+            it->Object().SetActive(true);
         slot->Object().SetActive(true);
         button->Object().SetActive(true);
         reader->Object().SetActive(true);
@@ -160,14 +161,42 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         SortCase{"a_disk_is_taken", {"disk0"}, 0, 1, false, "000000000000", "1/3", "Start", false},
         SortCase{"second_disk_while_one_is_carried",
-                 {"disk0", "disk1"}, 0, 1, false, "000000000010", "1/3", "Start", false},
-        SortCase{"slot_with_empty_hands_changes_nothing", {"slot"}, 0, 0, true, "000000000000", "Disks", "Start",
+                 {"disk0", "disk1"},
+                 0,
+                 1,
+                 false,
+                 "000000000010",
+                 "1/3",
+                 "Start",
                  false},
-        SortCase{"slot_takes_the_carried_disk", {"disk0", "slot"}, 1, 1, true, "000010000000", "1/3", "Start",
+        SortCase{"slot_with_empty_hands_changes_nothing",
+                 {"slot"},
+                 0,
+                 0,
+                 true,
+                 "000000000000",
+                 "Disks",
+                 "Start",
+                 false},
+        SortCase{"slot_takes_the_carried_disk",
+                 {"disk0", "slot"},
+                 1,
+                 1,
+                 true,
+                 "000010000000",
+                 "1/3",
+                 "Start",
                  false},
         SortCase{"button_before_all_are_in", {"button"}, 0, 0, true, "000010000000", "Disks", "Start", false},
         SortCase{"counter_counts_pickups_not_insertions",
-                 {"disk0", "slot", "disk1"}, 1, 2, false, "000010000000", "2/3", "Start", false},
+                 {"disk0", "slot", "disk1"},
+                 1,
+                 2,
+                 false,
+                 "000010000000",
+                 "2/3",
+                 "Start",
+                 false},
         SortCase{"button_runs_the_machine_once_all_are_in", Then(kAllIn, {"button"}), 3, 3, true,
                  "000110000000", "3/3", "Run", false},
         SortCase{"reader_without_the_card", {"reader"}, 0, 0, true, "000001000000", "Disks", "Start", false},
@@ -234,7 +263,8 @@ INSTANTIATE_TEST_SUITE_P(
     Pigs, DiskFreezeOfferTest,
     ::testing::Values(FreezeOfferCase{"walking", true, false, {false, false, true, false, true}, false},
                       FreezeOfferCase{"frozen", true, true, {false, false, false, false, false}, false},
-                      FreezeOfferCase{"none_in_the_scene", false, false, {false, false, false, false, false}, true}),
+                      FreezeOfferCase{
+                          "none_in_the_scene", false, false, {false, false, false, false, false}, true}),
     [](const ::testing::TestParamInfo<FreezeOfferCase>& info) { return std::string(info.param.name); });
 
 // The pig the mission names is the one asked, not the first found in the scene.
@@ -308,7 +338,8 @@ struct DoorProgressCase {
     int storedAfter;
 };
 
-class DiskDoorProgressTest : public DiskMissionTest, public ::testing::WithParamInterface<DoorProgressCase> {};
+class DiskDoorProgressTest : public DiskMissionTest,
+                             public ::testing::WithParamInterface<DoorProgressCase> {};
 
 TEST_P(DiskDoorProgressTest, TheFirstOpeningRecordsTheMission) {
     const auto& c = GetParam();
@@ -336,12 +367,13 @@ TEST_P(DiskDoorProgressTest, TheFirstOpeningRecordsTheMission) {
     EXPECT_EQ(door->aniDoor.CurrentState(), "Open");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Saves, DiskDoorProgressTest,
-    ::testing::Values(DoorProgressCase{"at_the_furthest_point", 1, 1, 2},
-                      DoorProgressCase{"replaying_an_earlier_mission", 1, 2, 2},
-                      DoorProgressCase{"replaying_an_earlier_chapter", 2, 0, 0}),
-    [](const ::testing::TestParamInfo<DoorProgressCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Saves, DiskDoorProgressTest,
+                         ::testing::Values(DoorProgressCase{"at_the_furthest_point", 1, 1, 2},
+                                           DoorProgressCase{"replaying_an_earlier_mission", 1, 2, 2},
+                                           DoorProgressCase{"replaying_an_earlier_chapter", 2, 0, 0}),
+                         [](const ::testing::TestParamInfo<DoorProgressCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(DiskMissionTest, TheReplayRestoresTheFinishedRoomWithoutProgressOrSounds) {
     BuildRoom(3);
@@ -356,7 +388,8 @@ TEST_F(DiskMissionTest, TheReplayRestoresTheFinishedRoomWithoutProgressOrSounds)
     EXPECT_TRUE(door->isOpen);
     EXPECT_EQ(door->aniDoor.CurrentState(), "Open");
     EXPECT_EQ(Cue(), "") << "a replayed door opens silently";
-    for (auto* d : diskItems) EXPECT_FALSE(d->Object().ActiveSelf());
+    for (auto* d : diskItems)
+        EXPECT_FALSE(d->Object().ActiveSelf());
     EXPECT_FALSE(card->Object().ActiveSelf());
     EXPECT_FALSE(uiSort->ActiveSelf());
     EXPECT_TRUE(uiBox->ActiveSelf());

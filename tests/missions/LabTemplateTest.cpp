@@ -62,7 +62,8 @@ class LabTemplateTest : public Chapter2Fixture {
         world->Tick();
         world->Tick();
         vec3 aim = target.GetTransform().Position();
-        if (auto* b = target.GetComponent<eng::BoxCollider>()) aim = target.GetTransform().TransformPoint(b->center);
+        if (auto* b = target.GetComponent<eng::BoxCollider>())
+            aim = target.GetTransform().TransformPoint(b->center);
         view.SetRotation(eng::LookRotation(glm::normalize(aim - view.Position())));
         world->Tick();
         world->Tick();
@@ -89,10 +90,14 @@ class LabTemplateTest : public Chapter2Fixture {
     }
     static std::pair<int, int> PartsOf(int potion) {
         switch (potion) {
-        case 3: return {0, 1};
-        case 4: return {0, 2};
-        case 5: return {1, 2};
-        default: return {potion, potion};
+        case 3:
+            return {0, 1};
+        case 4:
+            return {0, 2};
+        case 5:
+            return {1, 2};
+        default:
+            return {potion, potion};
         }
     }
     // Mixes `potion` at the machine and takes it from the bottle (closing the offer).
@@ -113,11 +118,13 @@ class LabTemplateTest : public Chapter2Fixture {
         Pick(AtMonster(i), m.Object());
         ASSERT_TRUE(m.isDaTiem);
         eng::SceneObject& lightSwitch = *m.Object().Parent()->FindChild("Switch");
-        for (int k = 0; k < 6 && m.indexLight != light; ++k) Pick(AtMonster(i), lightSwitch);
+        for (int k = 0; k < 6 && m.indexLight != light; ++k)
+            Pick(AtMonster(i), lightSwitch);
         EXPECT_EQ(m.indexLight, light);
     }
     bool Await(const std::function<bool()>& done, float seconds) {
-        for (int i = 0; i < FramesFor(seconds) && !done(); ++i) world->Tick();
+        for (int i = 0; i < FramesFor(seconds) && !done(); ++i)
+            world->Tick();
         return done();
     }
 
@@ -137,9 +144,11 @@ TEST_F(LabTemplateTest, EveryUsableObjectIsWiredAndEveryMonsterCanBeSolved) {
             EXPECT_EQ(items.size(), 1u);
             auto colliders = o.GetComponents<eng::Collider>();
             ASSERT_FALSE(colliders.empty());
-            for (auto* c : colliders) EXPECT_FALSE(c->isTrigger) << "the look ray passes through triggers";
+            for (auto* c : colliders)
+                EXPECT_FALSE(c->isTrigger) << "the look ray passes through triggers";
         }
-        for (int i = 0; i < o.ChildCount(); ++i) walk(*o.Child(i));
+        for (int i = 0; i < o.ChildCount(); ++i)
+            walk(*o.Child(i));
     };
     walk(*lab);
     ASSERT_EQ(mission->dataColors.size(), 6u);
@@ -231,7 +240,8 @@ TEST_F(LabTemplateTest, ALightLeftWrongSetsTheMonsterOnThePlayer) {
     EXPECT_TRUE(m.yeuTinhXanh->IsAttacking());
     EXPECT_FALSE(game2->isGamePlay);
     EXPECT_FALSE(panelGamePlay->ActiveSelf());
-    ASSERT_TRUE(Await([&] { return m.yeuTinhXanh->HasStruck(); }, 15)) << "the sinking monster reaches the player";
+    ASSERT_TRUE(Await([&] { return m.yeuTinhXanh->HasStruck(); }, 15))
+        << "the sinking monster reaches the player";
     EXPECT_TRUE(m.yeuTinhXanh->cameraAttack->ActiveSelf());
     EXPECT_TRUE(Await([&] { return panelLose->ActiveSelf(); }, YeuTinhXanh::kLoseDelay + 0.2f));
     EXPECT_EQ(mission->countItemKimTiem, 0);

@@ -8,7 +8,7 @@ namespace playertest {
 namespace {
 
 class MissionFlycamTest : public PlayerChapter1Fixture {
-protected:
+  protected:
     void PickBattery(int i) { batteries[i]->ActionPick.Invoke(); }
     bool DroneReady() const {
         return btnFlycam->ActiveSelf() && !remote->ActiveSelf() && player->controlFlyCam->ActiveSelf() &&
@@ -17,7 +17,8 @@ protected:
 };
 
 TEST_F(MissionFlycamTest, BatteriesStayHiddenAndDeafUntilTheRemoteIsTaken) {
-    for (auto* b : batteries) EXPECT_FALSE(b->Object().ActiveSelf());
+    for (auto* b : batteries)
+        EXPECT_FALSE(b->Object().ActiveSelf());
     EXPECT_TRUE(batteries[0]->ActionPick.Empty());
     mission->PickControl();
     world->Tick();
@@ -32,7 +33,7 @@ struct BatteryCase {
     // After each pick: the popup that opens, the counter text, whether the drone is ready.
     std::vector<int> popups;
     std::vector<std::string> counters;
-    int readyAfter;  // picks after which the drone is ready
+    int readyAfter; // picks after which the drone is ready
 };
 
 class BatteryFlowTest : public MissionFlycamTest, public ::testing::WithParamInterface<BatteryCase> {};
@@ -123,12 +124,14 @@ TEST_F(MissionFlycamTest, TheRemoteRevealsTheBatteriesThroughTheMission) {
     item.missionFlycam = mission;
     world->Tick();
     item.ActionPick.Invoke();
-    for (auto* b : batteries) EXPECT_TRUE(b->Object().ActiveSelf());
+    for (auto* b : batteries)
+        EXPECT_TRUE(b->Object().ActiveSelf());
     EXPECT_FALSE(game1->isFlycam);
 }
 
 TEST_F(MissionFlycamTest, AResumedGameRestoresTheFinishedStateWithoutTutorials) {
-    auto& next = Make<MissionManager>("MissionSort", [&](MissionManager& m) { m.posRevive = &Object("ReviveSort"); });
+    auto& next =
+        Make<MissionManager>("MissionSort", [&](MissionManager& m) { m.posRevive = &Object("ReviveSort"); });
     game1->missionManagers.emplace_back(&next);
     InfoPlayer::ins->indexMissionNow = 1;
     game1->LoadGame();
@@ -140,17 +143,18 @@ TEST_F(MissionFlycamTest, AResumedGameRestoresTheFinishedStateWithoutTutorials) 
     EXPECT_EQ(Hint(), "Miss_2");
     EXPECT_FALSE(BubbleSeen(4));
     EXPECT_FALSE(BubbleSeen(5));
-    for (int i = 0; i < 2; ++i) EXPECT_FALSE(PopupOpen(i));
+    for (int i = 0; i < 2; ++i)
+        EXPECT_FALSE(PopupOpen(i));
     EXPECT_EQ(analytics.Count("MAP_01_02_START"), 1);
 }
 
 // The help video, on a mission with both batteries still in the level unless `taken` are picked.
 struct HelpCase {
     const char* name;
-    int taken;          // batteries picked before the video
+    int taken; // batteries picked before the video
     bool granted;
-    int count;          // countMission afterwards
-    int leftInLevel;    // batteries still active afterwards
+    int count;       // countMission afterwards
+    int leftInLevel; // batteries still active afterwards
     bool closed;
 };
 
@@ -164,7 +168,8 @@ class HelpVideoTest : public MissionFlycamTest, public ::testing::WithParamInter
     }
     int Left() const {
         int n = 0;
-        for (auto* b : batteries) n += b->Object().ActiveInHierarchy();
+        for (auto* b : batteries)
+            n += b->Object().ActiveInHierarchy();
         return n;
     }
 };
@@ -174,7 +179,8 @@ TEST_P(HelpVideoTest, AGrantedVideoCountsOneBatteryAndTakesOneOutOfTheLevel) {
     auto& offer = Offer();
     mission->PickControl();
     world->Tick();
-    for (int i = 0; i < c.taken; ++i) PickBattery(i);
+    for (int i = 0; i < c.taken; ++i)
+        PickBattery(i);
     ClosePopups();
     offer.Object().SetActive(true);
     world->Tick();
@@ -212,9 +218,10 @@ TEST_F(MissionFlycamTest, AGrantedVideoWithNoBatteryLeftOnlyCounts) {
     ads.RewardGranted();
     world->Tick();
     EXPECT_EQ(mission->countMission, 1);
-    for (auto* b : batteries) EXPECT_FALSE(b->Object().ActiveSelf());
+    for (auto* b : batteries)
+        EXPECT_FALSE(b->Object().ActiveSelf());
     EXPECT_FALSE(o.ActiveSelf());
 }
 
-}  // namespace
-}  // namespace playertest
+} // namespace
+} // namespace playertest

@@ -20,7 +20,8 @@ class PassWordTest : public Chapter2Fixture {
         });
     }
     void Type(const std::vector<std::string>& keys) {
-        for (auto& k : keys) keypad->EventCheckMission(k);
+        for (auto& k : keys)
+            keypad->EventCheckMission(k);
     }
     DoorManager* door = nullptr;
     MissionPassWord* keypad = nullptr;
@@ -29,7 +30,7 @@ class PassWordTest : public Chapter2Fixture {
 struct EntryCase {
     const char* name;
     std::vector<std::string> keys;
-    std::string entry;  // what stands typed afterwards
+    std::string entry; // what stands typed afterwards
     bool solved;
 };
 
@@ -48,16 +49,17 @@ TEST_P(KeypadEntryTest, TypesAndJudges) {
 
 INSTANTIATE_TEST_SUITE_P(
     Entries, KeypadEntryTest,
-    ::testing::Values(EntryCase{"FourTyped", {"4", "0", "7", "1"}, "4071", false},
-                      EntryCase{"RightCode", {"4", "0", "7", "1", "8"}, "40718", true},
-                      EntryCase{"WrongFiveClears", {"1", "2", "3", "4", "5"}, "", false},
-                      EntryCase{"WrongFiveThenNewTry", {"1", "2", "3", "4", "5", "4", "0"}, "40", false},
-                      EntryCase{"WrongThenRight", {"9", "9", "9", "9", "9", "4", "0", "7", "1", "8"}, "40718", true},
-                      EntryCase{"KeysAfterTheRightCodeDoNothing", {"4", "0", "7", "1", "8", "3", "3"}, "40718", true},
-                      // A two-character key crossing five clears instead of leaving the keypad dead.
-                      EntryCase{"TwoCharacterKeyCrossingFive", {"40", "71", "89"}, "", false},
-                      EntryCase{"TwoCharacterKeysAfterAClear", {"40", "71", "89", "40", "71", "8"}, "40718", true},
-                      EntryCase{"ManyCharacterKeyWithTheCode", {"40718"}, "40718", true}),
+    ::testing::Values(
+        EntryCase{"FourTyped", {"4", "0", "7", "1"}, "4071", false},
+        EntryCase{"RightCode", {"4", "0", "7", "1", "8"}, "40718", true},
+        EntryCase{"WrongFiveClears", {"1", "2", "3", "4", "5"}, "", false},
+        EntryCase{"WrongFiveThenNewTry", {"1", "2", "3", "4", "5", "4", "0"}, "40", false},
+        EntryCase{"WrongThenRight", {"9", "9", "9", "9", "9", "4", "0", "7", "1", "8"}, "40718", true},
+        EntryCase{"KeysAfterTheRightCodeDoNothing", {"4", "0", "7", "1", "8", "3", "3"}, "40718", true},
+        // A two-character key crossing five clears instead of leaving the keypad dead.
+        EntryCase{"TwoCharacterKeyCrossingFive", {"40", "71", "89"}, "", false},
+        EntryCase{"TwoCharacterKeysAfterAClear", {"40", "71", "89", "40", "71", "8"}, "40718", true},
+        EntryCase{"ManyCharacterKeyWithTheCode", {"40718"}, "40718", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PassWordTest, KeysAndPaperAreUsedThroughThePick) {

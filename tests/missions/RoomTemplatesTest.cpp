@@ -50,7 +50,8 @@ class RoomTemplateTest : public MissionFixture {
                 EXPECT_EQ(items.size(), 1u);
                 EXPECT_FALSE(o.GetComponents<eng::Collider>().empty());
             }
-            for (int i = 0; i < o.ChildCount(); ++i) walk(*o.Child(i));
+            for (int i = 0; i < o.ChildCount(); ++i)
+                walk(*o.Child(i));
         };
         walk(*room);
     }
@@ -101,7 +102,8 @@ TEST_F(RoomTemplateTest, TheDiskRoomIsSortedAndItsDoorOpensWithTheCard) {
     EXPECT_EQ(mission.countMission, mission.finishMisiion);
     EXPECT_EQ(txtSort->text, "5/5");
     EXPECT_TRUE(popupList[3]->isShow) << "the freeze offered";
-    for (auto& model : mission.foodIn) EXPECT_TRUE(model->ActiveSelf());
+    for (auto& model : mission.foodIn)
+        EXPECT_TRUE(model->ActiveSelf());
     ASSERT_TRUE(RunUntil([&] { return State(mission.aniButton.Get()) == "Open"; }, 1));
 
     Use(Item<ItemMissionManager>("DiskMachine/StartButton"));
@@ -141,10 +143,12 @@ TEST_F(RoomTemplateTest, TheBoxRoomIsFilledAndItsFinishRuns) {
     ASSERT_EQ(static_cast<int>(carriables.size()), mission.finishMission);
     for (auto* c : carriables) {
         int matching = 0;
-        for (auto* s : spots) matching += s->id == c->id;
+        for (auto* s : spots)
+            matching += s->id == c->id;
         EXPECT_EQ(matching, 1) << c->Object().Path();
     }
-    for (auto& duck : mission.listDucks) EXPECT_TRUE(duck->GetComponent<ItemMissionBoxWood>()->isItemPick);
+    for (auto& duck : mission.listDucks)
+        EXPECT_TRUE(duck->GetComponent<ItemMissionBoxWood>()->isItemPick);
 
     eng::SceneObject& leaf = At("IronDoorWay/Leaf");
     float closedY = leaf.GetTransform().Position().y;
@@ -154,7 +158,8 @@ TEST_F(RoomTemplateTest, TheBoxRoomIsFilledAndItsFinishRuns) {
         for (auto* s : spots) {
             if (s->id != c->id) continue;
             Use(*s);
-            EXPECT_EQ(c->Object().Parent(), s->Object().Child(0)) << c->Object().Path() << " sits on its spot";
+            EXPECT_EQ(c->Object().Parent(), s->Object().Child(0))
+                << c->Object().Path() << " sits on its spot";
         }
         EXPECT_TRUE(player->canPick);
     }

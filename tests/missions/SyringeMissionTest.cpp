@@ -12,7 +12,8 @@ TEST_F(SyringeMissionTest, EnteringTheRoomOpensTheDoorsShowsTheSyringesAndTheDoc
     EnterRoom();
     world->Tick();
     EXPECT_TRUE(mission->isMissionStart);
-    for (auto* s : syringes) EXPECT_TRUE(s->Object().ActiveSelf());
+    for (auto* s : syringes)
+        EXPECT_TRUE(s->Object().ActiveSelf());
     EXPECT_EQ(State(buttonAnimator), "Open");
     EXPECT_EQ(State(droneDoorAnimator), "Close");
     EXPECT_TRUE(mission->cameraStartMission->ActiveSelf());
@@ -141,7 +142,8 @@ TEST_F(SyringeMissionTest, TheOfferHandsOverTheFirstUnpickedSyringeOrNothing) {
 
     // With every syringe picked the offer just closes.
     Use(*delivery);
-    for (int i = 2; i < kSyringes; ++i) Deliver(i);
+    for (int i = 2; i < kSyringes; ++i)
+        Deliver(i);
     ClosePopups();
     offer->Object().SetActive(true);
     ads.rewardedReady = true;
@@ -165,7 +167,8 @@ TEST_F(SyringeMissionTest, TheOfferWithoutTheRewardPicksNothing) {
 
 TEST_F(SyringeMissionTest, TheDoctorWalksTheWholePathOnceAndTurnsAside) {
     StartAndTalk();
-    for (int i = 0; i < kSyringes; ++i) Deliver(i);
+    for (int i = 0; i < kSyringes; ++i)
+        Deliver(i);
     ClosePopups();
     // A bound event asking again while he walks, and again after, changes nothing.
     RunFor(DoctorMission::kWalkDelay + 0.5f);
@@ -177,7 +180,8 @@ TEST_F(SyringeMissionTest, TheDoctorWalksTheWholePathOnceAndTurnsAside) {
     EXPECT_EQ(doctor->countPath, 2);
     RunFor(DoctorMission::kFinalTurnSeconds + 0.1f);
     EXPECT_EQ(State(doctorAnimator), "Idle");
-    EXPECT_NEAR(eng::WrapAngle180(doctor->GetTransform().LocalEulerAngles().y), DoctorMission::kFinalYaw, 0.5);
+    EXPECT_NEAR(eng::WrapAngle180(doctor->GetTransform().LocalEulerAngles().y), DoctorMission::kFinalYaw,
+                0.5);
     doctor->EventFinishMissionPickKimTiem();
     RunFor(1);
     EXPECT_EQ(State(doctorAnimator), "Idle");
@@ -196,7 +200,8 @@ TEST_F(SyringeMissionTest, AWalkOffPathWithoutWaypointsEndsAtOnceWithAnError) {
 TEST_F(SyringeMissionTest, ShortSlotsStillCountTheDelivery) {
     slots->GetTransform().Child(3)->Object().SetParent(nullptr);
     StartAndTalk();
-    for (int i = 0; i < kSyringes; ++i) Deliver(i);
+    for (int i = 0; i < kSyringes; ++i)
+        Deliver(i);
     EXPECT_TRUE(mission->isFinishMission);
     EXPECT_TRUE(Logged(eng::LogLevel::Error, "no slot 3"));
 }
@@ -217,7 +222,8 @@ TEST_F(SyringeMissionTest, TheReplayPutsTheLevelAfterTheMission) {
     EXPECT_TRUE(uiColor->ActiveSelf());
     EXPECT_EQ(Hint(), "Miss_5");
     EXPECT_TRUE(missionDoor->isOpen);
-    for (auto* s : syringes) EXPECT_FALSE(s->Object().ActiveSelf());
+    for (auto* s : syringes)
+        EXPECT_FALSE(s->Object().ActiveSelf());
     RunFor(DoctorMission::kWalkDelay + 0.05f);
     EXPECT_EQ(State(doctorAnimator), "Walk");
     // The chapter's progress is the replay's business, not the mission's.

@@ -82,17 +82,19 @@ TEST_F(AdWindowTest, AnInterstitialClosedWithAClickThenARewardedVideoWatchedToIt
              "press MenuManager.OpenShop\n"
              "press ItemShop.EventSelect\n"
              "wait 0.5\n"
-             "dump\n"    // 3: the rewarded video
-             "wait 4\n"  // its 3 s countdown runs out: the reward is granted, the panel waits
-             "dump\n"    // 4: the person closes it now
+             "dump\n"   // 3: the rewarded video
+             "wait 4\n" // its 3 s countdown runs out: the reward is granted, the panel waits
+             "dump\n"   // 4: the person closes it now
              "wait 14\n"
              "dump ItemShop\n" // 5
              "quit\n";
     }
     std::ofstream(dir / "person.sh") << kPerson;
-    std::string command = "ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1280x720x24' "
-                          "bash '" + (dir / "person.sh").string() + "' '" + dir.string() + "' '" + FACILITY_BINARY +
-                          "' --data-dir '" + (dir / "data").string() + "' --ads appopen.fill=0,duration=3 --script -";
+    std::string command =
+        "ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1280x720x24' "
+        "bash '" +
+        (dir / "person.sh").string() + "' '" + dir.string() + "' '" + FACILITY_BINARY + "' --data-dir '" +
+        (dir / "data").string() + "' --ads appopen.fill=0,duration=3 --script -";
     int status = std::system(command.c_str());
     std::ifstream err(dir / "game.err"), out(dir / "game.out");
     std::stringstream errText;

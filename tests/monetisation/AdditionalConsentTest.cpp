@@ -14,18 +14,18 @@ TEST(AdditionalConsentTest, ConsentHoldsOnlyForTheExactProviderInTheConsentedLis
     const Case cases[] = {
         {"2~2878~dv.", true, true},
         {"2~1301.2878.3021~dv.33.89", true, true},
-        {"1~2878", true, true},             // version 1 has no disclosed section
-        {"2~~dv.2878", true, false},        // disclosed is not consented
-        {"2~28781~dv.", true, false},       // a longer id holding the digits
+        {"1~2878", true, true},       // version 1 has no disclosed section
+        {"2~~dv.2878", true, false},  // disclosed is not consented
+        {"2~28781~dv.", true, false}, // a longer id holding the digits
         {"2~1287~dv.", true, false},
         {"2~12878.3~dv.", true, false},
-        {"2~3.4.5~dv.", true, false},       // longer than 3 characters, without the provider
+        {"2~3.4.5~dv.", true, false}, // longer than 3 characters, without the provider
         {"", false, false},
-        {"2878", false, false},             // no version section
+        {"2878", false, false}, // no version section
         {"x~2878~dv.", false, false},
         {"0~2878", false, false},
-        {"2~28a78~dv.", false, false},      // an id that is not digits
-        {"2~2878..3~dv.", false, false},    // an empty id
+        {"2~28a78~dv.", false, false},   // an id that is not digits
+        {"2~2878..3~dv.", false, false}, // an empty id
         {"~2878~dv.", false, false},
         {"2~ 2878~dv.", false, false},
     };

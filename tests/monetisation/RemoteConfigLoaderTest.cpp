@@ -1,7 +1,7 @@
 // The remote configuration's one fetch: its log lines for each outcome, and the cooldown taken only
 // from an active server value within 1 to 3600 seconds.
-#include "monetisation/ManagerAds.h"
 #include "monetisation/RemoteConfigLoader.h"
+#include "monetisation/ManagerAds.h"
 #include "tests/monetisation/AdsFixture.h"
 
 namespace adstest {

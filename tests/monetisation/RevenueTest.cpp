@@ -37,8 +37,8 @@ TEST_F(RevenueTest, AShownInterstitialReportsItsRevenueToBothPeers) {
     std::vector<std::string> names;
     for (auto& [k, v] : imp[0]["params"].items())
         names.push_back(k);
-    EXPECT_EQ(names, (std::vector<std::string>{"ad_platform", "ad_source", "ad_unit_name", "ad_format", "currency",
-                                               "value"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"ad_platform", "ad_source", "ad_unit_name", "ad_format",
+                                               "currency", "value"}));
     EXPECT_EQ(imp[0]["params"]["value"].get<double>(), 0.0012345678405836225);
     EXPECT_EQ(imp[0]["params"]["currency"], "USD");
     EXPECT_EQ(imp[0]["params"]["ad_platform"], std::string(local->Ads().ProviderName()));

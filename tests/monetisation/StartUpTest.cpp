@@ -18,8 +18,8 @@ TEST_F(StartUpTest, ADesktopStartsTheMediationInOrderThenLoadsWithConsent) {
     std::vector<std::string> head(e.begin(), e.begin() + 9);
     EXPECT_EQ(head, (std::vector<std::string>{"appopen pause_on_background", "appopen events_on_main_thread",
                                               "appopen initialize", "banner client_side_callbacks",
-                                              "banner validate_integration", " init", "banner network_tracking",
-                                              " consent", "banner hide"}));
+                                              "banner validate_integration", " init",
+                                              "banner network_tracking", " consent", "banner hide"}));
     EXPECT_EQ(ConsentFlags(), (std::vector<bool>{false, true}));
     int consentTrue = 0;
     for (int i = 0; i < int(e.size()); ++i)
@@ -74,7 +74,8 @@ TEST_P(ConsentFormTest, TheFormPausesThePlayUntilAnsweredAndTheAnswerIsKeptAtThe
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, ConsentFormTest,
-                         ::testing::Values(FormCase{"android", "accept", true}, FormCase{"android", "reject", false},
+                         ::testing::Values(FormCase{"android", "accept", true},
+                                           FormCase{"android", "reject", false},
                                            FormCase{"ios", "accept", true}, FormCase{"ios", "reject", false}),
                          [](const auto& info) {
                              return std::string(info.param.platform) + "_" + info.param.outcome;

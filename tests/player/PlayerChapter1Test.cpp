@@ -9,12 +9,13 @@ using PlayerChapter1Test = PlayerChapter1Fixture;
 
 struct ProgressCase {
     const char* name;
-    int storedChapter, storedMission;  // the saved furthest point
-    int missionNow;                    // where the play stands in chapter 1
+    int storedChapter, storedMission; // the saved furthest point
+    int missionNow;                   // where the play stands in chapter 1
     bool advancesSave;
 };
 
-class FinishMission1Test : public PlayerChapter1Fixture, public ::testing::WithParamInterface<ProgressCase> {};
+class FinishMission1Test : public PlayerChapter1Fixture,
+                           public ::testing::WithParamInterface<ProgressCase> {};
 
 TEST_P(FinishMission1Test, TheEndVolumeRecordsProgressOnlyAtTheFurthestPoint) {
     const auto& c = GetParam();
@@ -76,7 +77,7 @@ TEST_F(PlayerChapter1Test, TheBarrierNoticeOpensOncePerRun) {
 struct DoorCase {
     const char* name;
     bool droneUsable;
-    bool doorOpened;  // the drone has already opened the door once
+    bool doorOpened; // the drone has already opened the door once
     bool bubbleShown;
     bool droneTutorial;
 };
@@ -121,7 +122,8 @@ TEST_F(PlayerChapter1Test, AnUntaggedVolumeDoesNothing) {
     v.SetTag("");
     Enter(v);
     Leave(v);
-    for (int i = 0; i < 12; ++i) EXPECT_FALSE(PopupOpen(i));
+    for (int i = 0; i < 12; ++i)
+        EXPECT_FALSE(PopupOpen(i));
     EXPECT_FALSE(BubbleSeen(1));
     EXPECT_FALSE(BubbleSeen(2));
     EXPECT_EQ(InfoPlayer::ins->indexMissionNow, 0);
@@ -137,5 +139,5 @@ TEST_F(PlayerChapter1Test, ThePlayerWalkingIntoTheEndVolumeFiresIt) {
     EXPECT_EQ(InfoPlayer::ins->indexMissionNow, 1);
 }
 
-}  // namespace
-}  // namespace playertest
+} // namespace
+} // namespace playertest

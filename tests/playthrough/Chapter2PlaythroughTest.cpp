@@ -73,7 +73,6 @@ TEST_F(Chapter2PlaythroughTest, FromItsFirstMissionThroughTheTowerRoomToTheWin) 
     EXPECT_EQ(Stored("indexMissionPlayer"), 2);
 }
 
-
 // One death of chapter2_deaths.txt: the dump at the contact, the seconds from it to the lose panel
 // (at least, at most), the dumps before and after the panel, the revive that follows and where it
 // stands the player.

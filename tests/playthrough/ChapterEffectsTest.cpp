@@ -13,11 +13,11 @@
 #include "creatures/ControlPigster.h"
 #include "creatures/ControlTrain.h"
 #include "creatures/IntroGame.h"
-#include "missions/DoorManager.h"
 #include "creatures/PigsterCantin.h"
+#include "menus/SettingControler.h"
+#include "missions/DoorManager.h"
 #include "platform/media/AudioSource.h"
 #include "platform/physics/Collider.h"
-#include "menus/SettingControler.h"
 #include "player/CameraShake.h"
 #include "tests/app/GameHostFixture.h"
 
@@ -65,7 +65,8 @@ class ChapterEffectsTest : public gamerun::GameHostFixture {
                 continue;
             // The boot scene's kept objects (the loading screen) carry none.
             ++checked;
-            EXPECT_TRUE(listed.count(source)) << source->Object().Path() << " plays on with sound effects off";
+            EXPECT_TRUE(listed.count(source))
+                << source->Object().Path() << " plays on with sound effects off";
         }
         if (scene == "Game1") EXPECT_GT(checked, 5);
     }
@@ -106,7 +107,8 @@ TEST_F(ChapterEffectsTest, EveryShakeOfChapterOneMovesItsCameraAndRestsWhereItSt
     eng::SceneObject& playerCamera = *chase->cameraPlayer;
     vec3 rest = playerCamera.GetTransform().LocalPosition();
     chase->EventBreakGlass();
-    float moved = LargestOffsetUntil(playerCamera, rest, [&] { return chase->IsGlassBroken(); }, 20);
+    float moved = LargestOffsetUntil(
+        playerCamera, rest, [&] { return chase->IsGlassBroken(); }, 20);
     ASSERT_TRUE(chase->IsGlassBroken());
     moved = std::max(moved, LargestOffset(playerCamera, rest, ControlPigster::kGlassShakeSeconds + 0.1f));
     EXPECT_GT(moved, 0.05f) << "the glass wall shakes the view";
@@ -143,8 +145,9 @@ TEST_F(ChapterEffectsTest, EveryShakeOfChapterOneMovesItsCameraAndRestsWhereItSt
     train->OnTriggerEnter(*end);
     ASSERT_EQ(crashCamera.GetTransform().Parent(), nullptr);
     // The chapter's end runs meanwhile; its scene change comes after the shake is over.
-    moved = LargestOffsetUntil(crashCamera, rest, [] { return CameraShake::ins->ShakingCount() == 0; },
-                               ControlTrain::kCrashShakeSeconds + 0.8f);
+    moved = LargestOffsetUntil(
+        crashCamera, rest, [] { return CameraShake::ins->ShakingCount() == 0; },
+        ControlTrain::kCrashShakeSeconds + 0.8f);
     ASSERT_EQ(CameraShake::ins->ShakingCount(), 0);
     EXPECT_GT(moved, 0.1f) << "the crash shakes the view";
     EXPECT_LT(glm::length(crashCamera.GetTransform().LocalPosition() - rest), 1e-5f);
@@ -158,7 +161,8 @@ TEST_F(ChapterEffectsTest, EverySourceOfChapterOneFollowsTheSoundEffectsSetting)
     ASSERT_EQ(InfoPlayer::SettingSound, 0);
     SettingControler::ins->SettingSoundFx();
     for (auto* source : host->World().FindObjectsOfType<eng::AudioSource>(true))
-        if (source != AudioManager::ins->audioMusic.Get()) EXPECT_TRUE(source->mute) << source->Object().Path();
+        if (source != AudioManager::ins->audioMusic.Get())
+            EXPECT_TRUE(source->mute) << source->Object().Path();
     SettingControler::ins->SettingSoundFx();
     for (auto* source : host->World().FindObjectsOfType<eng::AudioSource>(true))
         EXPECT_FALSE(source->mute) << source->Object().Path();

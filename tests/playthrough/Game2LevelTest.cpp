@@ -17,13 +17,13 @@
 #include "creatures/IntroGame2.h"
 #include "creatures/RoomJester2.h"
 #include "creatures/YeuTinhXanh.h"
+#include "missions/DoorManager.h"
 #include "missions/ItemMissionColor.h"
 #include "platform/media/AudioSource.h"
 #include "platform/media/Canvas.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Camera.h"
 #include "platform/physics/PhysicsWorld.h"
-#include "missions/DoorManager.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/store/PrefsStore.h"
 #include "player/ControlFlycam.h"
@@ -152,12 +152,16 @@ TEST_F(Game2LevelTest, EveryCreatureAndAmbientSoundIsOnTheSoundSettingsList) {
     ASSERT_NE(audio, nullptr);
     std::set<const eng::AudioSource*> known = {audio->audioSoundFx.Get(), audio->audioMusic.Get(),
                                                audio->audioMission.Get()};
-    for (auto& s : audio->allAudioExtra) known.insert(s.Get());
+    for (auto& s : audio->allAudioExtra)
+        known.insert(s.Get());
     // The player's own steps and the drone's flight follow the player's controls.
-    for (auto* c : W().FindObjectsOfType<ControlPlayer>(true)) known.insert(c->audioPlayer.Get());
-    for (auto* d : W().FindObjectsOfType<ControlFlycam>(true)) known.insert(d->audioFly.Get());
+    for (auto* c : W().FindObjectsOfType<ControlPlayer>(true))
+        known.insert(c->audioPlayer.Get());
+    for (auto* d : W().FindObjectsOfType<ControlFlycam>(true))
+        known.insert(d->audioFly.Get());
     for (auto* source : W().FindObjectsOfType<eng::AudioSource>(true))
-        EXPECT_TRUE(known.count(source)) << source->Object().Path() << " is not on AudioManager.allAudioExtra";
+        EXPECT_TRUE(known.count(source))
+            << source->Object().Path() << " is not on AudioManager.allAudioExtra";
 }
 
 TEST_F(Game2LevelTest, TheEndPanelsAndPopupsDrawOverTheChapterEndsFade) {
@@ -179,17 +183,18 @@ TEST_F(Game2LevelTest, TheEndPanelsAndPopupsDrawOverTheChapterEndsFade) {
 }
 
 TEST_F(Game2LevelTest, WithItsDoorsOpenTheWayFromTheWardToTheJestersRoomsIsClearAndFloored) {
-    for (auto* door : W().FindObjectsOfType<DoorManager>()) door->EventOpenDoor();
+    for (auto* door : W().FindObjectsOfType<DoorManager>())
+        door->EventOpenDoor();
     Run(3);
     auto* physics = eng::PhysicsWorld::Of(W());
     ASSERT_NE(physics, nullptr);
     // Floor-level points along the way on: the ward, its door, the corridor, round the doctor's
     // desk to the lab's door, through the lab, its exit, the key-card door, past the pit on its east
     // half, into the jester's rooms.
-    const vec3 way[] = {{0, 0, -17},   {0, 0, -13.5},    {0, 0, -10.5}, {0, 0, -7},  {-2, 0, -6.5},
-                        {-2, 0, -2},   {0, 0, -1},       {0, 0, 1},     {0, 0, 5},   {0, 0, 12},
-                        {0, 0, 18},    {0, 0, 21.5},     {0, 0, 22.5},  {0.75f, 0, 24},
-                        {0.75f, 0, 27.5}, {0, 0, 28.5},  {0, 0, 31}};
+    const vec3 way[] = {{0, 0, -17},  {0, 0, -13.5}, {0, 0, -10.5}, {0, 0, -7},     {-2, 0, -6.5},
+                        {-2, 0, -2},  {0, 0, -1},    {0, 0, 1},     {0, 0, 5},      {0, 0, 12},
+                        {0, 0, 18},   {0, 0, 21.5},  {0, 0, 22.5},  {0.75f, 0, 24}, {0.75f, 0, 27.5},
+                        {0, 0, 28.5}, {0, 0, 31}};
     for (size_t i = 0; i < std::size(way); ++i) {
         SCOPED_TRACE("point " + std::to_string(i) + " " + glm::to_string(way[i]));
         auto floor = physics->Raycast(way[i] + vec3(0, 1, 0), vec3(0, -1, 0), 1.3f);

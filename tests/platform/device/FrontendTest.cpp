@@ -260,7 +260,8 @@ TEST_F(FrontendTest, BakedLightLooksAsLightAtEachPixel) {
              low.GetTransform().SetPosition({1, 0.3f, -1});
              scene.box->GetTransform().SetPosition({-2, 1.5f, 1});
          }},
-        {"the warm lamp switched off", [&] { world.Find("LampLight")->GetComponent<Light>()->enabled = false; }},
+        {"the warm lamp switched off",
+         [&] { world.Find("LampLight")->GetComponent<Light>()->enabled = false; }},
     };
     for (const View& v : views) {
         v.change();
@@ -315,7 +316,8 @@ TEST_F(FrontendTest, SpotConeDirectionalLightAndLinearFog) {
     sun.enabled = false;
 
     Camera* c = Camera::Main(world);
-    vec2 inCone = vec2(c->WorldToScreenPoint({-2, 0, 0.5f})), outside = vec2(c->WorldToScreenPoint({2, 0, 0}));
+    vec2 inCone = vec2(c->WorldToScreenPoint({-2, 0, 0.5f})),
+         outside = vec2(c->WorldToScreenPoint({2, 0, 0}));
     Picture p = Frames(2);
     EXPECT_GT(p.Brightness(inCone), 3 * 90) << "under the spot";
     EXPECT_LT(p.Brightness(outside), 3 * 8) << "beside its cone, well within its range";

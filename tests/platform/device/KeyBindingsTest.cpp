@@ -163,7 +163,8 @@ TEST(KeyBindingsTable, ABrokenTableNamesEachErrorAndKeepsTheTableItWasGiven) {
          {"/actions/1/keys: expected an array", "/extra: unknown field"}},
         {R"({"actions": [{"name": "a", "keys": ["Nokey"], "pads": ["z"], "calls": ["X.A"]},
                          {"name": "a", "keys": ["E"], "calls": ["X.A"]}, {"name": "", "calls": []}]})",
-         {"/actions/0/keys/0: unknown key name \"Nokey\"", "/actions/0/pads/0: unknown controller button \"z\"",
+         {"/actions/0/keys/0: unknown key name \"Nokey\"",
+          "/actions/0/pads/0: unknown controller button \"z\"",
           "/actions/1/name: the action \"a\" is bound twice", "/actions/2/name: an action needs a name",
           "/actions/2/calls: an action needs at least one call", "/actions/2: an action needs a key"}},
     };

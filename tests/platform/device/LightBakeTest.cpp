@@ -35,7 +35,9 @@ TEST(LightBake, LightAtFollowsTheLitProgram) {
         {"past its range: nothing", Point({0, 3, 0}, vec3(1), 2), vec3(0), 0},
         {"behind the surface: nothing", Point({0, -1, 0}, vec3(1), 10), vec3(0), 0},
         {"a sun overhead", {vec4(0, 1, 0, 0), vec4(0.5f, 0.5f, 0.5f, 0), vec4(0, -1, 0, -2)}, vec3(7), 0.5f},
-        {"a sun at 60 degrees", {vec4(0, 0.5f, std::sqrt(0.75f), 0), vec4(1, 1, 1, 0), vec4(0, 0, 1, -2)}, vec3(0),
+        {"a sun at 60 degrees",
+         {vec4(0, 0.5f, std::sqrt(0.75f), 0), vec4(1, 1, 1, 0), vec4(0, 0, 1, -2)},
+         vec3(0),
          0.5f},
         {"inside a spot's cone", Spot({0, 1, 0}, {0, -1, 0}, vec3(1), 10, 60), vec3(0), 0.9172f},
         {"outside a spot's cone", Spot({0, 1, 0}, {0, -1, 0}, vec3(1), 10, 60), vec3(3, 0, 0), 0},
@@ -71,7 +73,8 @@ TEST(LightBake, SpreadLightStaysWithinAFewStepsOfTheTrueLight) {
     // A 12 x 14 m floor slab under a lamp hung 0.45 m above it near one end, and a dim one far off.
     glm::mat4 floor = glm::scale(glm::translate(glm::mat4(1), {0, -0.1f, 0}), {12, 0.2f, 14});
     vec3 ambient(0.002f), base(0.2f);
-    std::vector<ShaderLight> lights{Point({2, 0.45f, -4}, {1, 0.85f, 0.6f}, 9), Point({-5, 2.8f, 6}, vec3(0.4f), 6)};
+    std::vector<ShaderLight> lights{Point({2, 0.45f, -4}, {1, 0.85f, 0.6f}, 9),
+                                    Point({-5, 2.8f, 6}, vec3(0.4f), 6)};
     BakedMesh m = Bake(MeshPrimitive::Box, floor, ambient, lights, base);
     float worst = 0;
     vec3 worstAt(0);
@@ -104,11 +107,12 @@ TEST(LightBake, EvenLightKeepsTheGridCoarse) {
 TEST(LightBake, TrianglesFaceTheirNormals) {
     // Every baked triangle winds counter-clockwise about the normal its corners carry, for the
     // greybox shapes turned and stretched, and a plane has both of its sides.
-    glm::mat4 placed = glm::rotate(glm::translate(glm::mat4(1), {1, 2, 3}), 0.6f, glm::normalize(vec3(1, 2, 0)));
+    glm::mat4 placed =
+        glm::rotate(glm::translate(glm::mat4(1), {1, 2, 3}), 0.6f, glm::normalize(vec3(1, 2, 0)));
     placed = glm::scale(placed, {3, 0.5f, 2});
     std::vector<ShaderLight> lights{Point({1, 4, 3}, vec3(1), 8)};
-    for (MeshPrimitive p : {MeshPrimitive::Box, MeshPrimitive::Plane, MeshPrimitive::Sphere, MeshPrimitive::Cylinder,
-                            MeshPrimitive::Capsule}) {
+    for (MeshPrimitive p : {MeshPrimitive::Box, MeshPrimitive::Plane, MeshPrimitive::Sphere,
+                            MeshPrimitive::Cylinder, MeshPrimitive::Capsule}) {
         BakedMesh m = Bake(p, placed, vec3(0), lights, vec3(0.5f));
         ASSERT_FALSE(m.indices.empty());
         int up = 0, down = 0;
@@ -118,7 +122,8 @@ TEST(LightBake, TrianglesFaceTheirNormals) {
             const BakedVertex& c = m.vertices[m.indices[i + 2]];
             vec3 n = glm::cross(b.position - a.position, c.position - a.position);
             if (glm::length(n) < 1e-6f) continue; // a pole's sliver
-            EXPECT_GT(glm::dot(n, a.normal + b.normal + c.normal), 0) << "primitive " << int(p) << ", triangle " << i / 3;
+            EXPECT_GT(glm::dot(n, a.normal + b.normal + c.normal), 0)
+                << "primitive " << int(p) << ", triangle " << i / 3;
             (glm::dot(a.normal, vec3(placed * vec4(0, 1, 0, 0))) > 0 ? up : down)++;
         }
         if (p == MeshPrimitive::Plane) {

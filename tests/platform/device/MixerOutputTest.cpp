@@ -106,8 +106,8 @@ TEST_F(Mixer, ConvertsEveryClipFormatOnce) {
     for (int bits : {8, 16, 24, 32}) {
         auto& clip = clips.emplace_back();
         clip = bits == 8 ? std::make_shared<AudioClip>("u8", AudioFormat{8000, 2, 8, false},
-                                                            std::vector<uint8_t>(1600, 128))
-                              : Tone(0.2f, bits, 2, 44100);
+                                                       std::vector<uint8_t>(1600, 128))
+                         : Tone(0.2f, bits, 2, 44100);
         out.Play(uint64_t(bits), *clip, false, 1, 0);
         EXPECT_TRUE(out.IsPlaying(uint64_t(bits))) << bits << "-bit";
     }

@@ -139,7 +139,8 @@ TEST(UiButtonHitTest, WhatATapReaches) {
          [](UiRig& r, Button&) { r.Cover("Pause", r.Lifted(r.MakeCanvas("BackCanvas", -1), 5, false)); }, 1},
         {"a button lifted above a cover of a higher canvas takes the tap",
          [](UiRig& r, Button& b) {
-             b.Object().GetTransform().SetParent(&r.Lifted(r.MakeCanvas("BackCanvas", -1), 5).GetTransform(), false);
+             b.Object().GetTransform().SetParent(&r.Lifted(r.MakeCanvas("BackCanvas", -1), 5).GetTransform(),
+                                                 false);
              r.Cover("Curtain", r.hud);
          },
          1},

@@ -41,7 +41,8 @@ struct UiSliderTest : ::testing::Test {
         settings.slider = Ref<Slider>(&slider);
         slider.onValueChanged.target = Ref<Component>(&settings);
         slider.onValueChanged.className = "UiSliderSettings";
-        slider.onValueChanged.op = ComponentRegistry::Get().Find("UiSliderSettings")->FindOp("SettingSensitivity");
+        slider.onValueChanged.op =
+            ComponentRegistry::Get().Find("UiSliderSettings")->FindOp("SettingSensitivity");
         slider.valueChanged.Add(&settings, [this] { ++handled; });
     }
     void Frame() { world.Tick(); }

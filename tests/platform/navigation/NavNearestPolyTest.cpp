@@ -56,7 +56,8 @@ class NavNearestPolyTest : public ::testing::Test {
         // A ramp up to 2 m, a low triangle and a hexagon.
         h.Poly({vec3(10, 0, 0), vec3(10, 0, 5), vec3(14, 2, 5), vec3(14, 2, 0)});
         h.Poly({vec3(10, 0.3f, 6), vec3(12, 0.3f, 10), vec3(14, 0.3f, 6)});
-        h.Poly({vec3(15, 0, 7), vec3(16, 0, 9), vec3(18, 0, 9), vec3(19, 0, 7), vec3(18, 0, 5), vec3(16, 0, 5)});
+        h.Poly(
+            {vec3(15, 0, 7), vec3(16, 0, 9), vec3(18, 0, 9), vec3(19, 0, 7), vec3(18, 0, 5), vec3(16, 0, 5)});
         const int polyCount = int(h.polys.size() / (2 * kVertsPerPoly));
         std::vector<unsigned char> areas(size_t(polyCount), 63);
         std::vector<unsigned short> flags(size_t(polyCount), 1);

@@ -16,7 +16,7 @@ struct Loose final : Component {
 };
 
 class InvariantTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
 };
 
@@ -27,7 +27,11 @@ TEST_F(InvariantTest, ABrokenInvariantStopsTheRunWithItsPlaceAndMessage) {
         const char* message;
     };
     Case cases[] = {
-        {"a component used before it has an object", [] { Loose c; c.GetWorld(); },
+        {"a component used before it has an object",
+         [] {
+             Loose c;
+             c.GetWorld();
+         },
          "invariant failed: object_: component Loose used before it was added to an object"},
         {"a destroyed object reached through its reference",
          [] {
@@ -38,7 +42,11 @@ TEST_F(InvariantTest, ABrokenInvariantStopsTheRunWithItsPlaceAndMessage) {
              (void)ref->Name();
          },
          "a member reached through a null or destroyed reference"},
-        {"an empty reference dereferenced", [] { Ref<SceneObject> none; (void)(*none).Name(); },
+        {"an empty reference dereferenced",
+         [] {
+             Ref<SceneObject> none;
+             (void)(*none).Name();
+         },
          "a null or destroyed reference dereferenced"},
     };
     for (auto& c : cases) {
@@ -61,5 +69,5 @@ TEST_F(InvariantTest, TheMessageIsBuiltOnlyWhenTheCheckFails) {
 
 #endif
 
-}  // namespace
-}  // namespace eng
+} // namespace
+} // namespace eng

@@ -45,7 +45,7 @@ struct LifecycleTest : ::testing::Test {
         return world.CreateObject(name, parent, parent ? nullptr : scene.get());
     }
 };
-}  // namespace
+} // namespace
 
 TEST_F(LifecycleTest, LoadedSceneCreatesEverythingBeforeAnyFirstActivation) {
     auto& a = Make("A");
@@ -57,9 +57,9 @@ TEST_F(LifecycleTest, LoadedSceneCreatesEverythingBeforeAnyFirstActivation) {
     EXPECT_TRUE(gCalls.empty()) << "a scene that is not live runs no hooks";
     world.ActivateScene(std::move(scene));
     world.Tick();
-    std::vector<std::string> expected = {"a.create", "a.activate", "b.create", "b.activate", "c.create",
-                                         "c.activate", "a.first",    "b.first",    "c.first",    "a.frame",
-                                         "b.frame",    "c.frame"};
+    std::vector<std::string> expected = {"a.create", "a.activate", "b.create", "b.activate",
+                                         "c.create", "c.activate", "a.first",  "b.first",
+                                         "c.first",  "a.frame",    "b.frame",  "c.frame"};
     EXPECT_EQ(gCalls, expected);
 }
 
@@ -134,7 +134,8 @@ TEST_F(LifecycleTest, FrameListFollowsSwitchesAndDestruction) {
     auto& a = Make("A");
     auto& b = Make("B");
     auto& c = Make("C");
-    for (auto* o : {&a, &b, &c}) o->AddComponent<Probe>(o->Name());
+    for (auto* o : {&a, &b, &c})
+        o->AddComponent<Probe>(o->Name());
     world.ActivateScene(std::move(scene));
     world.Tick();
     EXPECT_EQ(world.FrameComponentCount(), 3);
@@ -174,8 +175,8 @@ TEST_F(LifecycleTest, DestroyAtEndOfFrameDeactivatesThenDestroysChildrenToo) {
     EXPECT_FALSE(pr);
     EXPECT_FALSE(cr);
     // The destroyed object's frame hook still ran in its last frame.
-    EXPECT_EQ(gCalls, (std::vector<std::string>{"p.frame", "c.frame", "p.deactivate", "c.deactivate", "c.destroy",
-                                                "p.destroy"}));
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"p.frame", "c.frame", "p.deactivate", "c.deactivate",
+                                                "c.destroy", "p.destroy"}));
 }
 
 TEST_F(LifecycleTest, SceneSwapKeepsKeptObjects) {
@@ -190,8 +191,8 @@ TEST_F(LifecycleTest, SceneSwapKeepsKeptObjects) {
     world.CreateObject("Other", nullptr, next.get()).AddComponent<Probe>("o");
     world.ActivateScene(std::move(next));
     world.Tick();
-    EXPECT_EQ(gCalls, (std::vector<std::string>{"l.deactivate", "l.destroy", "o.create", "o.activate", "o.first",
-                                                "k.frame", "o.frame"}));
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"l.deactivate", "l.destroy", "o.create", "o.activate",
+                                                "o.first", "k.frame", "o.frame"}));
     EXPECT_NE(world.FindByPath("Profile"), nullptr);
     EXPECT_EQ(world.FindByPath("Level"), nullptr);
 }

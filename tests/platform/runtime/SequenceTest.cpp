@@ -67,7 +67,7 @@ struct SequenceTest : ::testing::Test {
         return -1;
     }
 };
-}  // namespace
+} // namespace
 
 TEST_F(SequenceTest, FirstStepRunsInsideStart) {
     owner->StartSequence(owner->Steps(0.5f));
@@ -77,7 +77,7 @@ TEST_F(SequenceTest, FirstStepRunsInsideStart) {
 TEST_F(SequenceTest, WaitCountsGameTime) {
     struct Case {
         float wait;
-        int frames;  // at 60 frames per second
+        int frames; // at 60 frames per second
     };
     for (Case c : {Case{0.5f, 30}, Case{1.0f, 60}, Case{0.0f, 1}, Case{1.0f / 60, 1}}) {
         owner->log.clear();
@@ -91,7 +91,8 @@ TEST_F(SequenceTest, TimeScaleZeroFreezesWaitsButFramesStillRun) {
     owner->StartSequence(owner->Steps(0.5f));
     world.SetTimeScale(0);
     int before = owner->frames;
-    for (int i = 0; i < 120; ++i) world.Tick();
+    for (int i = 0; i < 120; ++i)
+        world.Tick();
     EXPECT_EQ(owner->log, std::vector<std::string>{"start"});
     EXPECT_EQ(owner->frames - before, 120);
     EXPECT_EQ(owner->lastDelta, 0.0f);
@@ -108,7 +109,8 @@ TEST_F(SequenceTest, RealTimeWaitIgnoresTimeScale) {
 TEST_F(SequenceTest, StopAllFromInsideFinishesTheStepAndNothingResumes) {
     owner->StartSequence(owner->StopsItself());
     EXPECT_EQ(owner->log, (std::vector<std::string>{"a", "b (same step)"}));
-    for (int i = 0; i < 5; ++i) world.Tick();
+    for (int i = 0; i < 5; ++i)
+        world.Tick();
     EXPECT_EQ(owner->log.size(), 2u);
     EXPECT_EQ(owner->SequenceCount(), 0);
 }
@@ -117,8 +119,8 @@ TEST_F(SequenceTest, StopOneLeavesOthersAndStaleHandlesDoNothing) {
     auto a = owner->StartSequence(owner->Forever("a"));
     owner->StartSequence(owner->Forever("b"));
     owner->StopSequence(a);
-    owner->StopSequence(a);                  // stale
-    owner->StopSequence(SequenceHandle{});   // empty
+    owner->StopSequence(a);                // stale
+    owner->StopSequence(SequenceHandle{}); // empty
     owner->log.clear();
     world.Tick();
     EXPECT_EQ(owner->log, std::vector<std::string>{"b"});
@@ -130,7 +132,8 @@ TEST_F(SequenceTest, DeactivationEndsSequencesForGood) {
     owner->Object().SetActive(false);
     owner->Object().SetActive(true);
     owner->log.clear();
-    for (int i = 0; i < 3; ++i) world.Tick();
+    for (int i = 0; i < 3; ++i)
+        world.Tick();
     EXPECT_TRUE(owner->log.empty());
 }
 
@@ -158,7 +161,8 @@ TEST_F(SequenceTest, SequenceStartedOnAnotherComponentBelongsToIt) {
 TEST_F(SequenceTest, UntilResumesTheFrameTheConditionHolds) {
     bool flag = false;
     owner->StartSequence(owner->WaitsUntil(&flag));
-    for (int i = 0; i < 3; ++i) world.Tick();
+    for (int i = 0; i < 3; ++i)
+        world.Tick();
     EXPECT_TRUE(owner->log.empty());
     flag = true;
     world.Tick();
@@ -175,7 +179,8 @@ TEST_F(SequenceTest, DestroyEndsSequencesAndDelayedCalls) {
     owner->StartSequence(owner->Forever("x"));
     world.Destroy(owner->Object());
     world.Tick();
-    for (int i = 0; i < 20; ++i) world.Tick();
+    for (int i = 0; i < 20; ++i)
+        world.Tick();
     EXPECT_FALSE(called);
     EXPECT_EQ(world.WaitingSequenceCount(), 0);
 }
@@ -186,14 +191,17 @@ TEST_F(SequenceTest, DelayedCallRunsOnceOnGameTimeAndCanBeCancelled) {
     auto h = owner->ScheduleCall(0.5f, [&] { ++cancelled; });
     owner->CancelCall(h);
     world.SetTimeScale(0);
-    for (int i = 0; i < 60; ++i) world.Tick();
+    for (int i = 0; i < 60; ++i)
+        world.Tick();
     EXPECT_EQ(calls, 0);
     world.SetTimeScale(1);
-    for (int i = 0; i < 29; ++i) world.Tick();
+    for (int i = 0; i < 29; ++i)
+        world.Tick();
     EXPECT_EQ(calls, 0);
     world.Tick();
     EXPECT_EQ(calls, 1);
-    for (int i = 0; i < 60; ++i) world.Tick();
+    for (int i = 0; i < 60; ++i)
+        world.Tick();
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(cancelled, 0);
 }

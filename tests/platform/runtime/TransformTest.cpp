@@ -12,16 +12,16 @@ void ExpectVec(const vec3& a, const vec3& b, float eps = 1e-3f) {
     EXPECT_NEAR(a.y, b.y, eps);
     EXPECT_NEAR(a.z, b.z, eps);
 }
-}  // namespace
+} // namespace
 
 TEST(TransformMath, EulerRoundTripReportedIn0To360) {
     struct Case {
         vec3 in, reported;
     };
     Case cases[] = {
-        {{0, 0, 0}, {0, 0, 0}},         {{-10, 0, 0}, {350, 0, 0}},     {{10, 90, 0}, {10, 90, 0}},
-        {{0, -90, 0}, {0, 270, 0}},     {{30, 200, 15}, {30, 200, 15}}, {{0, 720, 0}, {0, 0, 0}},
-        {{45, 45, 45}, {45, 45, 45}},   {{0, 0, -30}, {0, 0, 330}},
+        {{0, 0, 0}, {0, 0, 0}},       {{-10, 0, 0}, {350, 0, 0}},     {{10, 90, 0}, {10, 90, 0}},
+        {{0, -90, 0}, {0, 270, 0}},   {{30, 200, 15}, {30, 200, 15}}, {{0, 720, 0}, {0, 0, 0}},
+        {{45, 45, 45}, {45, 45, 45}}, {{0, 0, -30}, {0, 0, 330}},
     };
     for (auto& c : cases) {
         vec3 r = QuatToEuler(EulerToQuat(c.in));
@@ -42,7 +42,8 @@ TEST(TransformMath, YawTurnsForwardTowardsRightAndPitchLooksDown) {
 
 TEST(TransformMath, LookRotationFacesTheDirection) {
     vec3 dirs[] = {{1, 0, 0}, {0, 0, -1}, {1, 1, 1}, {0, 1, 0}, {0, -1, 0}};
-    for (auto d : dirs) ExpectVec(LookRotation(d) * vec3(0, 0, 1), glm::normalize(d));
+    for (auto d : dirs)
+        ExpectVec(LookRotation(d) * vec3(0, 0, 1), glm::normalize(d));
     ExpectVec(LookRotation({1, 0, 0}) * vec3(0, 1, 0), {0, 1, 0});
 }
 

@@ -15,10 +15,11 @@ struct TweenTest : ::testing::Test {
         world.ActivateScene(std::move(scene));
     }
     void Frames(int n) {
-        for (int i = 0; i < n; ++i) world.Tick();
+        for (int i = 0; i < n; ++i)
+            world.Tick();
     }
 };
-}  // namespace
+} // namespace
 
 TEST_F(TweenTest, MoveReachesTargetAndCompletesOnce) {
     int done = 0;
@@ -35,7 +36,8 @@ TEST_F(TweenTest, MoveReachesTargetAndCompletesOnce) {
 
 TEST_F(TweenTest, DefaultEaseIsOutQuad) {
     float v = 0;
-    TweenFloat(*obj, [&] { return v; }, [&](float x) { v = x; }, 1.0f, 1.0f);
+    TweenFloat(
+        *obj, [&] { return v; }, [&](float x) { v = x; }, 1.0f, 1.0f);
     Frames(30);
     EXPECT_NEAR(v, 0.75f, 1e-3);
 }
@@ -44,7 +46,7 @@ TEST_F(TweenTest, DelayThenStartValueTakenWhenItBegins) {
     auto& t = obj->GetTransform();
     TweenLocalMoveAxis(t, 1, -114.0f, 0.5f).SetDelay(1.0f).SetEase(Ease::Linear);
     Frames(30);
-    t.SetLocalPosition(vec3(5, 20, 0));  // moved during the delay: the tween starts from here
+    t.SetLocalPosition(vec3(5, 20, 0)); // moved during the delay: the tween starts from here
     Frames(30);
     Frames(30);
     EXPECT_NEAR(t.LocalPosition().y, -114.0f, 1e-3);
@@ -101,8 +103,10 @@ TEST_F(TweenTest, StoppingSequencesLeavesTweens) {
 
 TEST_F(TweenTest, TwoTweensOnOneTargetRunTogether) {
     float a = 0, b = 0;
-    TweenFloat(*obj, [&] { return a; }, [&](float x) { a = x; }, 1.0f, 0.5f);
-    TweenFloat(*obj, [&] { return b; }, [&](float x) { b = x; }, 2.0f, 1.0f);
+    TweenFloat(
+        *obj, [&] { return a; }, [&](float x) { a = x; }, 1.0f, 0.5f);
+    TweenFloat(
+        *obj, [&] { return b; }, [&](float x) { b = x; }, 2.0f, 1.0f);
     Frames(60);
     EXPECT_FLOAT_EQ(a, 1.0f);
     EXPECT_FLOAT_EQ(b, 2.0f);

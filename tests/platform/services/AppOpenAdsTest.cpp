@@ -15,13 +15,13 @@ class AppOpenAdsTest : public ServicesFixture {
     std::shared_ptr<LoadedAppOpenAd> LoadAd(std::optional<ServiceError>* error = nullptr) {
         std::shared_ptr<LoadedAppOpenAd> got;
         bool answered = false;
-        Service().Load(
-            Services::Settings().appOpen.adUnit,
-            AppOpenAds::LoadDone::Free([&](std::shared_ptr<LoadedAppOpenAd> ad, std::optional<ServiceError> e) {
-                answered = true;
-                got = ad;
-                if (error) *error = e;
-            }));
+        Service().Load(Services::Settings().appOpen.adUnit,
+                       AppOpenAds::LoadDone::Free(
+                           [&](std::shared_ptr<LoadedAppOpenAd> ad, std::optional<ServiceError> e) {
+                               answered = true;
+                               got = ad;
+                               if (error) *error = e;
+                           }));
         EXPECT_GT(FramesUntil([&] { return answered; }, 10000), 0);
         return got;
     }

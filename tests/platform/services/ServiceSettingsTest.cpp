@@ -182,7 +182,8 @@ TEST_F(ServiceSettingsTest, LocalServicesConfigureReachesTheStandIns) {
     EXPECT_EQ(Services::Settings().ads.fill, 0) << "the game reads the settings in force";
     local->Ads().LoadInterstitial();
     bool answered = false;
-    local->AppOpen().Load("unit", AppOpenAds::LoadDone::Free([&](std::shared_ptr<LoadedAppOpenAd> ad, auto error) {
+    local->AppOpen().Load("unit",
+                          AppOpenAds::LoadDone::Free([&](std::shared_ptr<LoadedAppOpenAd> ad, auto error) {
                               answered = true;
                               EXPECT_FALSE(ad);
                               EXPECT_TRUE(error);
