@@ -33,12 +33,6 @@ template <class T> T* Carried(AutoplaySight& w) {
 
 } // namespace
 
-bool AutoplayChapter1::WalkInto(const char* path, float radius) {
-    SceneObject* o = bot_.Host().World().FindByPath(path);
-    if (!o) return false;
-    return bot_.Walker().WalkTo(o->GetTransform().Position(), radius);
-}
-
 void AutoplayChapter1::Report() {
     AutoplaySight& w = bot_.Hands().Sight();
     World& world = bot_.Host().World();
@@ -118,7 +112,7 @@ void AutoplayChapter1::Step() {
         bool inside = at.z > 55.2f;
         if (!inside) {
             bot_.Goal("run to the disk room");
-            WalkInto("Level/DiskRoom/MissionSort", 0.3f);
+            bot_.Walker().WalkInto("Level/DiskRoom/MissionSort", 0.3f);
             return;
         }
         if (Carried<ItemMissionSort>(w)) {
@@ -161,7 +155,7 @@ void AutoplayChapter1::Step() {
     if (boxes && boxes->countFinishMission < boxes->finishMission) {
         if (at.z < 79.5f) {
             bot_.Goal("walk to the box room");
-            WalkInto("Level/BoxRoom/MissionBoxWood", 0.3f);
+            bot_.Walker().WalkInto("Level/BoxRoom/MissionBoxWood", 0.3f);
             return;
         }
         if (auto* held = Carried<ItemMissionBoxWood>(w)) {

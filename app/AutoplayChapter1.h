@@ -18,7 +18,6 @@ class AutoplayChapter1 {
 
   private:
     void Report();
-    bool WalkInto(const char* path, float radius = 0.8f);
 
     Autoplay& bot_;
     std::map<std::string, int> counts_;

@@ -48,12 +48,6 @@ constexpr const char* kCabinetDoor = "Level/Cabinet/CabinetDoorWay/CabinetDoor";
 constexpr const char* kCardDoor = "Level/Vestibule/KeyCardDoorWay/KeyCardDoor";
 } // namespace
 
-bool AutoplayChapter2::WalkInto(const char* path, float radius) {
-    SceneObject* o = bot_.Host().World().FindByPath(path);
-    if (!o) return false;
-    return bot_.Walker().WalkTo(o->GetTransform().Position(), radius);
-}
-
 void AutoplayChapter2::Report() {
     AutoplaySight& w = bot_.Hands().Sight();
     World& world = bot_.Host().World();
@@ -103,7 +97,7 @@ bool AutoplayChapter2::Syringes() {
     vec3 at = bot_.Walker().Feet();
     if (!mission->isMissionStart) {
         bot_.Goal("walk to the doctor");
-        WalkInto("Level/DoctorRoom/MissionKimTiem", 0.4f);
+        bot_.Walker().WalkInto("Level/DoctorRoom/MissionKimTiem", 0.4f);
         return true;
     }
     // The paper on the screen: read, then put away.

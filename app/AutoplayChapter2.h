@@ -21,7 +21,6 @@ class AutoplayChapter2 {
 
   private:
     void Report();
-    bool WalkInto(const char* path, float radius = 0.8f);
     bool Syringes();
     bool Lab();
     void Towers(eng::SceneObject& finish);

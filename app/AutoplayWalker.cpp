@@ -42,6 +42,11 @@ void AutoplayWalker::Plan(const vec3& from, const vec3& goal) {
     next_ = path_.size() > 1 ? 1 : 0;
 }
 
+bool AutoplayWalker::WalkInto(const char* path, float radius) {
+    eng::SceneObject* o = host_.World().FindByPath(path);
+    return o && WalkTo(o->GetTransform().Position(), radius);
+}
+
 bool AutoplayWalker::WalkTo(const vec3& goal, float radius, bool face) {
     vec3 feet = Feet();
     std::vector<Danger> dangers;

@@ -16,6 +16,8 @@ class AutoplayWalker {
     // One frame towards `goal`: true (and the stick let go) once the body stands within `radius`
     // of it, across the floor. `face` turns the view along the way.
     bool WalkTo(const eng::vec3& goal, float radius, bool face = true);
+    // The same towards the object at `path` (a mission's volume); false while it is not there.
+    bool WalkInto(const char* path, float radius = 0.8f);
     // Where the body stands, on the floor.
     eng::vec3 Feet();
     // Points to keep away from this frame (creatures); cleared after each WalkTo.
