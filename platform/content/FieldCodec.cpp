@@ -8,7 +8,8 @@
 namespace eng {
 
 std::string Describe(const Json& j) {
-    std::string s = j.dump();
+    // Found text can be anything a file or a command line held, valid UTF-8 or not.
+    std::string s = j.dump(-1, ' ', false, Json::error_handler_t::replace);
     if (s.size() > 60) s = s.substr(0, 57) + "...";
     const char* kind = j.is_null()      ? "null"
                        : j.is_boolean() ? "a bool"

@@ -80,6 +80,9 @@ TEST_F(ServiceSettingsTest, ConfigureNamesTheBadKeyAndAppliesNothing) {
         {"attribution.token=abcdefghijk!", {"attribution.token", "12 lowercase", "ab…k!"}},
         {"consent.outcome=later", {"consent.outcome", "accept | reject | error"}},
         {"remoteconfig.outcome=ok", {"remoteconfig.outcome", "success"}},
+        // Text that is not UTF-8 is named, not thrown out of the message writer.
+        {"reward=gr\xffnt", {"reward", "grant | close | fail"}},
+        {"latency=\xc3", {"latency", "0 or more"}},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.text);
