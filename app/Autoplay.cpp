@@ -106,7 +106,9 @@ void Autoplay::NoteScene() {
         done_ = true;
     } else if (scene == "MenuGame") {
         Event("at the menu");
-        if (was) done_ = true;
+        // Only the win panel ends the run at the menu; back there any other way, the bot continues.
+        if (was && won_) done_ = true;
+        if (was && !won_) Event("back at the menu before the end; continuing");
     }
 }
 
@@ -146,7 +148,8 @@ bool Autoplay::Answer() {
         return true;
     };
 
-    bool lose = has("EndGame.EventRetry") || has("EndGame.EventRevive");
+    // Any of the lose panel's buttons tells it is up; its give-up button is never the way on.
+    bool lose = has("EndGame.EventRetry") || has("EndGame.EventRevive") || has("EndGame.EventEndGame");
     if (lose && !losePanel_) {
         losePanel_ = true;
         losePanelAt_ = Now();
@@ -155,7 +158,7 @@ bool Autoplay::Answer() {
         ++deaths_;
         tries_.clear();
         if (!missionKey_.empty()) ++missions_[missionKey_].deaths;
-        Event("died");
+        Event("died, going for: " + playGoal_);
     }
     if (!lose && losePanel_) {
         losePanel_ = false;
@@ -177,8 +180,11 @@ bool Autoplay::Answer() {
         }
         return true;
     }
-    for (const char* win : {"EndGame.EventNoThankWin", "EndGame.EventEndGame"})
-        if (has(win)) return press(win, "win panel answered");
+    if (has("EndGame.EventNoThankWin")) {
+        press("EndGame.EventNoThankWin", "win panel answered");
+        if (lastOp_ == "EndGame.EventNoThankWin") won_ = true;
+        return true;
+    }
     if (scene_ == "MenuGame") {
         hands_.Stop();
         if (Now() - pressedAt_ < 3) return true;
@@ -373,10 +379,12 @@ int Autoplay::Run() {
         if (done_) break;
         bool answered = Answer();
         if (!answered) {
-            if (ChapterOf(scene_) == 1) {
-                chapter1_->Step();
-            } else if (ChapterOf(scene_) == 2) {
-                chapter2_->Step();
+            if (ChapterOf(scene_)) {
+                if (ChapterOf(scene_) == 1)
+                    chapter1_->Step();
+                else
+                    chapter2_->Step();
+                if (goal_ != "ride along") playGoal_ = goal_;
             } else {
                 goal_ = "wait for the scene";
                 hands_.Stop();

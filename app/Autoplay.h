@@ -78,6 +78,10 @@ class Autoplay {
 
     std::string scene_;
     std::string goal_;
+    // The last goal of play itself (not a ride or a panel), for the line of a death.
+    std::string playGoal_;
+    // The win panel was answered: the menu after it is the end of the run.
+    bool won_ = false;
     double progressAt_ = 0;
     int deaths_ = 0;
     int revives_ = 0;

@@ -1,0 +1,101 @@
+// The bot in-process, put in front of panels a run meets only by chance: a panel that opens over the
+// look area just as the bot turns, a lose panel offering only its give-up button, and
+// a return to the menu in the middle of a chapter.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "app/Autoplay.h"
+#include "app/AutoplayHands.h"
+#include "core/SceneChange.h"
+#include "core/GameManager.h"
+#include "core/InfoPlayer.h"
+#include "core/MenuManager.h"
+#include "menus/SettingControler.h"
+#include "platform/content/SceneLoader.h"
+#include "platform/runtime/World.h"
+#include "tests/app/GameHostFixture.h"
+
+namespace {
+
+class AutoplayPanelsTest : public gamerun::GameHostFixture {
+  protected:
+    // Lets the bot play `seconds` of game time; its status (3 when the time ran out first).
+    int Play(double seconds) {
+        double end = host->World().Time().unscaledTime + seconds;
+        Autoplay bot(
+            *host,
+            [&] {
+                host->Frame();
+                return host->World().Time().unscaledTime < end;
+            },
+            out);
+        return bot.Run();
+    }
+    std::string Scene() { return host->Loader().CurrentName(); }
+
+    std::ostringstream out;
+};
+
+TEST_F(AutoplayPanelsTest, ALookDragNeverStartsOnAPanelThatOpenedOverTheLookArea) {
+    StartNewGame();
+    InfoPlayer::ins->indexMissionNow = 1;
+    AutoplayHands hands(*host);
+    hands.NextFrame();
+    // The hands saw the HUD a moment ago; then the lose panel opens, its retry button over the middle
+    // of the screen where a look drag starts, before they look again.
+    ASSERT_TRUE(hands.CanPress("SettingControler.ActivePause(true)"));
+    GameManager::ins->isGamePlay = false;
+    MenuManager::ins->panelLose->SetActive(true);
+    // A small turn: a drag that starts and ends on the retry button would be a tap on it.
+    EXPECT_FALSE(hands.LookAt(hands.Yaw() + 0.5f, hands.Pitch(), 0.1f));
+    for (int i = 0; i < 30; ++i)
+        host->Frame();
+    EXPECT_FALSE(SceneChange::IsUnderWay());
+    EXPECT_EQ(InfoPlayer::ins->indexMissionNow, 1) << "the look drag pressed the lose panel's retry";
+}
+
+TEST_F(AutoplayPanelsTest, ALosePanelOfferingOnlyToGiveUpIsWaitedAtNotTakenForTheWinPanel) {
+    StartNewGame();
+    ASSERT_EQ(Scene(), "Game1");
+    // Chapter 1 played to its second mission, then a death whose panel offers neither revive nor
+    // retry (both out of reach).
+    InfoPlayer::SaveIndexMissionPlayer(1);
+    InfoPlayer::ins->indexMissionNow = 1;
+    GameManager::ins->isGamePlay = false;
+    eng::SceneObject* panel = MenuManager::ins->panelLose.Get();
+    ASSERT_NE(panel, nullptr);
+    panel->SetActive(true);
+    for (const char* name : {"Box/Revive", "Box/Retry"}) {
+        eng::SceneObject* button = host->World().FindByPath(panel->Path() + "/" + name);
+        ASSERT_NE(button, nullptr) << name;
+        button->SetActive(false);
+    }
+
+    EXPECT_EQ(Play(12), 3) << out.str();
+    // Giving up would have sent the player to the menu and wiped the chapter's saved mission.
+    EXPECT_EQ(Scene(), "Game1") << out.str();
+    EXPECT_EQ(InfoPlayer::indexMissionPlayer, 1) << out.str();
+    EXPECT_TRUE(panel->ActiveSelf());
+    EXPECT_NE(out.str().find("· died"), std::string::npos) << out.str();
+    EXPECT_EQ(out.str().find("win panel answered"), std::string::npos) << out.str();
+}
+
+TEST_F(AutoplayPanelsTest, BackAtTheMenuInTheMiddleOfAChapterTheBotContinuesRatherThanEnding) {
+    StartNewGame();
+    ASSERT_EQ(Scene(), "Game1");
+    // The pause panel's home button, pressed by someone else.
+    auto* settings = host->World().FindObjectOfType<SettingControler>();
+    ASSERT_NE(settings, nullptr);
+    settings->EventHome();
+
+    EXPECT_EQ(Play(40), 3) << out.str();
+    std::string log = out.str();
+    size_t back = log.find("back at the menu before the end; continuing");
+    ASSERT_NE(back, std::string::npos) << log;
+    EXPECT_NE(log.find("chapter 1 started", back), std::string::npos) << log;
+    EXPECT_EQ(Scene(), "Game1") << log;
+}
+
+} // namespace
