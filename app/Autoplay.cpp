@@ -234,12 +234,14 @@ void Autoplay::WatchCreatures() {
 }
 
 bool Autoplay::UseAgain(SceneObject& item) {
-    // The look ray still rests on the item just used: a player taps again without looking away.
+    // Just tapped, the look ray still on it: a player keeps looking and taps again, rather than
+    // looking away and coming back (which at a low frame rate eats the countdown).
     const std::string pick = "PlayerManager.PickItem";
-    if (&item == useTarget_ && usePhase_ == 0 && useStand_ > 0 && Now() - pressedAt_ > 0.3 &&
-        hands_.CanPress(pick)) {
+    if (&item == useTarget_ && usePhase_ == 0 && useStand_ > 0 &&
+        (Now() - pressedAt_ < 0.6 || hands_.CanPress(pick))) {
         hands_.Stop();
-        if (hands_.LookTowards(item.GetTransform().Position(), 2.5f) && hands_.Press(pick)) {
+        bool looking = hands_.LookTowards(item.GetTransform().Position(), 2.5f);
+        if (looking && Now() - pressedAt_ > 0.3 && hands_.CanPress(pick) && hands_.Press(pick)) {
             pressedAt_ = Now();
             usePhaseAt_ = Now();
             return true;
@@ -283,7 +285,8 @@ bool Autoplay::Use(SceneObject& item) {
         return false;
     case 1: {
         bool close = Flat(feet, goal) < 1.3f && useStand_ == 0;
-        if (close || walker_.WalkTo(standAt_, 0.3f) || Now() - usePhaseAt_ > 15) {
+        // A stand the body cannot get nearer (a bed in the way) is given up soon: a countdown may run.
+        if (close || walker_.WalkTo(standAt_, 0.3f) || walker_.StillFor() > 4 || Now() - usePhaseAt_ > 15) {
             hands_.Stop();
             usePhase_ = 2;
             usePhaseAt_ = Now();

@@ -51,13 +51,13 @@ bool AutoplayWalker::WalkTo(const vec3& goal, float radius, bool face) {
     vec3 feet = Feet();
     std::vector<Danger> dangers;
     dangers.swap(dangers_);
+    double now = host_.World().Time().unscaledTime;
     if (Flat(feet, goal) <= radius) {
         hands_.Stop();
-        stuckFrames_ = 0;
+        bestAt_ = now;
         bestDistance_ = 1e9f;
         return true;
     }
-    double now = host_.World().Time().unscaledTime;
     if (glm::length(goal - pathGoal_) > 0.3f || now - plannedAt_ > 0.5 || next_ >= path_.size()) {
         if (glm::length(goal - pathGoal_) > 0.3f) bestDistance_ = 1e9f;
         Plan(feet, goal);
@@ -82,19 +82,22 @@ bool AutoplayWalker::WalkTo(const vec3& goal, float radius, bool face) {
         if (glm::length(mixed) > 1e-3f) dir = glm::normalize(mixed);
     }
 
-    // Not getting nearer for a while: step sideways a moment, in turn to either side.
+    // Not getting nearer for a while: step sideways a moment, in turn to either side. Counted in
+    // game seconds, so a slow window frame rate does not keep the body against a wall for longer.
     float distance = Flat(feet, goal);
     if (distance < bestDistance_ - 0.05f) {
         bestDistance_ = distance;
-        stuckFrames_ = 0;
-    } else {
-        ++stuckFrames_;
+        bestAt_ = now;
     }
-    if (stuckFrames_ > 60 && stuckFrames_ % 90 < 30) {
-        if (stuckFrames_ % 90 == 0) ++sidestep_;
+    now_ = now;
+    double still = now - bestAt_;
+    bool aside = still > 1.0 && std::fmod(still, 1.5) < 0.5;
+    if (aside) {
+        if (!aside_) ++sidestep_;
         dir = RotateYaw(dir, sidestep_ % 2 ? 70.0f : -70.0f);
         path_.clear();
     }
+    aside_ = aside;
 
     if (face) hands_.LookAt(AutoplayHands::YawOf(dir), 0, 3);
     hands_.Walk(dir);
