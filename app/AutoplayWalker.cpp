@@ -39,6 +39,9 @@ void AutoplayWalker::Plan(const vec3& from, const vec3& goal) {
     NavigationSystem* nav = NavigationSystem::Of(host_.World());
     if (nav && nav->Mesh().IsReady()) path_ = nav->Mesh().FindPath(from, goal);
     if (path_.empty()) path_ = {from, goal};
+    // A path that ends short of the goal (a strip the mesh leaves out, such as a door's threshold)
+    // goes on straight to it from its end, as a player walks on over the threshold.
+    if (Flat(path_.back(), goal) > 0.3f) path_.push_back(goal);
     next_ = path_.size() > 1 ? 1 : 0;
 }
 
