@@ -82,15 +82,39 @@ void Autoplay::NoteScene() {
         missionKey_ = key;
         missionSince_ = Now();
     }
-    if (scene == scene_) return;
+    auto forget = [&] {
+        tries_.clear();
+        hands_.Sight().Forget();
+        walker_.Forget();
+        useTarget_ = nullptr;
+        hands_.Stop();
+    };
+    if (scene == scene_) {
+        if (!ChapterOf(scene)) return;
+        // The same chapter loaded afresh (a retry or a revive): the body seen before is gone. One the
+        // bot did not ask for is said, since it sets the chapter back without a death in the log.
+        if (sawBody_ && !body_) {
+            sawBody_ = false;
+            forget();
+            // What the plan counted belongs to the chapter before.
+            if (ChapterOf(scene) == 1) chapter1_ = std::make_unique<AutoplayChapter1>(*this);
+            bool asked = retryPressed_ || revivePressed_;
+            retryPressed_ = revivePressed_ = false;
+            Event("chapter " + std::to_string(ChapterOf(scene)) + " loaded again" +
+                  (asked ? "" : ", not by the bot's retry or revive"));
+        }
+        if (!sawBody_) {
+            body_ = hands_.Body();
+            sawBody_ = body_.Get() != nullptr;
+        }
+        return;
+    }
     std::string before = scene_;
     int was = ChapterOf(before);
     scene_ = scene;
-    tries_.clear();
-    hands_.Sight().Forget();
-    walker_.Forget();
-    useTarget_ = nullptr;
-    hands_.Stop();
+    body_ = nullptr;
+    sawBody_ = false;
+    forget();
     if (was && ChapterOf(scene) != was) {
         progressAt_ = Now();
         out_ << "[t=" << Fixed(Now()) << " s] chapter " << was << " done; now in \"" << scene << "\""

@@ -15,6 +15,7 @@
 
 #include "app/AutoplayHands.h"
 #include "app/AutoplayWalker.h"
+#include "platform/runtime/Ref.h"
 
 class GameHost;
 class AutoplayChapter1;
@@ -102,6 +103,9 @@ class Autoplay {
     std::string missionKey_;
     double missionSince_ = 0;
     std::map<const eng::SceneObject*, double> chaseSeen_;
+    // The player's body in this chapter scene; gone while the scene stays, the chapter was reloaded.
+    eng::Ref<eng::SceneObject> body_;
+    bool sawBody_ = false;
 
     // The item being used and how far the use has come.
     const eng::SceneObject* useTarget_ = nullptr;

@@ -1,6 +1,7 @@
 // The bot in-process, put in front of panels a run meets only by chance: a panel that opens over the
 // look area just as the bot turns, a lose panel offering only its give-up button, and
-// a return to the menu in the middle of a chapter.
+// a return to the menu in the middle of a chapter, a chapter loaded again by the bot's revive or by
+// someone else.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -9,6 +10,7 @@
 #include "app/Autoplay.h"
 #include "app/AutoplayHands.h"
 #include "core/SceneChange.h"
+#include "core/EndGame.h"
 #include "core/GameManager.h"
 #include "core/InfoPlayer.h"
 #include "core/MenuManager.h"
@@ -96,6 +98,58 @@ TEST_F(AutoplayPanelsTest, BackAtTheMenuInTheMiddleOfAChapterTheBotContinuesRath
     ASSERT_NE(back, std::string::npos) << log;
     EXPECT_NE(log.find("chapter 1 started", back), std::string::npos) << log;
     EXPECT_EQ(Scene(), "Game1") << log;
+}
+
+TEST_F(AutoplayPanelsTest, AChapterLoadedAgainWithoutTheBotsRetryIsSaidAndPlayedOn) {
+    StartNewGame();
+    double at = host->World().Time().unscaledTime;
+    bool retried = false;
+    // Ten seconds in, a retry the bot did not press: the chapter starts over from its first mission.
+    Autoplay bot(
+        *host,
+        [&] {
+            host->Frame();
+            double t = host->World().Time().unscaledTime;
+            if (!retried && t > at + 10) {
+                retried = true;
+                auto* end = host->World().FindObjectOfType<EndGame>();
+                EXPECT_NE(end, nullptr);
+                if (end) end->EventRetry();
+            }
+            return t < at + 40;
+        },
+        out);
+    EXPECT_EQ(bot.Run(), 3) << out.str();
+    ASSERT_TRUE(retried);
+    std::string log = out.str();
+    const std::string line = "chapter 1 · mission 0 · chapter 1 loaded again, not by the bot's retry or revive";
+    size_t again = log.find(line);
+    ASSERT_NE(again, std::string::npos) << log;
+    EXPECT_EQ(log.find("loaded again", again + line.size()), std::string::npos) << log;
+    // Nothing of the old chapter is reported as done in the new one.
+    EXPECT_EQ(log.find("the drone opened the door"), std::string::npos) << log;
+    // It plays on in the fresh chapter: the remote taken again.
+    EXPECT_NE(log.find("took the remote", again), std::string::npos) << log;
+}
+
+TEST_F(AutoplayPanelsTest, ADeathIsRevivedThroughTheLosePanelAndItsReloadIsTheBotsOwn) {
+    StartNewGame();
+    InfoPlayer::SaveIndexMissionPlayer(1);
+    InfoPlayer::ins->indexMissionNow = 1;
+    GameManager::ins->isGamePlay = false;
+    MenuManager::ins->panelLose->SetActive(true);
+
+    EXPECT_EQ(Play(30), 3) << out.str();
+    std::string log = out.str();
+    size_t at = 0;
+    for (const char* step : {"· died", "revive: watching the video", "revived", "chapter 1 loaded again\n"}) {
+        size_t found = log.find(step, at);
+        ASSERT_NE(found, std::string::npos) << "missing, or out of order: " << step << "\n" << log;
+        at = found;
+    }
+    // The revive keeps the mission: the chapter is back at its second one.
+    EXPECT_EQ(InfoPlayer::ins->indexMissionNow, 1) << log;
+    EXPECT_EQ(log.find("retry"), std::string::npos) << log;
 }
 
 } // namespace
