@@ -9,11 +9,11 @@
 
 #include "app/Autoplay.h"
 #include "app/AutoplayHands.h"
-#include "core/SceneChange.h"
 #include "core/EndGame.h"
 #include "core/GameManager.h"
 #include "core/InfoPlayer.h"
 #include "core/MenuManager.h"
+#include "core/SceneChange.h"
 #include "menus/SettingControler.h"
 #include "platform/content/SceneLoader.h"
 #include "platform/runtime/World.h"
@@ -122,7 +122,8 @@ TEST_F(AutoplayPanelsTest, AChapterLoadedAgainWithoutTheBotsRetryIsSaidAndPlayed
     EXPECT_EQ(bot.Run(), 3) << out.str();
     ASSERT_TRUE(retried);
     std::string log = out.str();
-    const std::string line = "chapter 1 · mission 0 · chapter 1 loaded again, not by the bot's retry or revive";
+    const std::string line =
+        "chapter 1 · mission 0 · chapter 1 loaded again, not by the bot's retry or revive";
     size_t again = log.find(line);
     ASSERT_NE(again, std::string::npos) << log;
     EXPECT_EQ(log.find("loaded again", again + line.size()), std::string::npos) << log;

@@ -38,8 +38,8 @@ TEST_F(AutoplayWalkerTest, WalksOnOverAThresholdTheMeshLeavesOutInsteadOfDitheri
         walker.WalkTo(goal, 0.3f);
         host->Frame();
     }
-    EXPECT_GE(walker.Feet().z, 78.2f) << "stood at z " << walker.Feet().z << " after "
-                                      << host->World().Time().unscaledTime - start << " s";
+    EXPECT_GE(walker.Feet().z, 78.2f)
+        << "stood at z " << walker.Feet().z << " after " << host->World().Time().unscaledTime - start << " s";
 }
 
 } // namespace
