@@ -82,15 +82,39 @@ void Autoplay::NoteScene() {
         missionKey_ = key;
         missionSince_ = Now();
     }
-    if (scene == scene_) return;
+    auto forget = [&] {
+        tries_.clear();
+        hands_.Sight().Forget();
+        walker_.Forget();
+        useTarget_ = nullptr;
+        hands_.Stop();
+    };
+    if (scene == scene_) {
+        if (!ChapterOf(scene)) return;
+        // The same chapter loaded afresh (a retry or a revive): the body seen before is gone. One the
+        // bot did not ask for is said, since it sets the chapter back without a death in the log.
+        if (sawBody_ && !body_) {
+            sawBody_ = false;
+            forget();
+            // What the plan counted belongs to the chapter before.
+            if (ChapterOf(scene) == 1) chapter1_ = std::make_unique<AutoplayChapter1>(*this);
+            bool asked = retryPressed_ || revivePressed_;
+            retryPressed_ = revivePressed_ = false;
+            Event("chapter " + std::to_string(ChapterOf(scene)) + " loaded again" +
+                  (asked ? "" : ", not by the bot's retry or revive"));
+        }
+        if (!sawBody_) {
+            body_ = hands_.Body();
+            sawBody_ = body_.Get() != nullptr;
+        }
+        return;
+    }
     std::string before = scene_;
     int was = ChapterOf(before);
     scene_ = scene;
-    tries_.clear();
-    hands_.Sight().Forget();
-    walker_.Forget();
-    useTarget_ = nullptr;
-    hands_.Stop();
+    body_ = nullptr;
+    sawBody_ = false;
+    forget();
     if (was && ChapterOf(scene) != was) {
         progressAt_ = Now();
         out_ << "[t=" << Fixed(Now()) << " s] chapter " << was << " done; now in \"" << scene << "\""
@@ -106,7 +130,9 @@ void Autoplay::NoteScene() {
         done_ = true;
     } else if (scene == "MenuGame") {
         Event("at the menu");
-        if (was) done_ = true;
+        // Only the win panel ends the run at the menu; back there any other way, the bot continues.
+        if (was && won_) done_ = true;
+        if (was && !won_) Event("back at the menu before the end; continuing");
     }
 }
 
@@ -146,7 +172,8 @@ bool Autoplay::Answer() {
         return true;
     };
 
-    bool lose = has("EndGame.EventRetry") || has("EndGame.EventRevive");
+    // Any of the lose panel's buttons tells it is up; its give-up button is never the way on.
+    bool lose = has("EndGame.EventRetry") || has("EndGame.EventRevive") || has("EndGame.EventEndGame");
     if (lose && !losePanel_) {
         losePanel_ = true;
         losePanelAt_ = Now();
@@ -155,7 +182,7 @@ bool Autoplay::Answer() {
         ++deaths_;
         tries_.clear();
         if (!missionKey_.empty()) ++missions_[missionKey_].deaths;
-        Event("died");
+        Event("died, going for: " + playGoal_);
     }
     if (!lose && losePanel_) {
         losePanel_ = false;
@@ -177,8 +204,11 @@ bool Autoplay::Answer() {
         }
         return true;
     }
-    for (const char* win : {"EndGame.EventNoThankWin", "EndGame.EventEndGame"})
-        if (has(win)) return press(win, "win panel answered");
+    if (has("EndGame.EventNoThankWin")) {
+        press("EndGame.EventNoThankWin", "win panel answered");
+        if (lastOp_ == "EndGame.EventNoThankWin") won_ = true;
+        return true;
+    }
     if (scene_ == "MenuGame") {
         hands_.Stop();
         if (Now() - pressedAt_ < 3) return true;
@@ -228,12 +258,14 @@ void Autoplay::WatchCreatures() {
 }
 
 bool Autoplay::UseAgain(SceneObject& item) {
-    // The look ray still rests on the item just used: a player taps again without looking away.
+    // Just tapped, the look ray still on it: a player keeps looking and taps again, rather than
+    // looking away and coming back (which at a low frame rate eats the countdown).
     const std::string pick = "PlayerManager.PickItem";
-    if (&item == useTarget_ && usePhase_ == 0 && useStand_ > 0 && Now() - pressedAt_ > 0.3 &&
-        hands_.CanPress(pick)) {
+    if (&item == useTarget_ && usePhase_ == 0 && useStand_ > 0 &&
+        (Now() - pressedAt_ < 0.6 || hands_.CanPress(pick))) {
         hands_.Stop();
-        if (hands_.LookTowards(item.GetTransform().Position(), 2.5f) && hands_.Press(pick)) {
+        bool looking = hands_.LookTowards(item.GetTransform().Position(), 2.5f);
+        if (looking && Now() - pressedAt_ > 0.3 && hands_.CanPress(pick) && hands_.Press(pick)) {
             pressedAt_ = Now();
             usePhaseAt_ = Now();
             return true;
@@ -277,7 +309,8 @@ bool Autoplay::Use(SceneObject& item) {
         return false;
     case 1: {
         bool close = Flat(feet, goal) < 1.3f && useStand_ == 0;
-        if (close || walker_.WalkTo(standAt_, 0.3f) || Now() - usePhaseAt_ > 15) {
+        // A stand the body cannot get nearer (a bed in the way) is given up soon: a countdown may run.
+        if (close || walker_.WalkTo(standAt_, 0.3f) || walker_.StillFor() > 4 || Now() - usePhaseAt_ > 15) {
             hands_.Stop();
             usePhase_ = 2;
             usePhaseAt_ = Now();
@@ -373,10 +406,12 @@ int Autoplay::Run() {
         if (done_) break;
         bool answered = Answer();
         if (!answered) {
-            if (ChapterOf(scene_) == 1) {
-                chapter1_->Step();
-            } else if (ChapterOf(scene_) == 2) {
-                chapter2_->Step();
+            if (ChapterOf(scene_)) {
+                if (ChapterOf(scene_) == 1)
+                    chapter1_->Step();
+                else
+                    chapter2_->Step();
+                if (goal_ != "ride along") playGoal_ = goal_;
             } else {
                 goal_ = "wait for the scene";
                 hands_.Stop();

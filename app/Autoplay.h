@@ -15,6 +15,7 @@
 
 #include "app/AutoplayHands.h"
 #include "app/AutoplayWalker.h"
+#include "platform/runtime/Ref.h"
 
 class GameHost;
 class AutoplayChapter1;
@@ -78,6 +79,10 @@ class Autoplay {
 
     std::string scene_;
     std::string goal_;
+    // The last goal of play itself (not a ride or a panel), for the line of a death.
+    std::string playGoal_;
+    // The win panel was answered: the menu after it is the end of the run.
+    bool won_ = false;
     double progressAt_ = 0;
     int deaths_ = 0;
     int revives_ = 0;
@@ -98,6 +103,9 @@ class Autoplay {
     std::string missionKey_;
     double missionSince_ = 0;
     std::map<const eng::SceneObject*, double> chaseSeen_;
+    // The player's body in this chapter scene; gone while the scene stays, the chapter was reloaded.
+    eng::Ref<eng::SceneObject> body_;
+    bool sawBody_ = false;
 
     // The item being used and how far the use has come.
     const eng::SceneObject* useTarget_ = nullptr;

@@ -39,10 +39,19 @@ bool AutoplayHands::CanPress(const std::string& op) {
     return std::find(ops.begin(), ops.end(), op) != ops.end();
 }
 
+bool AutoplayHands::Reaches(UiControl& control) {
+    auto rect = host_.Ui().RectOf(control.Object());
+    if (!rect) return false;
+    UiHit hit = host_.Ui().HitTest(rect->Center());
+    return hit.control == &control && hit.reachable;
+}
+
 bool AutoplayHands::Press(const std::string& op) {
     if (pointerUsed_ || !CanPress(op)) return false;
+    // The buttons were looked at a few frames ago: a panel opened since may cover this one now, and
+    // a finger on it would press the panel instead.
     Button* button = host_.Ui().FindButton(op);
-    if (!button || !host_.Ui().PressButton(*button)) return false;
+    if (!button || !Reaches(*button) || !host_.Ui().PressButton(*button)) return false;
     pointerUsed_ = true;
     opsLooked_ = false;
     return true;
@@ -100,7 +109,8 @@ bool AutoplayHands::LookAt(float yaw, float pitch, float tolerance) {
     if (pointerUsed_) return false;
     DragArea* area = lookArea_.Get();
     if (!area || !area->Object().ActiveInHierarchy()) lookArea_ = area = ui.FindDragArea();
-    if (!area) return false;
+    // A panel over the look area (one that opened this very frame) would take the drag as a tap.
+    if (!area || !Reaches(*area)) return false;
     // The look turns by step x sensitivity per pixel; half the error per frame settles without
     // overshooting the camera's own easing.
     float dt = host_.World().Time().deltaTime > 0 ? host_.World().Time().deltaTime : 1.0f / 60;

@@ -12,6 +12,7 @@
 
 class GameHost;
 namespace eng {
+class UiControl;
 class SceneObject;
 class DragArea;
 } // namespace eng
@@ -48,6 +49,9 @@ class AutoplayHands {
     static float PitchOf(const eng::vec3& dir);
 
   private:
+    // Whether a finger at the control's centre would reach it now, laid out afresh.
+    bool Reaches(eng::UiControl& control);
+
     GameHost& host_;
     AutoplaySight sight_;
     eng::vec2 stick_{0};

@@ -39,6 +39,9 @@ void AutoplayWalker::Plan(const vec3& from, const vec3& goal) {
     NavigationSystem* nav = NavigationSystem::Of(host_.World());
     if (nav && nav->Mesh().IsReady()) path_ = nav->Mesh().FindPath(from, goal);
     if (path_.empty()) path_ = {from, goal};
+    // A path that ends short of the goal (a strip the mesh leaves out, such as a door's threshold)
+    // goes on straight to it from its end, as a player walks on over the threshold.
+    if (Flat(path_.back(), goal) > 0.3f) path_.push_back(goal);
     next_ = path_.size() > 1 ? 1 : 0;
 }
 
@@ -51,13 +54,13 @@ bool AutoplayWalker::WalkTo(const vec3& goal, float radius, bool face) {
     vec3 feet = Feet();
     std::vector<Danger> dangers;
     dangers.swap(dangers_);
+    double now = host_.World().Time().unscaledTime;
     if (Flat(feet, goal) <= radius) {
         hands_.Stop();
-        stuckFrames_ = 0;
+        bestAt_ = now;
         bestDistance_ = 1e9f;
         return true;
     }
-    double now = host_.World().Time().unscaledTime;
     if (glm::length(goal - pathGoal_) > 0.3f || now - plannedAt_ > 0.5 || next_ >= path_.size()) {
         if (glm::length(goal - pathGoal_) > 0.3f) bestDistance_ = 1e9f;
         Plan(feet, goal);
@@ -82,19 +85,22 @@ bool AutoplayWalker::WalkTo(const vec3& goal, float radius, bool face) {
         if (glm::length(mixed) > 1e-3f) dir = glm::normalize(mixed);
     }
 
-    // Not getting nearer for a while: step sideways a moment, in turn to either side.
+    // Not getting nearer for a while: step sideways a moment, in turn to either side. Counted in
+    // game seconds, so a slow window frame rate does not keep the body against a wall for longer.
     float distance = Flat(feet, goal);
     if (distance < bestDistance_ - 0.05f) {
         bestDistance_ = distance;
-        stuckFrames_ = 0;
-    } else {
-        ++stuckFrames_;
+        bestAt_ = now;
     }
-    if (stuckFrames_ > 60 && stuckFrames_ % 90 < 30) {
-        if (stuckFrames_ % 90 == 0) ++sidestep_;
+    now_ = now;
+    double still = now - bestAt_;
+    bool aside = still > 1.0 && std::fmod(still, 1.5) < 0.5;
+    if (aside) {
+        if (!aside_) ++sidestep_;
         dir = RotateYaw(dir, sidestep_ % 2 ? 70.0f : -70.0f);
         path_.clear();
     }
+    aside_ = aside;
 
     if (face) hands_.LookAt(AutoplayHands::YawOf(dir), 0, 3);
     hands_.Walk(dir);

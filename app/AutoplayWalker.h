@@ -22,8 +22,10 @@ class AutoplayWalker {
     eng::vec3 Feet();
     // Points to keep away from this frame (creatures); cleared after each WalkTo.
     void Avoid(const eng::vec3& point, float distance);
-    // The walk has not got nearer its goal for a while.
-    bool Stuck() const { return stuckFrames_ > 120; }
+    // The walk has not got nearer its goal for two game seconds.
+    bool Stuck() const { return StillFor() > 2.0; }
+    // Game seconds since the walk last got nearer its goal.
+    double StillFor() const { return now_ - bestAt_; }
     void Forget() { path_.clear(); }
 
   private:
@@ -41,6 +43,9 @@ class AutoplayWalker {
     };
     std::vector<Danger> dangers_;
     float bestDistance_ = 1e9f;
-    int stuckFrames_ = 0;
+    // When the walk last got nearer, and the time of the last step.
+    double bestAt_ = 0;
+    double now_ = 0;
+    bool aside_ = false;
     int sidestep_ = 0;
 };

@@ -125,10 +125,15 @@ int main(int argc, char** argv) {
 #ifdef FACILITY_WINDOW
         if (frontend) {
             // Faster than real time: extra game steps of the last frame's length between drawn frames.
+            // The bot plays each of them, so at any speed it sees and answers as often in game time.
             frame = [&, extra = 0.0]() mutable {
-                float dt = host.World().Time().unscaledDeltaTime;
-                for (extra += autoplaySpeed - 1; extra >= 1; extra -= 1)
+                if (extra >= 1) {
+                    extra -= 1;
+                    float dt = host.World().Time().unscaledDeltaTime;
                     host.World().Tick(dt > 0 ? dt : 1.0f / 60);
+                    return true;
+                }
+                extra += autoplaySpeed - 1;
                 return frontend->RunFrame(host.World());
             };
         }

@@ -97,6 +97,17 @@ TEST_F(AutoplayTest, PlaysBothChaptersFromTheMenuBackToItAndTheSameWayForOneSeed
     EXPECT_EQ(GameLines(a.out), GameLines(b.out));
 }
 
+TEST_F(AutoplayTest, AtAWindowsLowFrameRateTheLabsLampsAreTurnedInTime) {
+    // At 15 frames a second a lamp tapped by looking away and back between taps, or a stand behind a
+    // bed walked at for seconds, let the countdown run out: the monster woke and killed.
+    BotRun r = Start("slow", "--seed 5 --fps 15");
+    Finish(r);
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("monster done 3/3"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("· died"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("deaths 0 (revived 0)"), std::string::npos) << r.out;
+}
+
 TEST_F(AutoplayTest, StallNamesTheMissionTheGoalAndThePlace) {
     // Two seconds without progress is less than the boot screen's own wait: the bot gives up there.
     BotRun r = Start("boot", "--autoplay-stall 2");
