@@ -128,6 +128,34 @@ TEST_F(ScreensTest, ChapterHudAndItsPanels) {
     }
 }
 
+// The banner stays up while the player plays a chapter: it must not hide a button, even one taps go
+// through.
+TEST_F(ScreensTest, TheBannerCoversNoButtonOfTheHud) {
+    auto checkClear = [&](const std::string& what) {
+        for (eng::vec2 screen : {eng::vec2(1280, 720), eng::vec2(2340, 1080)}) {
+            host->Ui().SetScreenSize(screen);
+            auto* bannerObject = host->World().FindByPath("AdScreen/Banner");
+            ASSERT_NE(bannerObject, nullptr);
+            auto banner = host->Ui().RectOf(*bannerObject);
+            ASSERT_TRUE(banner) << what << ": the banner is not on screen";
+            for (auto* b : Active<eng::Button>()) {
+                auto r = host->Ui().RectOf(b->Object());
+                if (!r) continue;
+                bool apart = banner->max.x <= r->min.x || r->max.x <= banner->min.x ||
+                             banner->max.y <= r->min.y || r->max.y <= banner->min.y;
+                EXPECT_TRUE(apart) << what << " at " << screen.x << "x" << screen.y << ": the banner covers "
+                                   << b->Object().Path();
+            }
+        }
+        host->Ui().SetScreenSize({1280, 720});
+    };
+    StartNewGame();
+    Show("HUD/Play/PanelGamePlay/BtnPick");
+    Show("HUD/Play/PanelGamePlay/BtnControlFlyycam");
+    Show("Player/Camera/DroneControls");
+    checkClear("play HUD");
+}
+
 TEST_F(ScreensTest, TheLoadingScreenIsDrawnAboveEveryScenesUi) {
     StartNewGame();
     Show("HUD/PopupPause");
