@@ -34,6 +34,7 @@ struct PhysicsActor {
     bool dismantled = true; // out of the world with no compound, to be assembled at the next sync
     bool dynamic = false;
     bool onCharacter = false; // its object is a character's: it follows as kinematic
+    bool poseChanged = true;  // its transform changed since the last sync
     bool warnedCharacter = false;
     float appliedMass = -1;
 

@@ -3,6 +3,9 @@
 #include "platform/physics/PhysicsActor.h"
 
 namespace eng {
+namespace {
+constexpr float kLeafMargin = 0.1f;
+}
 
 void RayTree::Touch(PhysicsActor& a) {
     if (a.rayTouched >= 0) return;
@@ -37,8 +40,11 @@ void RayTree::Refresh() {
         if (!a->rayLeaf) {
             a->rayLeaf = tree_.insert(box, a);
             ++added;
-        } else
-            tree_.update(a->rayLeaf, box);
+        } else {
+            // A leaf a little larger than its actor is left where it is while the actor stays
+            // inside: a train's cars move a few centimetres a frame. Rays test the shapes anyway.
+            tree_.update(a->rayLeaf, box, kLeafMargin);
+        }
     }
     touched_.clear();
     // A load's bulk of inserts gets a balanced tree; a few re-added actors (a carried item rescaled,

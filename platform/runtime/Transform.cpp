@@ -12,6 +12,7 @@ void Transform::MarkDirty() {
     if (dirty_) return;
     dirty_ = true;
     ++version_;
+    Notify();
     MarkChildrenDirty();
 }
 
