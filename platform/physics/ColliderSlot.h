@@ -50,6 +50,7 @@ struct ColliderSlot {
     Type type = Type::Other; // which collider class it is; Other always asks for its spec
     Fields fields;
     uint64_t specVersion = 0;
+    vec3 specScale{0}; // the lossy scale then
     // Whether a sync last left it as built, and its isTrigger then: with the same fields and no
     // word from its transform (moved, or its layer changed), the next sync has nothing to do for it.
     bool restKnown = false;

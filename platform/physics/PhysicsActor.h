@@ -28,6 +28,9 @@ struct PhysicsActor {
     uint64_t movedStep = 0;        // the physics step whose queries first see this actor where it is
     btDbvtNode* rayLeaf = nullptr; // its leaf in the physics world's ray tree, solids only
     int rayTouched = -1;           // its place in the ray tree's waiting list, -1 when not waiting
+    // The actors it has a broad-phase pair with where one of the two is a trigger, kept as Bullet
+    // makes and drops pairs: a moved actor's trigger pairs are found without walking them all.
+    std::vector<PhysicsActor*> triggerPeers;
     // Bodies only.
     Rigidbody* rigidbody = nullptr;
     std::unique_ptr<btCompoundShape> compound;

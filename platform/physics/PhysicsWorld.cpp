@@ -30,6 +30,9 @@ constexpr float kMaxSubstep = 1.0f / 60.0f;
 constexpr float kMaxRayLength = 10000.0f;
 // Shapes must overlap by more than this to count: a volume resting on the floor does not enter it.
 constexpr float kOverlapSlop = 1e-3f;
+// A body slower than Bullet's thresholds (0.8 m/s, 1 rad/s) for this long falls asleep: shards and
+// crates come to rest well within it, and until they sleep every step runs the solver on them.
+constexpr float kSleepAfter = 1.0f;
 
 PhysicsActor* ActorOf(const btCollisionObject* co) {
     return static_cast<PhysicsActor*>(co->getUserPointer());
@@ -79,6 +82,44 @@ class PairFilter : public btOverlapFilterCallback {
 
   private:
     const uint32_t* layers_;
+};
+
+void DropPeer(PhysicsActor& a, const PhysicsActor* b) {
+    auto& list = a.triggerPeers;
+    auto it = std::find(list.begin(), list.end(), b);
+    if (it == list.end()) return;
+    *it = list.back();
+    list.pop_back();
+}
+
+// Told by the broad phase of every pair it makes and drops, after the filter above.
+class TriggerPeers : public btOverlappingPairCallback {
+  public:
+    btBroadphasePair* addOverlappingPair(btBroadphaseProxy* p0, btBroadphaseProxy* p1) override {
+        PhysicsActor* a = ActorOf(p0);
+        PhysicsActor* b = ActorOf(p1);
+        if (a && b && (a->kind == ActorKind::Trigger || b->kind == ActorKind::Trigger)) {
+            a->triggerPeers.push_back(b);
+            b->triggerPeers.push_back(a);
+        }
+        return nullptr;
+    }
+    void* removeOverlappingPair(btBroadphaseProxy* p0, btBroadphaseProxy* p1, btDispatcher*) override {
+        PhysicsActor* a = ActorOf(p0);
+        PhysicsActor* b = ActorOf(p1);
+        if (a && b) {
+            DropPeer(*a, b);
+            DropPeer(*b, a);
+        }
+        return nullptr;
+    }
+    void removeOverlappingPairsContainingProxy(btBroadphaseProxy* p, btDispatcher*) override {
+        PhysicsActor* a = ActorOf(p);
+        if (!a) return;
+        for (PhysicsActor* b : a->triggerPeers)
+            DropPeer(*b, a);
+        a->triggerPeers.clear();
+    }
 };
 
 // Collects whether two shapes overlap, without touching Bullet's contact caches.
@@ -304,10 +345,13 @@ PhysicsWorld::PhysicsWorld(World& world) : world_(world), rayTree_(std::make_uni
     broadphase_ = std::move(broadphase);
     filter_ = std::make_unique<PairFilter>(layerMask_);
     broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(filter_.get());
+    peers_ = std::make_unique<TriggerPeers>();
+    broadphase_->getOverlappingPairCache()->setInternalGhostPairCallback(peers_.get());
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
     bt_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                                     config_.get());
     bt_->setGravity(ToBt(gravity_));
+    gDeactivationTime = kSleepAfter; // Bullet's, for every world; the game has one setting
     // Static colliders sleep; the sync refreshes their bounds when they move.
     bt_->setForceUpdateAllAabbs(false);
     bt_->setInternalTickCallback(&PhysicsWorld::TickThunk, this);
@@ -346,6 +390,7 @@ PhysicsWorld::~PhysicsWorld() {
     }
     slots_.clear();
     bodies_.clear();
+    broadphase_->getOverlappingPairCache()->setInternalGhostPairCallback(nullptr);
 }
 
 PhysicsWorld* PhysicsWorld::Of(const World& world) {
@@ -409,8 +454,8 @@ void PhysicsWorld::Unregister(Collider& c) {
     slotById_.erase(s->id);
     if (s->character) characters_.erase(std::find(characters_.begin(), characters_.end(), s));
     if (s->queued) queued_.erase(std::find(queued_.begin(), queued_.end(), s));
-    for (auto it = together_.begin(); it != together_.end();)
-        it = (it->first >> 32 == s->id || (it->first & 0xffffffffu) == s->id) ? together_.erase(it) : std::next(it);
+    for (auto it = pairMemo_.begin(); it != pairMemo_.end();)
+        it = (it->first >> 32 == s->id || (it->first & 0xffffffffu) == s->id) ? pairMemo_.erase(it) : std::next(it);
     if (auto w = watches_.find(s->object); w != watches_.end()) {
         auto& list = w->second->slots;
         list.erase(std::remove(list.begin(), list.end(), s), list.end());
@@ -485,19 +530,25 @@ void PhysicsWorld::RefreshSlot(ColliderSlot& s) {
                      : s.body      ? ActorKind::Body
                                    : ActorKind::Static;
     const int layer = s.object->Layer();
-    // The same fields at the same transform version keep the spec built.
+    // The same fields at the same scale keep the spec built: a collider that only moved is not
+    // asked for its shape again.
     ColliderSlot::Fields fields;
     const bool known = ReadFields(s, fields);
-    const bool sameFields = known && s.actor && version == s.specVersion && fields == s.fields;
-    // An unchanged transform version means an unchanged scale, so the lossy scale is not walked again.
-    if (!sameFields && version != s.scaleVersion) {
-        s.scale = t.LossyScale();
-        s.scaleVersion = version;
+    const bool sameFields = known && s.actor && fields == s.fields;
+    bool sameSpec = sameFields && version == s.specVersion;
+    if (!sameSpec) {
+        // An unchanged transform version means an unchanged scale, so the lossy scale is not walked again.
+        if (version != s.scaleVersion) {
+            s.scale = t.LossyScale();
+            s.scaleVersion = version;
+        }
+        sameSpec = sameFields && s.scale == s.specScale;
     }
-    const ShapeSpec spec = sameFields ? s.spec : c.Spec(s.scale);
+    const ShapeSpec spec = sameSpec ? s.spec : c.Spec(s.scale);
     if (known) {
         s.fields = fields;
         s.specVersion = version;
+        s.specScale = s.scale;
     }
     if (!s.actor || kind != s.kind || !(spec == s.spec) ||
         (kind == ActorKind::Body ? s.actor != s.body : s.layer != layer))
@@ -695,10 +746,10 @@ void PhysicsWorld::CollectContacts() {
     }
 }
 
-bool PhysicsWorld::Overlap(const ColliderSlot& a, const ColliderSlot& b) {
+bool PhysicsWorld::Overlap(const ColliderSlot& a, const ColliderSlot& b, int8_t* witness) {
     btTransform ta = a.WorldTransform(), tb = b.WorldTransform();
-    switch (
-        QuickOverlap({a.spec, ta, a.shape->getMargin()}, {b.spec, tb, b.shape->getMargin()}, kOverlapSlop)) {
+    switch (QuickOverlap({a.spec, ta, a.shape->getMargin()}, {b.spec, tb, b.shape->getMargin()}, kOverlapSlop,
+                         witness)) {
     case OverlapAnswer::Yes:
         return true;
     case OverlapAnswer::No:
@@ -718,23 +769,26 @@ bool PhysicsWorld::Overlap(const ColliderSlot& a, const ColliderSlot& b) {
     return result.overlapping;
 }
 
-bool PhysicsWorld::OverlapMoved(const ColliderSlot& a, const ColliderSlot& b) {
-    const bool aFirst = a.id < b.id;
-    const ColliderSlot& lo = aFirst ? a : b;
-    const ColliderSlot& hi = aFirst ? b : a;
-    const btTransform relative = lo.WorldTransform().inverseTimes(hi.WorldTransform());
-    const uint64_t key = (uint64_t(lo.id) << 32) | hi.id;
-    auto [it, added] = together_.try_emplace(key);
-    TogetherMemo& m = it->second;
+bool PhysicsWorld::TriggerOverlap(const ColliderSlot& x, const ColliderSlot& y, bool together) {
+    // In the order of their ids, so the pair's memo means the same whichever side Bullet put first.
+    const ColliderSlot& a = x.id < y.id ? x : y;
+    const ColliderSlot& b = x.id < y.id ? y : x;
+    PairMemo& m = pairMemo_[(uint64_t(a.id) << 32) | b.id];
+    if (!together) {
+        m.builtA = 0; // the relative placement below is stale now
+        return Overlap(a, b, &m.witness);
+    }
+    // Two colliders that moved together (a car and its rails) overlap as they did when they last
+    // stood to each other this way: within a hundredth of a millimetre, the rounding of placements
+    // moved together, far below the millimetre an overlap must have.
+    const btTransform relative = a.WorldTransform().inverseTimes(b.WorldTransform());
     float now[12];
     for (int i = 0; i < 3; ++i) {
         now[i] = relative.getOrigin()[i];
         for (int j = 0; j < 3; ++j)
             now[3 + 3 * i + j] = relative.getBasis()[i][j];
     }
-    if (!added && m.builtLo == lo.built && m.builtHi == hi.built) {
-        // Within a hundredth of a millimetre of where it was worked out: the rounding of placements
-        // moved together, far below the millimetre an overlap must have.
+    if (m.builtA == a.built && m.builtB == b.built) {
         constexpr float kSame = 1e-5f;
         bool same = true;
         for (int i = 0; same && i < 12; ++i)
@@ -742,9 +796,9 @@ bool PhysicsWorld::OverlapMoved(const ColliderSlot& a, const ColliderSlot& b) {
         if (same) return m.overlapping;
     }
     std::memcpy(m.relative, now, sizeof now);
-    m.builtLo = lo.built;
-    m.builtHi = hi.built;
-    m.overlapping = Overlap(a, b);
+    m.builtA = a.built;
+    m.builtB = b.built;
+    m.overlapping = Overlap(a, b, &m.witness);
     return m.overlapping;
 }
 
@@ -755,25 +809,22 @@ void PhysicsWorld::EvaluateTriggers() {
     for (PhysicsActor* a : moved_)
         for (ColliderSlot* s : a->slots)
             triggers_.Moved(s->id);
-    btBroadphasePairArray& pairs = broadphase_->getOverlappingPairCache()->getOverlappingPairArray();
-    for (int i = 0; i < pairs.size(); ++i) {
-        PhysicsActor* a = ActorOf(pairs[i].m_pProxy0);
-        PhysicsActor* b = ActorOf(pairs[i].m_pProxy1);
-        if (!a || !b || (a->movedStep != step_ && b->movedStep != step_)) continue;
-        if (a->kind != ActorKind::Trigger && b->kind != ActorKind::Trigger) continue;
+    for (PhysicsActor* a : moved_)
+        for (PhysicsActor* b : a->triggerPeers) {
+        // A pair of two moved actors is looked at once, from the first of them.
+        if (b->movedStep == step_ && b < a) continue;
         if (!a->inWorld || !b->inWorld) continue;
         // The broad phase keeps pairs whose boxes come near; apart boxes cannot overlap.
         const btBroadphaseProxy* pa = a->co->getBroadphaseHandle();
         const btBroadphaseProxy* pb = b->co->getBroadphaseHandle();
         const bool apart =
             pa && pb && !TestAabbAgainstAabb2(pa->m_aabbMin, pa->m_aabbMax, pb->m_aabbMin, pb->m_aabbMax);
-        // Two actors that moved together (a car and its rails) overlap as they did.
         const bool together = a->movedStep == step_ && b->movedStep == step_;
         for (ColliderSlot* sa : a->slots)
             for (ColliderSlot* sb : b->slots)
                 triggers_.Report(SideOf(*sa), SideOf(*sb),
-                                 !apart && (together ? OverlapMoved(*sa, *sb) : Overlap(*sa, *sb)));
-    }
+                                 !apart && TriggerOverlap(*sa, *sb, together));
+        }
     for (auto [ccId, triggerId] : characterTriggers_) {
         auto ca = slotById_.find(ccId), tr = slotById_.find(triggerId);
         if (ca == slotById_.end() || tr == slotById_.end() || !ca->second->actor || !tr->second->actor)

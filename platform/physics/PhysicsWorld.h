@@ -28,6 +28,7 @@ class btDiscreteDynamicsWorld;
 class btDynamicsWorld;
 class btSequentialImpulseConstraintSolver;
 struct btOverlapFilterCallback;
+class btOverlappingPairCallback;
 
 namespace eng {
 
@@ -135,10 +136,11 @@ class PhysicsWorld : public System {
     bool NeedsSimulation() const;
     void CollectContacts();
     void EvaluateTriggers();
-    bool Overlap(const ColliderSlot& a, const ColliderSlot& b);
-    // Overlap of two colliders that both moved this step, answered again without a test when they
-    // stand to each other as they did when it was last worked out.
-    bool OverlapMoved(const ColliderSlot& a, const ColliderSlot& b);
+    // `witness`: the pair's hint for the closed-form tests (ShapeOverlap.h).
+    bool Overlap(const ColliderSlot& a, const ColliderSlot& b, int8_t* witness = nullptr);
+    // Overlap of a trigger pair, with what is kept for it from one step to the next; `together`:
+    // both colliders moved this step.
+    bool TriggerOverlap(const ColliderSlot& x, const ColliderSlot& y, bool together);
     void Deliver(std::vector<PairTracker::Change>& changes, void (Component::*hook)(Collider&));
     static void TickThunk(btDynamicsWorld* world, float timeStep);
 
@@ -147,6 +149,7 @@ class PhysicsWorld : public System {
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
     std::unique_ptr<btBroadphaseInterface> broadphase_;
     std::unique_ptr<btOverlapFilterCallback> filter_;
+    std::unique_ptr<btOverlappingPairCallback> peers_; // keeps PhysicsActor::triggerPeers
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
     std::unique_ptr<btDiscreteDynamicsWorld> bt_;
     std::unique_ptr<btCollisionShape> emptyShape_;
@@ -168,12 +171,15 @@ class PhysicsWorld : public System {
     std::vector<PhysicsActor*> moved_; // actors Moved() this step
     std::vector<ColliderSlot*> characters_; // the character capsules' slots, for their remembered moves
     std::vector<btVector3> bodyBounds_;    // the dynamic bodies' bounds before a simulated step
-    struct TogetherMemo {
-        float relative[12]; // the second collider's placement in the first's frame: origin, then basis rows
-        uint64_t builtLo = 0, builtHi = 0;
+    // What is kept for a trigger pair, by collider ids: the axis that last showed it apart, and how
+    // the second collider stood in the first's frame when it was last worked out, by which builds.
+    struct PairMemo {
+        float relative[12]; // origin, then basis rows
+        uint64_t builtA = 0, builtB = 0;
         bool overlapping = false;
+        int8_t witness = -1;
     };
-    std::unordered_map<uint64_t, TogetherMemo> together_; // by collider pair, as PairTracker keys
+    std::unordered_map<uint64_t, PairMemo> pairMemo_;
     uint64_t builds_ = 0;
 
     uint32_t layerMask_[32]; // bit j of entry i: layers i and j meet

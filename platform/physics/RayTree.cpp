@@ -4,8 +4,11 @@
 
 namespace eng {
 namespace {
+// A moved leaf is grown by this much and a quarter of its largest half size, so a long car moving
+// metres a second is put back into the tree every few frames.
 constexpr float kLeafMargin = 0.1f;
-}
+constexpr float kLeafGrowth = 0.25f;
+} // namespace
 
 void RayTree::Touch(PhysicsActor& a) {
     if (a.rayTouched >= 0) return;
@@ -41,9 +44,10 @@ void RayTree::Refresh() {
             a->rayLeaf = tree_.insert(box, a);
             ++added;
         } else {
-            // A leaf a little larger than its actor is left where it is while the actor stays
-            // inside: a train's cars move a few centimetres a frame. Rays test the shapes anyway.
-            tree_.update(a->rayLeaf, box, kLeafMargin);
+            // A leaf larger than its actor is left where it is while the actor stays inside.
+            // Rays test the shapes anyway.
+            const btVector3 half = (proxy->m_aabbMax - proxy->m_aabbMin) * 0.5f;
+            tree_.update(a->rayLeaf, box, kLeafMargin + kLeafGrowth * half[half.maxAxis()]);
         }
     }
     touched_.clear();
