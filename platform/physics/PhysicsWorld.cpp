@@ -511,8 +511,9 @@ void PhysicsWorld::Sync(bool fields) {
     for (ColliderSlot* s : queued_)
         s->queued = false;
     queued_.clear();
+    // A body's settings are taken at the step too; before a query only a moved one is looked at.
     for (auto& b : bodies_)
-        RefreshBody(*b, all);
+        if (all || fields || b->poseChanged) RefreshBody(*b, all);
     syncedFrame_ = world_.Time().frame;
 }
 
