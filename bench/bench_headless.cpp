@@ -6,16 +6,19 @@
 //   build/release/bench/bench_headless                 # frames per second and µs a frame
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
 #include "app/GameHost.h"
+#include "app/ScriptRunner.h"
 #include "core/GameManager.h"
 #include "core/LoadGameManager.h"
 #include "creatures/ControlPigster.h"
@@ -50,6 +53,26 @@ template <class T> T* Find(GameHost& host) {
     return host.World().FindObjectOfType<T>();
 }
 
+// Lines for the scripted runner, as a player would reach a place; a failing line ends the case.
+std::function<void(GameHost&)> Script(std::vector<std::string> lines) {
+    return [lines](GameHost& h) {
+        ScriptRunner runner(h);
+        for (const std::string& line : lines)
+            if (std::string why = runner.Execute(line); !why.empty())
+                throw std::runtime_error(line + ": " + why);
+    };
+}
+
+// A room of the second chapter once its intro has played: the player taken to `where` and turned
+// `yaw` degrees to the right (the look area turns 0.1354 degrees a pixel). Its creatures and
+// missions run as they would for a player standing there.
+std::function<void(GameHost&)> Game2Room(const char* where, float yaw) {
+    std::vector<std::string> lines{"wait 31"};
+    if (*where) lines.push_back(std::string("goto ") + where);
+    if (yaw != 0) lines.push_back("drag " + std::to_string(int(std::lround(yaw / 0.13543602f))) + " 0 1");
+    return Script(lines);
+}
+
 const std::vector<Situation>& Situations() {
     static const std::vector<Situation> list = {
         {"Game1", "Still", [](GameHost&) {}},
@@ -69,6 +92,14 @@ const std::vector<Situation>& Situations() {
              if (auto* train = Find<ControlTrain>(h)) train->EventRun(1e6f, 1.0f);
          }},
         {"Game2", "Still", [](GameHost&) {}},
+        // The rooms of the second chapter, as the window benchmark places the player in them.
+        {"Game2", "Ward", Game2Room("", 0), 0.5f},
+        {"Game2", "DoctorRoom", Game2Room("Level/DoctorRoom/DeskSpot", 0), 0.5f},
+        {"Game2", "Cabinet", Game2Room("Level/DoctorRoom/KeypadSpot", 0), 0.5f},
+        {"Game2", "Lab", Game2Room("Level/Lab/MissionColor", 0), 0.5f},
+        {"Game2", "LabMonsters", Game2Room("Level/Lab/MissionColor", 40), 0.5f},
+        {"Game2", "JesterRoom", Game2Room("Level/JesterRooms/RevivePoint", 0), 0.5f},
+        {"Game2", "TowerRoom", Game2Room("Level/JesterRooms/RoomJester2", 0), 0.5f},
     };
     return list;
 }
@@ -155,7 +186,12 @@ void Frames(benchmark::State& state, const Situation* s) {
         state.SkipWithError(why.c_str());
         return;
     }
-    s->setup(*game.host);
+    try {
+        s->setup(*game.host);
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+        return;
+    }
     game.host->World().RunFor(s->settle);
     const double start = ThreadSeconds();
     TimedFrames(state, *game.host);

@@ -20,7 +20,6 @@ struct CharacterMove {
     float radius, halfStraight, skin, stepOffset, slopeLimit;
     uint32_t layers;
     bool grounded;
-    uint64_t solidEpoch; // the physics world's count of changes to solid shapes then
     bool operator==(const CharacterMove&) const = default;
 };
 
@@ -36,6 +35,7 @@ struct ColliderSlot {
     ShapeSpec spec;                     // as built
     int layer = -1;                     // its object's layer as built
     std::unique_ptr<btCollisionShape> shape;
+    uint64_t built = 0; // which build of the physics world made `shape`: never the same twice
     std::unique_ptr<PhysicsActor> own; // the actor of a collider that is not part of a body
     uint64_t poseVersion = 0;          // its transform's Version() when its own actor last took it
     uint64_t scaleVersion = 0;         // and when `scale` was taken
@@ -50,14 +50,18 @@ struct ColliderSlot {
     Type type = Type::Other; // which collider class it is; Other always asks for its spec
     Fields fields;
     uint64_t specVersion = 0;
-    // Its transform's version and its isTrigger when a sync last left it as built; the same again,
-    // with the same fields and layer, means the next sync has nothing to do for it.
-    uint64_t restVersion = 0;
+    vec3 specScale{0}; // the lossy scale then
+    // Whether a sync last left it as built, and its isTrigger then: with the same fields and no
+    // word from its transform (moved, or its layer changed), the next sync has nothing to do for it.
+    bool restKnown = false;
     bool restTrigger = false;
-    // A character's last moves and where they ended.
+    bool queued = false; // its transform changed since the last sync: in the physics world's list
+    // A character's last moves and where they ended, with the box that holds every shape they could
+    // have met: a solid changed inside it makes the physics world forget the move.
     struct Remembered {
         CharacterMove key;
         CapsuleMover::Result result;
+        btVector3 lo, hi;
     };
     std::vector<Remembered> moves;
 

@@ -22,6 +22,7 @@ PairTracker::ObjectKey PairTracker::ObjectsOf(const Record& r) {
 void PairTracker::Begin() {
     ++evaluation_;
     moved_.clear();
+    reported_.clear();
 }
 
 void PairTracker::Moved(uint32_t id) {
@@ -29,8 +30,15 @@ void PairTracker::Moved(uint32_t id) {
 }
 
 void PairTracker::Report(const Side& a, const Side& b, bool overlapping, bool passing) {
-    Record& r = records_[Key(a.id, b.id)];
+    const uint64_t key = Key(a.id, b.id);
+    auto [it, added] = records_.try_emplace(key);
+    Record& r = it->second;
+    if (added) {
+        byId_[a.id].push_back(key);
+        byId_[b.id].push_back(key);
+    }
     if (r.seen != evaluation_) {
+        reported_.push_back(key);
         // The lower id is always side a, so an object pair's representative is stable.
         r.a = a.id < b.id ? a : b;
         r.b = a.id < b.id ? b : a;
@@ -67,27 +75,57 @@ void PairTracker::Flip(uint64_t key, const Record& r, bool on, std::vector<Objec
     }
 }
 
+void PairTracker::Unindex(uint64_t key, const Record& r) {
+    for (uint32_t id : {r.a.id, r.b.id}) {
+        auto list = byId_.find(id);
+        if (list == byId_.end()) continue;
+        auto& keys = list->second;
+        keys.erase(std::find(keys.begin(), keys.end(), key));
+        if (keys.empty()) byId_.erase(list);
+    }
+}
+
+bool PairTracker::Settle(std::unordered_map<uint64_t, Record>::iterator it) {
+    Record& r = it->second;
+    const bool seen = r.seen == evaluation_;
+    const bool now = seen && r.now;
+    if (now != r.last) Flip(it->first, r, now, changed_);
+    // An unreported pair is gone from the broad phase.
+    if (!seen) {
+        Unindex(it->first, r);
+        records_.erase(it);
+        return false;
+    }
+    r.last = now;
+    r.passing = now && !r.held;
+    if (r.passing) passing_.push_back(it->first);
+    return true;
+}
+
 void PairTracker::End(std::vector<Change>& began, std::vector<Change>& ended, bool full) {
     size_t b0 = began.size(), e0 = ended.size();
     changed_.clear();
-    for (auto it = records_.begin(); it != records_.end();) {
-        Record& r = it->second;
-        const bool seen = r.seen == evaluation_;
+    if (full) {
+        passing_.clear();
+        for (auto it = records_.begin(); it != records_.end();) {
+            auto next = std::next(it);
+            Settle(it);
+            it = next;
+        }
+    } else {
         // A resting pair keeps what it had; so does one neither of whose colliders moved.
-        if (!seen && !full && !r.passing && !MovedNow(r.a.id) && !MovedNow(r.b.id)) {
-            ++it;
-            continue;
+        look_.clear();
+        look_.swap(passing_);
+        look_.insert(look_.end(), reported_.begin(), reported_.end());
+        for (uint32_t id : moved_)
+            if (auto list = byId_.find(id); list != byId_.end())
+                look_.insert(look_.end(), list->second.begin(), list->second.end());
+        for (uint64_t key : look_) {
+            auto it = records_.find(key);
+            if (it == records_.end() || it->second.examined == evaluation_) continue;
+            it->second.examined = evaluation_;
+            Settle(it);
         }
-        const bool now = seen && r.now;
-        if (now != r.last) Flip(it->first, r, now, changed_);
-        // An unreported pair is gone from the broad phase.
-        if (!seen) {
-            it = records_.erase(it);
-            continue;
-        }
-        r.last = now;
-        r.passing = now && !r.held;
-        ++it;
     }
     for (ObjectPair* p : changed_) {
         const bool isOn = !p->keys.empty();
@@ -101,11 +139,20 @@ void PairTracker::End(std::vector<Change>& began, std::vector<Change>& ended, bo
 }
 
 void PairTracker::Forget(uint32_t id) {
-    for (auto it = records_.begin(); it != records_.end();) {
+    auto list = byId_.find(id);
+    if (list == byId_.end()) return;
+    const std::vector<uint64_t> keys = std::move(list->second);
+    byId_.erase(list);
+    for (uint64_t key : keys) {
+        auto it = records_.find(key);
+        if (it == records_.end()) continue;
         Record& r = it->second;
-        if (r.a.id != id && r.b.id != id) {
-            ++it;
-            continue;
+        // Out of the other collider's list as well.
+        const uint32_t other = r.a.id == id ? r.b.id : r.a.id;
+        if (auto o = byId_.find(other); o != byId_.end()) {
+            auto& ks = o->second;
+            ks.erase(std::find(ks.begin(), ks.end(), key));
+            if (ks.empty()) byId_.erase(o);
         }
         if (r.last) {
             auto o = objects_.find(ObjectsOf(r));
@@ -116,13 +163,16 @@ void PairTracker::Forget(uint32_t id) {
             }
             --overlapping_;
         }
-        it = records_.erase(it);
+        records_.erase(it);
     }
 }
 
 void PairTracker::Clear() {
     records_.clear();
     objects_.clear();
+    byId_.clear();
+    reported_.clear();
+    passing_.clear();
     overlapping_ = 0;
 }
 

@@ -64,6 +64,7 @@ class PairTracker {
         bool held = false;    // this one had a report that was not passing
         bool passing = false; // `last` came from passing reports only
         uint64_t seen = 0;
+        uint64_t examined = 0; // the evaluation whose End last looked at it
     };
     // The collider pairs of one object pair that overlap.
     struct ObjectPair {
@@ -76,20 +77,21 @@ class PairTracker {
 
     static uint64_t Key(uint32_t a, uint32_t b);
     static ObjectKey ObjectsOf(const Record& r);
-    // Asked twice for every resting pair at every evaluation: inline, and the moved are few.
-    bool MovedNow(uint32_t id) const {
-        for (uint32_t m : moved_)
-            if (m == id) return true;
-        return false;
-    }
     Change Lowest(const ObjectPair& p) const;
     // Record `key` goes from overlapping to not, or the other way.
     void Flip(uint64_t key, const Record& r, bool on, std::vector<ObjectPair*>& changed);
+    // Settles one record at the end of an evaluation; false when it ended and was erased.
+    bool Settle(std::unordered_map<uint64_t, Record>::iterator it);
+    void Unindex(uint64_t key, const Record& r);
 
     std::unordered_map<uint64_t, Record> records_;
     std::unordered_map<ObjectKey, ObjectPair, ObjectKeyHash> objects_;
     std::vector<uint32_t> moved_;
     std::vector<ObjectPair*> changed_;
+    // What a partial evaluation looks at instead of every record: the pairs it reported, those last
+    // seen through a passing report, and every pair of a moved collider.
+    std::unordered_map<uint32_t, std::vector<uint64_t>> byId_;
+    std::vector<uint64_t> reported_, passing_, look_;
     uint64_t evaluation_ = 0;
     int overlapping_ = 0;
 };

@@ -28,12 +28,16 @@ struct PhysicsActor {
     uint64_t movedStep = 0;        // the physics step whose queries first see this actor where it is
     btDbvtNode* rayLeaf = nullptr; // its leaf in the physics world's ray tree, solids only
     int rayTouched = -1;           // its place in the ray tree's waiting list, -1 when not waiting
+    // The actors it has a broad-phase pair with where one of the two is a trigger, kept as Bullet
+    // makes and drops pairs: a moved actor's trigger pairs are found without walking them all.
+    std::vector<PhysicsActor*> triggerPeers;
     // Bodies only.
     Rigidbody* rigidbody = nullptr;
     std::unique_ptr<btCompoundShape> compound;
     bool dismantled = true; // out of the world with no compound, to be assembled at the next sync
     bool dynamic = false;
     bool onCharacter = false; // its object is a character's: it follows as kinematic
+    bool poseChanged = true;  // its transform changed since the last sync
     bool warnedCharacter = false;
     float appliedMass = -1;
 

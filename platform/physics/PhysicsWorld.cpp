@@ -30,6 +30,9 @@ constexpr float kMaxSubstep = 1.0f / 60.0f;
 constexpr float kMaxRayLength = 10000.0f;
 // Shapes must overlap by more than this to count: a volume resting on the floor does not enter it.
 constexpr float kOverlapSlop = 1e-3f;
+// A body slower than Bullet's thresholds (0.8 m/s, 1 rad/s) for this long falls asleep: shards and
+// crates come to rest well within it, and until they sleep every step runs the solver on them.
+constexpr float kSleepAfter = 1.0f;
 
 PhysicsActor* ActorOf(const btCollisionObject* co) {
     return static_cast<PhysicsActor*>(co->getUserPointer());
@@ -79,6 +82,44 @@ class PairFilter : public btOverlapFilterCallback {
 
   private:
     const uint32_t* layers_;
+};
+
+void DropPeer(PhysicsActor& a, const PhysicsActor* b) {
+    auto& list = a.triggerPeers;
+    auto it = std::find(list.begin(), list.end(), b);
+    if (it == list.end()) return;
+    *it = list.back();
+    list.pop_back();
+}
+
+// Told by the broad phase of every pair it makes and drops, after the filter above.
+class TriggerPeers : public btOverlappingPairCallback {
+  public:
+    btBroadphasePair* addOverlappingPair(btBroadphaseProxy* p0, btBroadphaseProxy* p1) override {
+        PhysicsActor* a = ActorOf(p0);
+        PhysicsActor* b = ActorOf(p1);
+        if (a && b && (a->kind == ActorKind::Trigger || b->kind == ActorKind::Trigger)) {
+            a->triggerPeers.push_back(b);
+            b->triggerPeers.push_back(a);
+        }
+        return nullptr;
+    }
+    void* removeOverlappingPair(btBroadphaseProxy* p0, btBroadphaseProxy* p1, btDispatcher*) override {
+        PhysicsActor* a = ActorOf(p0);
+        PhysicsActor* b = ActorOf(p1);
+        if (a && b) {
+            DropPeer(*a, b);
+            DropPeer(*b, a);
+        }
+        return nullptr;
+    }
+    void removeOverlappingPairsContainingProxy(btBroadphaseProxy* p, btDispatcher*) override {
+        PhysicsActor* a = ActorOf(p);
+        if (!a) return;
+        for (PhysicsActor* b : a->triggerPeers)
+            DropPeer(*b, a);
+        a->triggerPeers.clear();
+    }
 };
 
 // Collects whether two shapes overlap, without touching Bullet's contact caches.
@@ -235,13 +276,11 @@ inline bool SameFields(const ColliderSlot& s) {
     return false;
 }
 
-// Whether a sync would leave the slot as it is: built, enabled, as trigger or not as before, its
-// transform's version, its object's layer and its shape's fields unchanged since the last refresh.
+// Whether a sync would leave the slot as it is, its transform unchanged: built, enabled, as trigger
+// or not as before, and its shape's fields unchanged since the last refresh.
 inline bool Resting(const ColliderSlot& s) {
     const Collider& c = *s.collider;
-    if (!s.actor || !c.enabled || c.isTrigger != s.restTrigger) return false;
-    const SceneObject& o = *s.object;
-    return o.GetTransform().Version() == s.restVersion && o.Layer() == s.layer && SameFields(s);
+    return s.restKnown && s.actor && c.enabled && c.isTrigger == s.restTrigger && SameFields(s);
 }
 
 btTransform ShapePose(const ColliderSlot& s, ActorKind kind) {
@@ -254,17 +293,65 @@ btTransform ShapePose(const ColliderSlot& s, ActorKind kind) {
 
 // ------------------------------------------------------------------------------------------- setup
 
+struct PhysicsWorld::Watch final : TransformListener {
+    PhysicsWorld* physics = nullptr;
+    std::vector<ColliderSlot*> slots;
+    PhysicsActor* body = nullptr;
+
+    void TransformChanged(Transform&) override {
+        for (ColliderSlot* s : slots)
+            if (!s->queued) {
+                s->queued = true;
+                physics->queued_.push_back(s);
+            }
+        if (body) body->poseChanged = true;
+    }
+};
+
+PhysicsWorld::Watch& PhysicsWorld::WatchOf(SceneObject& o) {
+    auto& w = watches_[&o];
+    if (!w) {
+        w = std::make_unique<Watch>();
+        w->physics = this;
+        o.GetTransform().SetListener(w.get());
+    }
+    return *w;
+}
+
+void PhysicsWorld::WatchBody(SceneObject& o, PhysicsActor* body) {
+    if (body) {
+        WatchOf(o).body = body;
+        return;
+    }
+    if (auto w = watches_.find(&o); w != watches_.end()) w->second->body = nullptr;
+    Unwatch(o);
+}
+
+void PhysicsWorld::Unwatch(SceneObject& o) {
+    auto it = watches_.find(&o);
+    if (it == watches_.end() || !it->second->slots.empty() || it->second->body) return;
+    if (o.GetTransform().Listener() == it->second.get()) o.GetTransform().SetListener(nullptr);
+    watches_.erase(it);
+}
+
 PhysicsWorld::PhysicsWorld(World& world) : world_(world), rayTree_(std::make_unique<RayTree>()) {
     std::fill(std::begin(layerMask_), std::end(layerMask_), kAllLayers);
     config_ = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher_ = std::make_unique<ContactDispatcher>(config_.get());
-    broadphase_ = std::make_unique<btDbvtBroadphase>();
+    auto broadphase = std::make_unique<btDbvtBroadphase>();
+    // A moving proxy's box is grown ahead of it by half its size, so a car or a walking creature
+    // is put back into the tree every few frames instead of every frame.
+    broadphase->m_prediction = 0.5f;
+    broadphase_ = std::move(broadphase);
     filter_ = std::make_unique<PairFilter>(layerMask_);
     broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(filter_.get());
+    peers_ = std::make_unique<TriggerPeers>();
+    broadphase_->getOverlappingPairCache()->setInternalGhostPairCallback(peers_.get());
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
     bt_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                                     config_.get());
     bt_->setGravity(ToBt(gravity_));
+    gDeactivationTime = kSleepAfter; // Bullet's, for every world; the game has one setting
     // Static colliders sleep; the sync refreshes their bounds when they move.
     bt_->setForceUpdateAllAabbs(false);
     bt_->setInternalTickCallback(&PhysicsWorld::TickThunk, this);
@@ -287,6 +374,10 @@ PhysicsWorld::PhysicsWorld(World& world) : world_(world), rayTree_(std::make_uni
 PhysicsWorld::~PhysicsWorld() {
     world_.RemoveSystem(this);
     PerWorld<PhysicsWorld>::Remove(this);
+    for (auto& [object, watch] : watches_) {
+        Transform& t = const_cast<SceneObject*>(object)->GetTransform();
+        if (t.Listener() == watch.get()) t.SetListener(nullptr);
+    }
     for (auto& s : slots_) {
         if (s->own) RemoveActor(*s->own);
         s->collider->slot_ = nullptr;
@@ -299,6 +390,7 @@ PhysicsWorld::~PhysicsWorld() {
     }
     slots_.clear();
     bodies_.clear();
+    broadphase_->getOverlappingPairCache()->setInternalGhostPairCallback(nullptr);
 }
 
 PhysicsWorld* PhysicsWorld::Of(const World& world) {
@@ -346,6 +438,8 @@ void PhysicsWorld::Register(Collider& c) {
     s->type = TypeOf(c);
     c.slot_ = s.get();
     c.physics_ = this;
+    if (s->character) characters_.push_back(s.get());
+    WatchOf(*s->object).slots.push_back(s.get());
     slotById_[s->id] = s.get();
     slots_.push_back(std::move(s));
     structureDirty_ = true;
@@ -358,6 +452,15 @@ void PhysicsWorld::Unregister(Collider& c) {
     triggers_.Forget(s->id);
     contacts_.Forget(s->id);
     slotById_.erase(s->id);
+    if (s->character) characters_.erase(std::find(characters_.begin(), characters_.end(), s));
+    if (s->queued) queued_.erase(std::find(queued_.begin(), queued_.end(), s));
+    for (auto it = pairMemo_.begin(); it != pairMemo_.end();)
+        it = (it->first >> 32 == s->id || (it->first & 0xffffffffu) == s->id) ? pairMemo_.erase(it) : std::next(it);
+    if (auto w = watches_.find(s->object); w != watches_.end()) {
+        auto& list = w->second->slots;
+        list.erase(std::remove(list.begin(), list.end(), s), list.end());
+        Unwatch(*s->object);
+    }
     c.slot_ = nullptr;
     c.physics_ = nullptr;
     auto it = std::find_if(slots_.begin(), slots_.end(), [s](auto& p) { return p.get() == s; });
@@ -368,17 +471,19 @@ void PhysicsWorld::Unregister(Collider& c) {
 // -------------------------------------------------------------------------------------------- sync
 
 void PhysicsWorld::SyncTransforms() {
-    Sync();
+    Sync(true);
 }
 
 void PhysicsWorld::SyncForQuery() {
-    if (structureDirty_ || layersChanged_ || syncedFrame_ != world_.Time().frame) Sync();
+    if (structureDirty_ || layersChanged_ || syncedFrame_ != world_.Time().frame) Sync(false);
 }
 
-void PhysicsWorld::Sync() {
+void PhysicsWorld::Sync(bool fields) {
     if (layersChanged_) {
-        for (auto& s : slots_)
+        for (auto& s : slots_) {
             s->layer = -1; // forces a rebuild under the new rule
+            s->restKnown = false;
+        }
         for (auto& b : bodies_)
             b->dismantled = true;
         layersChanged_ = false;
@@ -395,15 +500,28 @@ void PhysicsWorld::Sync() {
         }
         structureDirty_ = false;
     }
-    for (auto& s : slots_)
-        if (all || !Resting(*s)) RefreshSlot(*s);
+    // A collider's transform is looked at when it said it changed; its fields at the step.
+    if (all || fields) {
+        for (auto& s : slots_)
+            if (all || s->queued || !Resting(*s)) RefreshSlot(*s);
+    } else {
+        for (ColliderSlot* s : queued_)
+            RefreshSlot(*s);
+    }
+    for (ColliderSlot* s : queued_)
+        s->queued = false;
+    queued_.clear();
+    // A body's settings are taken at the step too; before a query only a moved one is looked at.
     for (auto& b : bodies_)
-        RefreshBody(*b);
+        if (all || fields || b->poseChanged) RefreshBody(*b, all);
     syncedFrame_ = world_.Time().frame;
 }
 
 void PhysicsWorld::RefreshSlot(ColliderSlot& s) {
     Collider& c = *s.collider;
+    const Transform& t = s.object->GetTransform();
+    // Read first, whatever follows: a transform whose placement was read tells of its next change.
+    const uint64_t version = t.Version();
     if (!c.enabled) {
         SwitchOff(s);
         return;
@@ -412,22 +530,26 @@ void PhysicsWorld::RefreshSlot(ColliderSlot& s) {
                      : c.isTrigger ? ActorKind::Trigger
                      : s.body      ? ActorKind::Body
                                    : ActorKind::Static;
-    const Transform& t = s.object->GetTransform();
-    const uint64_t version = t.Version();
     const int layer = s.object->Layer();
-    // The same fields at the same transform version keep the spec built.
+    // The same fields at the same scale keep the spec built: a collider that only moved is not
+    // asked for its shape again.
     ColliderSlot::Fields fields;
     const bool known = ReadFields(s, fields);
-    const bool sameFields = known && s.actor && version == s.specVersion && fields == s.fields;
-    // An unchanged transform version means an unchanged scale, so the lossy scale is not walked again.
-    if (!sameFields && version != s.scaleVersion) {
-        s.scale = t.LossyScale();
-        s.scaleVersion = version;
+    const bool sameFields = known && s.actor && fields == s.fields;
+    bool sameSpec = sameFields && version == s.specVersion;
+    if (!sameSpec) {
+        // An unchanged transform version means an unchanged scale, so the lossy scale is not walked again.
+        if (version != s.scaleVersion) {
+            s.scale = t.LossyScale();
+            s.scaleVersion = version;
+        }
+        sameSpec = sameFields && s.scale == s.specScale;
     }
-    const ShapeSpec spec = sameFields ? s.spec : c.Spec(s.scale);
+    const ShapeSpec spec = sameSpec ? s.spec : c.Spec(s.scale);
     if (known) {
         s.fields = fields;
         s.specVersion = version;
+        s.specScale = s.scale;
     }
     if (!s.actor || kind != s.kind || !(spec == s.spec) ||
         (kind == ActorKind::Body ? s.actor != s.body : s.layer != layer))
@@ -435,7 +557,7 @@ void PhysicsWorld::RefreshSlot(ColliderSlot& s) {
     else if (kind != ActorKind::Body && version != s.poseVersion)
         RefreshPose(s);
     // Built and placed as its fields and transform say: at rest until one of them changes.
-    s.restVersion = known && s.layer == layer ? version : 0;
+    s.restKnown = known && s.layer == layer;
     s.restTrigger = c.isTrigger;
 }
 
@@ -446,6 +568,7 @@ void PhysicsWorld::Build(ColliderSlot& s, int kindValue, const ShapeSpec& spec, 
     s.spec = spec;
     s.layer = layer;
     s.shape = spec.Build();
+    s.built = ++builds_;
     if (kind == ActorKind::Body) {
         // Joins the body's compound when the body is assembled, later in this sync.
         DismantleBody(*s.body);
@@ -518,9 +641,13 @@ void PhysicsWorld::RefreshPose(ColliderSlot& s) {
     if (pose.getOrigin() == was.getOrigin() && pose.getBasis()[0] == was.getBasis()[0] &&
         pose.getBasis()[1] == was.getBasis()[1] && pose.getBasis()[2] == was.getBasis()[2])
         return;
-    // Bodies resting on it where it was, and those it lands on, must wake to notice.
-    bool wakes = a.kind == ActorKind::Static;
-    if (wakes) WakeBodiesAround(a);
+    // Bodies resting on it where it was, and those it lands on, must wake to notice; characters'
+    // remembered moves near either place are forgotten. The broad phase has both boxes.
+    const bool wakes = a.kind == ActorKind::Static;
+    if (const btBroadphaseProxy* p = a.co->getBroadphaseHandle()) {
+        if (wakes) WakeBodiesNear(p->m_aabbMin, p->m_aabbMax);
+        if (a.kind != ActorKind::Trigger) ForgetMovesNear(p->m_aabbMin, p->m_aabbMax, &a);
+    }
     a.co->setWorldTransform(pose);
     bt_->updateSingleAabb(a.co.get());
     Moved(a);
@@ -528,14 +655,14 @@ void PhysicsWorld::RefreshPose(ColliderSlot& s) {
 }
 
 void PhysicsWorld::Moved(PhysicsActor& a) {
-    if (a.kind != ActorKind::Trigger) ++solidEpoch_;
+    ForgetMovesAround(a);
     if (a.movedStep != step_) moved_.push_back(&a);
     a.movedStep = step_;
     rayTree_->Touch(a);
 }
 
 void PhysicsWorld::RemoveActor(PhysicsActor& a) {
-    if (a.kind != ActorKind::Trigger) ++solidEpoch_;
+    if (a.inWorld) ForgetMovesAround(a);
     rayTree_->Remove(a);
     if (a.movedStep == step_) {
         moved_.erase(std::remove(moved_.begin(), moved_.end(), &a), moved_.end());
@@ -551,8 +678,17 @@ void PhysicsWorld::RemoveActor(PhysicsActor& a) {
 
 void PhysicsWorld::WakeBodiesAround(const PhysicsActor& a) {
     if (bodies_.empty()) return;
+    if (const btBroadphaseProxy* p = a.inWorld ? a.co->getBroadphaseHandle() : nullptr) {
+        WakeBodiesNear(p->m_aabbMin, p->m_aabbMax);
+        return;
+    }
     btVector3 lo, hi;
     a.co->getCollisionShape()->getAabb(a.co->getWorldTransform(), lo, hi);
+    WakeBodiesNear(lo, hi);
+}
+
+void PhysicsWorld::WakeBodiesNear(btVector3 lo, btVector3 hi) {
+    if (bodies_.empty()) return;
     const btVector3 margin(0.05f, 0.05f, 0.05f);
     lo -= margin;
     hi += margin;
@@ -562,6 +698,32 @@ void PhysicsWorld::WakeBodiesAround(const PhysicsActor& a) {
         const btBroadphaseProxy* p = b->co->getBroadphaseHandle();
         if (p && TestAabbAgainstAabb2(lo, hi, p->m_aabbMin, p->m_aabbMax)) b->co->activate(true);
     }
+}
+
+void PhysicsWorld::ForgetMovesNear(const btVector3& lo, const btVector3& hi, const PhysicsActor* self) {
+    for (ColliderSlot* c : characters_) {
+        if (c->moves.empty() || c->actor == self) continue;
+        auto& m = c->moves;
+        m.erase(std::remove_if(m.begin(), m.end(),
+                               [&](const auto& r) { return TestAabbAgainstAabb2(lo, hi, r.lo, r.hi); }),
+                m.end());
+    }
+}
+
+void PhysicsWorld::ForgetMovesAround(const PhysicsActor& a) {
+    if (a.kind == ActorKind::Trigger || !a.co) return;
+    bool any = false;
+    for (const ColliderSlot* c : characters_)
+        any = any || (!c->moves.empty() && c->actor != &a);
+    if (!any) return;
+    // In the broad phase its box is already worked out.
+    if (const btBroadphaseProxy* p = a.inWorld ? a.co->getBroadphaseHandle() : nullptr) {
+        ForgetMovesNear(p->m_aabbMin, p->m_aabbMax, &a);
+        return;
+    }
+    btVector3 lo, hi;
+    a.co->getCollisionShape()->getAabb(a.co->getWorldTransform(), lo, hi);
+    ForgetMovesNear(lo, hi, &a);
 }
 
 // -------------------------------------------------------------------------------------------- step
@@ -585,10 +747,10 @@ void PhysicsWorld::CollectContacts() {
     }
 }
 
-bool PhysicsWorld::Overlap(const ColliderSlot& a, const ColliderSlot& b) {
+bool PhysicsWorld::Overlap(const ColliderSlot& a, const ColliderSlot& b, int8_t* witness) {
     btTransform ta = a.WorldTransform(), tb = b.WorldTransform();
-    switch (
-        QuickOverlap({a.spec, ta, a.shape->getMargin()}, {b.spec, tb, b.shape->getMargin()}, kOverlapSlop)) {
+    switch (QuickOverlap({a.spec, ta, a.shape->getMargin()}, {b.spec, tb, b.shape->getMargin()}, kOverlapSlop,
+                         witness)) {
     case OverlapAnswer::Yes:
         return true;
     case OverlapAnswer::No:
@@ -608,6 +770,39 @@ bool PhysicsWorld::Overlap(const ColliderSlot& a, const ColliderSlot& b) {
     return result.overlapping;
 }
 
+bool PhysicsWorld::TriggerOverlap(const ColliderSlot& x, const ColliderSlot& y, bool together) {
+    // In the order of their ids, so the pair's memo means the same whichever side Bullet put first.
+    const ColliderSlot& a = x.id < y.id ? x : y;
+    const ColliderSlot& b = x.id < y.id ? y : x;
+    PairMemo& m = pairMemo_[(uint64_t(a.id) << 32) | b.id];
+    if (!together) {
+        m.builtA = 0; // the relative placement below is stale now
+        return Overlap(a, b, &m.witness);
+    }
+    // Two colliders that moved together (a car and its rails) overlap as they did when they last
+    // stood to each other this way: within a hundredth of a millimetre, the rounding of placements
+    // moved together, far below the millimetre an overlap must have.
+    const btTransform relative = a.WorldTransform().inverseTimes(b.WorldTransform());
+    float now[12];
+    for (int i = 0; i < 3; ++i) {
+        now[i] = relative.getOrigin()[i];
+        for (int j = 0; j < 3; ++j)
+            now[3 + 3 * i + j] = relative.getBasis()[i][j];
+    }
+    if (m.builtA == a.built && m.builtB == b.built) {
+        constexpr float kSame = 1e-5f;
+        bool same = true;
+        for (int i = 0; same && i < 12; ++i)
+            same = std::fabs(now[i] - m.relative[i]) < kSame;
+        if (same) return m.overlapping;
+    }
+    std::memcpy(m.relative, now, sizeof now);
+    m.builtA = a.built;
+    m.builtB = b.built;
+    m.overlapping = Overlap(a, b, &m.witness);
+    return m.overlapping;
+}
+
 void PhysicsWorld::EvaluateTriggers() {
     triggers_.Begin();
     // Only pairs with something that moved this step are looked at again; resting ones keep what
@@ -615,17 +810,22 @@ void PhysicsWorld::EvaluateTriggers() {
     for (PhysicsActor* a : moved_)
         for (ColliderSlot* s : a->slots)
             triggers_.Moved(s->id);
-    btBroadphasePairArray& pairs = broadphase_->getOverlappingPairCache()->getOverlappingPairArray();
-    for (int i = 0; i < pairs.size(); ++i) {
-        PhysicsActor* a = ActorOf(pairs[i].m_pProxy0);
-        PhysicsActor* b = ActorOf(pairs[i].m_pProxy1);
-        if (!a || !b || (a->movedStep != step_ && b->movedStep != step_)) continue;
-        if (a->kind != ActorKind::Trigger && b->kind != ActorKind::Trigger) continue;
+    for (PhysicsActor* a : moved_)
+        for (PhysicsActor* b : a->triggerPeers) {
+        // A pair of two moved actors is looked at once, from the first of them.
+        if (b->movedStep == step_ && b < a) continue;
         if (!a->inWorld || !b->inWorld) continue;
+        // The broad phase keeps pairs whose boxes come near; apart boxes cannot overlap.
+        const btBroadphaseProxy* pa = a->co->getBroadphaseHandle();
+        const btBroadphaseProxy* pb = b->co->getBroadphaseHandle();
+        const bool apart =
+            pa && pb && !TestAabbAgainstAabb2(pa->m_aabbMin, pa->m_aabbMax, pb->m_aabbMin, pb->m_aabbMax);
+        const bool together = a->movedStep == step_ && b->movedStep == step_;
         for (ColliderSlot* sa : a->slots)
             for (ColliderSlot* sb : b->slots)
-                triggers_.Report(SideOf(*sa), SideOf(*sb), Overlap(*sa, *sb));
-    }
+                triggers_.Report(SideOf(*sa), SideOf(*sb),
+                                 !apart && TriggerOverlap(*sa, *sb, together));
+        }
     for (auto [ccId, triggerId] : characterTriggers_) {
         auto ca = slotById_.find(ccId), tr = slotById_.find(triggerId);
         if (ca == slotById_.end() || tr == slotById_.end() || !ca->second->actor || !tr->second->actor)
@@ -651,18 +851,28 @@ bool PhysicsWorld::NeedsSimulation() const {
 
 void PhysicsWorld::Step(World& world) {
     const float dt = world.Time().deltaTime;
-    Sync();
+    Sync(true);
     ApplyBodyCommands();
     bool simulated = dt > 0;
     if (simulated) {
         contacts_.Begin();
         if (NeedsSimulation()) {
+            // Where the bodies were, for the characters' remembered moves near them.
+            bodyBounds_.clear();
+            for (auto& b : bodies_) {
+                const btBroadphaseProxy* p = b->inWorld ? b->co->getBroadphaseHandle() : nullptr;
+                bodyBounds_.push_back(p ? p->m_aabbMin : btVector3(0, 0, 0));
+                bodyBounds_.push_back(p ? p->m_aabbMax : btVector3(0, 0, 0));
+            }
             int n = std::max(1, static_cast<int>(std::ceil(dt / kMaxSubstep - 1e-3f)));
             for (int i = 0; i < n; ++i)
                 bt_->stepSimulation(dt / n, 0);
             // Colliders carried by the bodies that moved (a trigger on a thrown car) follow them now.
-            if (WriteBack())
-                for (auto& s : slots_)
+            const bool wrote = WriteBack();
+            bodyBounds_.clear();
+            // The write-back told which transforms changed: those of the bodies and what hangs below.
+            if (wrote)
+                for (ColliderSlot* s : queued_)
                     if (s->own) RefreshPose(*s);
             // Bounds of the bodies where they came to rest, for the overlap tests below.
             bt_->updateAabbs();
@@ -778,17 +988,22 @@ uint8_t PhysicsWorld::MoveCharacter(CharacterController& cc, const vec3& delta) 
                             settings.stepOffset,
                             settings.slopeLimit,
                             layers,
-                            cc.grounded_,
-                            solidEpoch_};
+                            cc.grounded_};
     CapsuleMover::Result r;
     auto memo = std::find_if(slot->moves.begin(), slot->moves.end(), [&](auto& m) { return m.key == key; });
     if (memo != slot->moves.end()) {
         r = memo->result;
     } else {
         r = mover.Move(centre, delta, cc.grounded_);
+        // Everything the move could have touched: both ends, the capsule, the step and the probe for
+        // ground, the length of the move and room for pushing out of a shape.
+        const float reach = glm::length(delta) + settings.stepOffset + settings.skin + 0.25f;
+        const vec3 half(settings.radius + reach, settings.halfStraight + settings.radius + reach,
+                        settings.radius + reach);
         // Two remembered: the game moves across, then down, each frame.
         if (slot->moves.size() >= 2) slot->moves.erase(slot->moves.begin());
-        slot->moves.push_back({key, r});
+        slot->moves.push_back({key, r, ToBt(glm::min(centre, r.centre) - half),
+                               ToBt(glm::max(centre, r.centre) + half)});
     }
 
     if (glm::dot(r.centre - centre, r.centre - centre) > 1e-12f) {
@@ -813,6 +1028,7 @@ uint8_t PhysicsWorld::MoveCharacter(CharacterController& cc, const vec3& delta) 
     // Standing still moves nothing: the capsule's pairs and bounds stay as they are.
     const btVector3 now = ToBt(r.centre);
     if (now != self.co->getWorldTransform().getOrigin()) {
+        ForgetMovesAround(self);
         self.co->setWorldTransform(btTransform(btQuaternion::getIdentity(), now));
         bt_->updateSingleAabb(self.co.get());
         Moved(self);

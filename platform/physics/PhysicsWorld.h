@@ -20,6 +20,7 @@
 #include "platform/runtime/World.h"
 
 class btBroadphaseInterface;
+class btVector3;
 class btCollisionDispatcher;
 class btCollisionShape;
 class btDefaultCollisionConfiguration;
@@ -27,6 +28,7 @@ class btDiscreteDynamicsWorld;
 class btDynamicsWorld;
 class btSequentialImpulseConstraintSolver;
 struct btOverlapFilterCallback;
+class btOverlappingPairCallback;
 
 namespace eng {
 
@@ -84,11 +86,17 @@ class PhysicsWorld : public System {
     friend class Rigidbody;
     friend class CharacterController;
 
+    // The colliders and body of one object, told when its transform changes (PhysicsWorld.cpp).
+    struct Watch;
     struct Shove {
         Ref<Rigidbody> body;
         vec3 velocity;
     };
 
+    Watch& WatchOf(SceneObject& o);
+    // The object's body, or null when it goes; an object with nothing left is no longer watched.
+    void WatchBody(SceneObject& o, PhysicsActor* body);
+    void Unwatch(SceneObject& o);
     void Register(Collider& c);
     void Unregister(Collider& c);
     void Register(Rigidbody& rb);
@@ -97,13 +105,15 @@ class PhysicsWorld : public System {
     uint8_t MoveCharacter(CharacterController& cc, const vec3& delta);
 
     void SyncForQuery();
-    void Sync();
+    // `fields`: every collider's fields are read too, not only those whose transform changed.
+    void Sync(bool fields);
     void RefreshSlot(ColliderSlot& s);
     void Build(ColliderSlot& s, int kind, const ShapeSpec& spec, int layer);
     void Detach(ColliderSlot& s);
     void SwitchOff(ColliderSlot& s);
     void RefreshPose(ColliderSlot& s);
-    void RefreshBody(PhysicsActor& b);
+    // `all`: its pose is looked at even when its transform did not say it changed.
+    void RefreshBody(PhysicsActor& b, bool all);
     // Takes a body out of the Bullet world and empties its compound (a collider of it changed).
     void DismantleBody(PhysicsActor& b);
     // Builds a body's compound from its object's solid colliders, takes the Rigidbody's settings
@@ -114,6 +124,11 @@ class PhysicsWorld : public System {
     // `a` was placed, moved or built this step: trigger pairs with it are tested again, rays see it.
     void Moved(PhysicsActor& a);
     void WakeBodiesAround(const PhysicsActor& a);
+    void WakeBodiesNear(btVector3 lo, btVector3 hi);
+    // Solid shapes changed within a box (before or after a move, or as built or taken out): the
+    // characters' remembered moves that could have met them are forgotten; `self` keeps its own.
+    void ForgetMovesNear(const btVector3& lo, const btVector3& hi, const PhysicsActor* self = nullptr);
+    void ForgetMovesAround(const PhysicsActor& a);
     void ApplyBodyCommands();
     bool WriteBack();
     // Whether a Bullet step would change anything: without one the broad phase alone is brought up
@@ -121,7 +136,11 @@ class PhysicsWorld : public System {
     bool NeedsSimulation() const;
     void CollectContacts();
     void EvaluateTriggers();
-    bool Overlap(const ColliderSlot& a, const ColliderSlot& b);
+    // `witness`: the pair's hint for the closed-form tests (ShapeOverlap.h).
+    bool Overlap(const ColliderSlot& a, const ColliderSlot& b, int8_t* witness = nullptr);
+    // Overlap of a trigger pair, with what is kept for it from one step to the next; `together`:
+    // both colliders moved this step.
+    bool TriggerOverlap(const ColliderSlot& x, const ColliderSlot& y, bool together);
     void Deliver(std::vector<PairTracker::Change>& changes, void (Component::*hook)(Collider&));
     static void TickThunk(btDynamicsWorld* world, float timeStep);
 
@@ -130,6 +149,7 @@ class PhysicsWorld : public System {
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
     std::unique_ptr<btBroadphaseInterface> broadphase_;
     std::unique_ptr<btOverlapFilterCallback> filter_;
+    std::unique_ptr<btOverlappingPairCallback> peers_; // keeps PhysicsActor::triggerPeers
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
     std::unique_ptr<btDiscreteDynamicsWorld> bt_;
     std::unique_ptr<btCollisionShape> emptyShape_;
@@ -138,6 +158,8 @@ class PhysicsWorld : public System {
     std::unordered_map<uint32_t, ColliderSlot*> slotById_;
     std::vector<std::unique_ptr<PhysicsActor>> bodies_;
     std::unordered_map<const SceneObject*, PhysicsActor*> bodyOf_;
+    std::unordered_map<const SceneObject*, std::unique_ptr<Watch>> watches_;
+    std::vector<ColliderSlot*> queued_; // slots whose transform changed since the last sync
 
     std::unique_ptr<RayTree> rayTree_; // apart, so Bullet's tree stays out of this header
     PairTracker triggers_;
@@ -147,13 +169,24 @@ class PhysicsWorld : public System {
     std::vector<std::pair<uint32_t, uint32_t>> characterContacts_;
     std::vector<Shove> shoves_;
     std::vector<PhysicsActor*> moved_; // actors Moved() this step
+    std::vector<ColliderSlot*> characters_; // the character capsules' slots, for their remembered moves
+    std::vector<btVector3> bodyBounds_;    // the dynamic bodies' bounds before a simulated step
+    // What is kept for a trigger pair, by collider ids: the axis that last showed it apart, and how
+    // the second collider stood in the first's frame when it was last worked out, by which builds.
+    struct PairMemo {
+        float relative[12]; // origin, then basis rows
+        uint64_t builtA = 0, builtB = 0;
+        bool overlapping = false;
+        int8_t witness = -1;
+    };
+    std::unordered_map<uint64_t, PairMemo> pairMemo_;
+    uint64_t builds_ = 0;
 
     uint32_t layerMask_[32]; // bit j of entry i: layers i and j meet
     vec3 gravity_{0, -9.81f, 0};
     uint32_t nextId_ = 1;
     uint64_t step_ = 1;
     uint64_t syncedFrame_ = UINT64_MAX;
-    uint64_t solidEpoch_ = 0; // goes up whenever a solid actor is moved, built or taken out
     bool structureDirty_ = true;
     bool layersChanged_ = false;
 };

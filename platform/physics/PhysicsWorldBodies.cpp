@@ -36,6 +36,7 @@ void PhysicsWorld::Register(Rigidbody& rb) {
     a->co->setUserPointer(a.get());
     rb.actor_ = a.get();
     rb.physics_ = this;
+    WatchBody(o, a.get());
     bodyOf_[&o] = a.get();
     bodies_.push_back(std::move(a));
     structureDirty_ = true;
@@ -54,6 +55,7 @@ void PhysicsWorld::Unregister(Rigidbody& rb) {
         if (s->body == a) s->body = nullptr;
     }
     bodyOf_.erase(a->object);
+    WatchBody(*a->object, nullptr);
     rb.actor_ = nullptr;
     rb.physics_ = nullptr;
     auto it = std::find_if(bodies_.begin(), bodies_.end(), [a](auto& p) { return p.get() == a; });
@@ -167,10 +169,11 @@ void PhysicsWorld::ApplyGravity(PhysicsActor& b) {
     body->setDamping(std::clamp(rb.linearDamping, 0.0f, 1.0f), std::clamp(rb.angularDamping, 0.0f, 1.0f));
 }
 
-void PhysicsWorld::RefreshBody(PhysicsActor& b) {
+void PhysicsWorld::RefreshBody(PhysicsActor& b, bool all) {
     Rigidbody& rb = *b.rigidbody;
     bool kinematic = rb.isKinematic || b.onCharacter;
     if (b.dismantled || kinematic == b.dynamic || rb.mass != b.appliedMass || b.layer != b.object->Layer()) {
+        b.poseChanged = false;
         AssembleBody(b);
         return;
     }
@@ -178,6 +181,8 @@ void PhysicsWorld::RefreshBody(PhysicsActor& b) {
     bool gravityOn = !(body->getFlags() & BT_DISABLE_WORLD_GRAVITY);
     if (gravityOn != (rb.useGravity && b.dynamic)) body->activate(true);
     ApplyGravity(b);
+    if (!b.poseChanged && !all) return;
+    b.poseChanged = false;
     const Transform& t = b.object->GetTransform();
     const glm::mat4& m = t.LocalToWorld();
     if (SameMatrix(m, b.pose)) return;
@@ -185,6 +190,7 @@ void PhysicsWorld::RefreshBody(PhysicsActor& b) {
     // dynamic one is put there and keeps its velocity.
     b.pose = m;
     btTransform pose = ToBt(t.Rotation(), t.Position());
+    ForgetMovesAround(b);
     body->setWorldTransform(pose);
     if (b.dynamic) {
         body->setInterpolationWorldTransform(pose);
@@ -230,7 +236,9 @@ void PhysicsWorld::ApplyBodyCommands() {
 
 bool PhysicsWorld::WriteBack() {
     bool wrote = false;
-    for (auto& b : bodies_) {
+    const bool bounds = bodyBounds_.size() == 2 * bodies_.size();
+    for (size_t i = 0; i < bodies_.size(); ++i) {
+        auto& b = bodies_[i];
         if (!b->inWorld) continue;
         Rigidbody& rb = *b->rigidbody;
         btRigidBody* body = b->Body();
@@ -242,6 +250,11 @@ bool PhysicsWorld::WriteBack() {
         t.SetPosition(ToGlm(pose.getOrigin()));
         t.SetRotation(ToGlm(pose.getRotation()));
         b->pose = t.LocalToWorld();
+        // Where it was before the step and where it is now (the broad phase has not caught up yet).
+        if (bounds) ForgetMovesNear(bodyBounds_[2 * i], bodyBounds_[2 * i + 1], b.get());
+        btVector3 lo, hi;
+        body->getCollisionShape()->getAabb(pose, lo, hi);
+        ForgetMovesNear(lo, hi, b.get());
         Moved(*b);
         wrote = true;
     }

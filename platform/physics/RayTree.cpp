@@ -3,6 +3,12 @@
 #include "platform/physics/PhysicsActor.h"
 
 namespace eng {
+namespace {
+// A moved leaf is grown by this much and a quarter of its largest half size, so a long car moving
+// metres a second is put back into the tree every few frames.
+constexpr float kLeafMargin = 0.1f;
+constexpr float kLeafGrowth = 0.25f;
+} // namespace
 
 void RayTree::Touch(PhysicsActor& a) {
     if (a.rayTouched >= 0) return;
@@ -37,8 +43,12 @@ void RayTree::Refresh() {
         if (!a->rayLeaf) {
             a->rayLeaf = tree_.insert(box, a);
             ++added;
-        } else
-            tree_.update(a->rayLeaf, box);
+        } else {
+            // A leaf larger than its actor is left where it is while the actor stays inside.
+            // Rays test the shapes anyway.
+            const btVector3 half = (proxy->m_aabbMax - proxy->m_aabbMin) * 0.5f;
+            tree_.update(a->rayLeaf, box, kLeafMargin + kLeafGrowth * half[half.maxAxis()]);
+        }
     }
     touched_.clear();
     // A load's bulk of inserts gets a balanced tree; a few re-added actors (a carried item rescaled,

@@ -17,40 +17,57 @@ float PointBoxDistanceSquared(const btVector3& p, const btVector3& half) {
     return d;
 }
 
-// The smallest overlap of two boxes (half sizes ha, hb) over the 15 axes that can separate them;
-// negative when one of them does. For boxes this is the depth it takes to push them apart.
-float BoxBoxDepth(const btTransform& ta, const btVector3& ha, const btTransform& tb, const btVector3& hb) {
-    const btMatrix3x3& ra = ta.getBasis();
-    const btMatrix3x3& rb = tb.getBasis();
-    const btVector3 axesA[3] = {ra.getColumn(0), ra.getColumn(1), ra.getColumn(2)};
-    const btVector3 axesB[3] = {rb.getColumn(0), rb.getColumn(1), rb.getColumn(2)};
-    const btVector3 between = tb.getOrigin() - ta.getOrigin();
-    float depth = BT_LARGE_FLOAT;
-    auto along = [&](const btVector3& axis) {
+// Two boxes (half sizes ha, hb) and the 15 axes that can separate them: 0-2 a's face normals, 3-5
+// b's, 6-14 the crossings of their edges.
+struct BoxPair {
+    btVector3 axesA[3], axesB[3], between;
+    const btVector3 &ha, &hb;
+    BoxPair(const btTransform& ta, const btVector3& a, const btTransform& tb, const btVector3& b)
+        : between(tb.getOrigin() - ta.getOrigin()), ha(a), hb(b) {
+        for (int i = 0; i < 3; ++i) {
+            axesA[i] = ta.getBasis().getColumn(i);
+            axesB[i] = tb.getBasis().getColumn(i);
+        }
+    }
+    // How far the boxes overlap along axis `k`; negative when it separates them.
+    float Depth(int k) const {
+        const btVector3 axis = k < 3 ? axesA[k] : k < 6 ? axesB[k - 3] : axesA[(k - 6) / 3].cross(axesB[(k - 6) % 3]);
         const float length2 = axis.length2();
         // Parallel edges give no axis of their own; the face axes cover them.
-        if (length2 < 1e-8f) return;
+        if (length2 < 1e-8f) return BT_LARGE_FLOAT;
         const btVector3 n = axis / std::sqrt(length2);
         float reach = 0;
         for (int i = 0; i < 3; ++i)
             reach += ha[i] * std::abs(axesA[i].dot(n)) + hb[i] * std::abs(axesB[i].dot(n));
-        depth = std::min(depth, reach - std::abs(between.dot(n)));
-    };
-    for (int i = 0; i < 3; ++i) {
-        along(axesA[i]);
-        along(axesB[i]);
+        return reach - std::abs(between.dot(n));
     }
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j)
-            along(axesA[i].cross(axesB[j]));
+};
+
+// The smallest overlap of two boxes over the axes that can separate them; negative when one of them
+// does. For boxes this is the depth it takes to push them apart. `axis`: which axis gave it.
+float BoxBoxDepth(const btTransform& ta, const btVector3& ha, const btTransform& tb, const btVector3& hb,
+                  int* axis = nullptr) {
+    const BoxPair pair(ta, ha, tb, hb);
+    float depth = BT_LARGE_FLOAT;
+    for (int k = 0; k < 15; ++k)
+        if (float d = pair.Depth(k); d < depth) {
+            depth = d;
+            if (axis) *axis = k;
+        }
     return depth;
 }
 
-OverlapAnswer BoxBox(const PlacedShape& a, const PlacedShape& b, float slop) {
+OverlapAnswer BoxBox(const PlacedShape& a, const PlacedShape& b, float slop, int8_t* witness) {
     const btVector3 ha = ToBt(a.spec.halfExtents), hb = ToBt(b.spec.halfExtents);
+    // The axis that kept them apart last time usually still does, and one is enough.
+    if (witness && *witness >= 0 && *witness < 15 && BoxPair(a.pose, ha, b.pose, hb).Depth(*witness) <= slop)
+        return OverlapAnswer::No;
     // The rounded boxes lie inside the sharp ones, so sharp boxes that are not this deep into each
     // other leave the rounded ones shallower still.
-    if (BoxBoxDepth(a.pose, ha, b.pose, hb) <= slop) return OverlapAnswer::No;
+    int axis = -1;
+    const float depth = BoxBoxDepth(a.pose, ha, b.pose, hb, &axis);
+    if (witness) *witness = static_cast<int8_t>(depth <= slop ? axis : -1);
+    if (depth <= slop) return OverlapAnswer::No;
     // And they hold the boxes shrunk by their margins: those this deep make the rounded ones deeper.
     const btVector3 ia = ha - btVector3(a.margin, a.margin, a.margin);
     const btVector3 ib = hb - btVector3(b.margin, b.margin, b.margin);
@@ -69,7 +86,7 @@ btVector3 HalfSegment(const PlacedShape& s) {
     return axis;
 }
 
-OverlapAnswer RoundedBox(const PlacedShape& capsule, const PlacedShape& box, float slop) {
+OverlapAnswer RoundedBox(const PlacedShape& capsule, const PlacedShape& box, float slop, int8_t* witness) {
     // A capsule is its segment grown by its radius and a rounded box its shrunk box grown by its
     // margin, so they overlap by the two grown amounts less the distance between segment and
     // shrunk box (more once the segment is inside it).
@@ -78,8 +95,30 @@ OverlapAnswer RoundedBox(const PlacedShape& capsule, const PlacedShape& box, flo
     const btVector3 inner = ToBt(box.spec.halfExtents) - btVector3(box.margin, box.margin, box.margin);
     const float reach = capsule.spec.halfExtents.x + box.margin - slop;
     if (reach <= 0) return OverlapAnswer::No;
-    const float d2 = SegmentBoxDistanceSquared(toBox(-axis), toBox(axis), inner);
-    return d2 < reach * reach ? OverlapAnswer::Yes : OverlapAnswer::No;
+    const btVector3 p0 = toBox(-axis), p1 = toBox(axis);
+    // Both ends of the segment that far beyond one face plane of the shrunk box: apart. The face
+    // that showed it last time is looked at first.
+    auto beyond = [&](int f) {
+        const int i = f % 3;
+        const float limit = inner[i] + reach;
+        return f < 3 ? p0[i] >= limit && p1[i] >= limit : p0[i] <= -limit && p1[i] <= -limit;
+    };
+    if (witness && *witness >= 0 && *witness < 6 && beyond(*witness)) return OverlapAnswer::No;
+    // A segment with both ends in the shrunk box lies in it (a creature inside a room's volume).
+    auto inside = [&](const btVector3& p) {
+        return std::abs(p[0]) <= inner[0] && std::abs(p[1]) <= inner[1] && std::abs(p[2]) <= inner[2];
+    };
+    if (inside(p0) && inside(p1)) return OverlapAnswer::Yes;
+    // A sphere's segment is a point.
+    const float d2 = capsule.spec.kind == ShapeSpec::Kind::Sphere ? PointBoxDistanceSquared(p0, inner)
+                                                                  : SegmentBoxDistanceSquared(p0, p1, inner);
+    if (d2 < reach * reach) return OverlapAnswer::Yes;
+    if (witness) {
+        *witness = -1;
+        for (int f = 0; f < 6 && *witness < 0; ++f)
+            if (beyond(f)) *witness = static_cast<int8_t>(f);
+    }
+    return OverlapAnswer::No;
 }
 
 OverlapAnswer RoundedRounded(const PlacedShape& a, const PlacedShape& b, float slop) {
@@ -162,11 +201,11 @@ float SegmentBoxDistanceSquared(const btVector3& p0, const btVector3& p1, const 
     return best;
 }
 
-OverlapAnswer QuickOverlap(const PlacedShape& a, const PlacedShape& b, float slop) {
+OverlapAnswer QuickOverlap(const PlacedShape& a, const PlacedShape& b, float slop, int8_t* witness) {
     using Kind = ShapeSpec::Kind;
-    if (a.spec.kind == Kind::Box && b.spec.kind == Kind::Box) return BoxBox(a, b, slop);
-    if (Rounded(a) && b.spec.kind == Kind::Box) return RoundedBox(a, b, slop);
-    if (a.spec.kind == Kind::Box && Rounded(b)) return RoundedBox(b, a, slop);
+    if (a.spec.kind == Kind::Box && b.spec.kind == Kind::Box) return BoxBox(a, b, slop, witness);
+    if (Rounded(a) && b.spec.kind == Kind::Box) return RoundedBox(a, b, slop, witness);
+    if (a.spec.kind == Kind::Box && Rounded(b)) return RoundedBox(b, a, slop, witness);
     if (Rounded(a) && Rounded(b)) return RoundedRounded(a, b, slop);
     return OverlapAnswer::Unknown;
 }

@@ -6,6 +6,7 @@
 // the pairs these cannot settle. Shapes are the ones Bullet holds: a box's edges are rounded by its
 // margin, a capsule is its segment grown by its radius.
 #include <LinearMath/btTransform.h>
+#include <cstdint>
 
 #include "platform/physics/ShapeSpec.h"
 
@@ -20,8 +21,10 @@ struct PlacedShape {
 };
 
 // Whether `a` and `b` overlap by more than `slop` metres, or Unknown for a pair it does not handle
-// or a box pair within its edges' rounding of the answer.
-OverlapAnswer QuickOverlap(const PlacedShape& a, const PlacedShape& b, float slop);
+// or a box pair within its edges' rounding of the answer. `witness`, kept by the caller for the
+// pair (start at -1): which axis or face last showed the pair apart, tried first next time; it is
+// only a hint, any value gives the same answer.
+OverlapAnswer QuickOverlap(const PlacedShape& a, const PlacedShape& b, float slop, int8_t* witness = nullptr);
 
 // Squared distance from the segment p0-p1 to the box of half sizes `half` centred on the origin,
 // in the box's own axes.

@@ -17,7 +17,9 @@ void SceneObject::SetLayer(int layer) {
         Log::ErrorF("object ", Path(), ": layer ", layer, " is outside 0-31; left at ", layer_);
         return;
     }
+    if (layer == layer_) return;
     layer_ = layer;
+    transform_.Notify();
 }
 
 void SceneObject::SetActive(bool active) {

@@ -12,6 +12,7 @@ void Transform::MarkDirty() {
     if (dirty_) return;
     dirty_ = true;
     ++version_;
+    Notify();
     MarkChildrenDirty();
 }
 
@@ -22,13 +23,19 @@ void Transform::MarkChildrenDirty() {
 
 void Transform::Refresh() const {
     if (!dirty_) return;
-    glm::mat4 local = glm::translate(glm::mat4(1), localPosition_) * glm::mat4_cast(localRotation_) *
-                      glm::scale(glm::mat4(1), localScale_);
+    // translate * rotate * scale and the parent's product, written out for affine matrices: the
+    // terms left out are products with the zeros of the last row, so the result is the same.
+    const glm::mat3 r = glm::mat3_cast(localRotation_);
+    const vec3 c0 = r[0] * localScale_.x, c1 = r[1] * localScale_.y, c2 = r[2] * localScale_.z;
     if (parent_) {
-        world_ = parent_->LocalToWorld() * local;
+        const glm::mat4& p = parent_->LocalToWorld();
+        world_[0] = p[0] * c0.x + p[1] * c0.y + p[2] * c0.z;
+        world_[1] = p[0] * c1.x + p[1] * c1.y + p[2] * c1.z;
+        world_[2] = p[0] * c2.x + p[1] * c2.y + p[2] * c2.z;
+        world_[3] = p[0] * localPosition_.x + p[1] * localPosition_.y + p[2] * localPosition_.z + p[3];
         worldRotation_ = glm::normalize(parent_->Rotation() * localRotation_);
     } else {
-        world_ = local;
+        world_ = glm::mat4(vec4(c0, 0), vec4(c1, 0), vec4(c2, 0), vec4(localPosition_, 1));
         worldRotation_ = localRotation_;
     }
     dirty_ = false;

@@ -10,6 +10,17 @@
 namespace eng {
 
 class SceneObject;
+class Transform;
+
+// Hears of a transform whose world placement (or whose object's layer) may have changed since it
+// was last read, so a cache of placements can look at those alone instead of polling every one.
+class TransformListener {
+  public:
+    virtual void TransformChanged(Transform& t) = 0;
+
+  protected:
+    ~TransformListener() = default;
+};
 
 class Transform {
   public:
@@ -81,6 +92,15 @@ class Transform {
     static uint64_t HierarchyVersion() { return hierarchyVersion_; }
     Transform& Root();
 
+    // One listener a transform, told of every change after which Version() may differ, and at least
+    // once after each read of the placement (null: none).
+    void SetListener(TransformListener* listener) { listener_ = listener; }
+    TransformListener* Listener() const { return listener_; }
+    // Tells the listener the object changed in a way its placement does not show (its layer).
+    void Notify() {
+        if (listener_) listener_->TransformChanged(*this);
+    }
+
   private:
     friend class SceneObject;
     friend class World;
@@ -89,6 +109,7 @@ class Transform {
     void MarkDirtyFromHere() {
         dirty_ = true;
         ++version_;
+        Notify();
         if (!children_.empty()) MarkChildrenDirty();
     }
     void MarkChildrenDirty();
@@ -96,6 +117,7 @@ class Transform {
     void DetachChild(Transform* child);
 
     SceneObject& owner_;
+    TransformListener* listener_ = nullptr;
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     vec3 localPosition_{0};

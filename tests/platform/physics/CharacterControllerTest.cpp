@@ -471,6 +471,7 @@ TEST_F(CharacterTest, ARepeatedMoveSeesEveryChangeToTheSolidsRoundIt) {
         std::function<void(World& world, SceneObject& wall, SceneObject& plate)> change;
         bool walksOn; // the walk into the wall gets through after the change
         bool falls;   // the character drops once the change is made
+        bool pushedBack = false; // the wall comes to it
     };
     const std::vector<Case> cases = {
         {"nothing changes", [](World&, SceneObject&, SceneObject&) {}, false, false},
@@ -490,6 +491,16 @@ TEST_F(CharacterTest, ARepeatedMoveSeesEveryChangeToTheSolidsRoundIt) {
          true},
         {"the plate is destroyed", [](World& world, SceneObject&, SceneObject& p) { world.Destroy(p); },
          false, true},
+        {"the wall moves closer",
+         [](World&, SceneObject& w, SceneObject&) { w.GetTransform().SetPosition(vec3(0.7f, 1.5f, 0)); }, false,
+         false, true},
+        {"a solid far away moves",
+         [](World& world, SceneObject&, SceneObject&) {
+             SceneObject& far = world.CreateObject("Far");
+             far.AddComponent<BoxCollider>();
+             far.GetTransform().SetPosition(vec3(0, 0, 30));
+         },
+         false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -517,6 +528,7 @@ TEST_F(CharacterTest, ARepeatedMoveSeesEveryChangeToTheSolidsRoundIt) {
         const vec3 now = body.GetTransform().Position();
         EXPECT_EQ(now.x > held.x + 0.5f, c.walksOn) << now.x;
         EXPECT_EQ(now.y < held.y - 0.5f, c.falls) << now.y;
+        EXPECT_EQ(now.x < held.x - 0.2f, c.pushedBack) << now.x;
         w.DestroyAll();
     }
 }

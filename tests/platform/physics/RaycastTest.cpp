@@ -85,6 +85,21 @@ TEST_F(RaycastTest, MovedCollidersAreSeenFromTheNextFrameOrAfterASync) {
     EXPECT_NEAR(physics.Raycast(vec3(0), vec3(0, 0, 1), 10).distance, 2.25f, 1e-3);
 }
 
+// A collider's shape fields are taken at the physics step (or a forced sync), its placement at the
+// first query of a frame: a box resized after the step is met at its old size until the next one.
+TEST_F(RaycastTest, ResizedCollidersAreSeenFromTheNextStepOrAfterASync) {
+    world.Tick();
+    auto& box = *item.GetComponent<BoxCollider>();
+    const float before = physics.Raycast(vec3(0), vec3(0, 0, 1), 10).distance;
+    box.size.z += 1;
+    world.Tick();
+    EXPECT_NEAR(physics.Raycast(vec3(0), vec3(0, 0, 1), 10).distance, before - 0.5f, 1e-3);
+    box.size.z += 1;
+    EXPECT_NEAR(physics.Raycast(vec3(0), vec3(0, 0, 1), 10).distance, before - 0.5f, 1e-3) << "not synced yet";
+    physics.SyncTransforms();
+    EXPECT_NEAR(physics.Raycast(vec3(0), vec3(0, 0, 1), 10).distance, before - 1, 1e-3);
+}
+
 TEST_F(RaycastTest, ARayStartingInsideASolidDoesNotHitIt) {
     // The look ray starts inside the player's capsule.
     SceneObject& player = Make("Player", vec3(0, -1, 0));

@@ -150,6 +150,24 @@ TEST_F(RigidbodyTest, ALandingReportsOneCollisionEnterToBothSides) {
     EXPECT_EQ(*groundLog, (Events{"hit Crate", "hit Crate"}));
 }
 
+// A body that came to rest sleeps a second later, so it stops costing a solver step each frame;
+// one that is still moving does not.
+TEST_F(RigidbodyTest, ABodyAtRestSleepsWithinASecondOfStopping) {
+    Ground();
+    SceneObject& crate = Crate("Crate", vec3(0, 1, 0));
+    SceneObject& slider = Crate("Slider", vec3(5, 0.3f, 0));
+    slider.GetComponent<Rigidbody>()->useGravity = false;
+    Frames(60); // landed after about 0.4 s
+    EXPECT_FALSE(crate.GetComponent<Rigidbody>()->IsSleeping());
+    for (int i = 0; i < 60; ++i) {
+        slider.GetComponent<Rigidbody>()->SetVelocity(vec3(0, 0, 0.5f));
+        world.Tick();
+    }
+    EXPECT_TRUE(crate.GetComponent<Rigidbody>()->IsSleeping()) << "a second and a half after landing";
+    EXPECT_FALSE(slider.GetComponent<Rigidbody>()->IsSleeping()) << "pushed along all the while";
+    EXPECT_EQ(physics.SleepingBodyCount(), 1);
+}
+
 TEST_F(RigidbodyTest, AFlyingDroneHitsADoor) {
     SceneObject& door = Box("Door", vec3(0, 1, 4), vec3(2, 2, 0.1f));
     auto doorLog = Record(door);

@@ -1,4 +1,6 @@
 // Trigger volumes: when enters and exits are reported, to whom, and what ends an overlap silently.
+#include <functional>
+
 #include "PhysicsFixture.h"
 
 namespace physics_test {
@@ -206,6 +208,109 @@ TEST_F(TriggerTest, APhysicsWorldMadeLaterPicksUpActiveColliders) {
     EXPECT_EQ(p.ColliderCount(), 2);
     w.Tick();
     EXPECT_EQ(*log, (Events{"enter Player"}));
+}
+
+// The physics world looks at a collider's placement only when its transform says it changed, by
+// any way a placement can change; each is seen by the step of the frame it happened in.
+TEST(TriggerMoves, EveryWayOfMovingAColliderIsSeenByTheStepOfThatFrame) {
+    struct Case {
+        const char* name;
+        // Sets up what it needs (a frame is run after), then puts the player in the volume.
+        std::function<void(World&, SceneObject& player)> setUp, move;
+    };
+    auto at = [](World& w, const char* name, const vec3& p, SceneObject* parent = nullptr) -> SceneObject& {
+        SceneObject& o = w.CreateObject(name, parent);
+        o.GetTransform().SetLocalPosition(p);
+        return o;
+    };
+    const std::vector<Case> cases = {
+        {"its own position", [](World&, SceneObject&) {},
+         [](World&, SceneObject& p) { p.GetTransform().SetPosition(vec3(0)); }},
+        {"its local pose", [](World&, SceneObject&) {},
+         [](World&, SceneObject& p) { p.GetTransform().SetLocalPose(vec3(0), quat(1, 0, 0, 0)); }},
+        {"its parent moved",
+         [&](World& w, SceneObject& p) { p.GetTransform().SetParent(&at(w, "Rig", vec3(0, 40, 0)).GetTransform()); },
+         [](World& w, SceneObject&) { w.FindByPath("Rig")->GetTransform().SetPosition(vec3(5, 40, 0)); }},
+        {"its grandparent turned",
+         [&](World& w, SceneObject& p) {
+             SceneObject& arm = at(w, "Arm", vec3(0, 0, -5));
+             arm.GetTransform().SetLocalEulerAngles(vec3(0, 180, 0)); // the hand 5 m behind it
+             SceneObject& hand = at(w, "Hand", vec3(0, 0, 5), &arm);
+             p.GetTransform().SetParent(&hand.GetTransform(), false);
+             p.GetTransform().SetLocalPosition(vec3(0));
+         },
+         [](World& w, SceneObject&) { w.FindByPath("Arm")->GetTransform().SetLocalEulerAngles(vec3(0)); }},
+        {"reparented in place", [](World&, SceneObject&) {},
+         [&](World& w, SceneObject& p) {
+             // Keeps its local x = -5 under a rig at x = 5.
+             p.GetTransform().SetParent(&at(w, "Rig", vec3(5, 0, 0)).GetTransform(), false);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World w;
+        PhysicsWorld physics(w);
+        SceneObject& volume = at(w, "Volume", vec3(0));
+        auto& box = volume.AddComponent<BoxCollider>();
+        box.size = vec3(2);
+        box.isTrigger = true;
+        auto log = volume.AddComponent<Recorder>().log;
+        SceneObject& player = at(w, "Player", vec3(-5, 0, 0));
+        player.AddComponent<SphereCollider>();
+        c.setUp(w, player);
+        w.Tick();
+        ASSERT_TRUE(log->empty());
+        c.move(w, player);
+        w.Tick();
+        EXPECT_EQ(*log, (Events{"enter Player"}));
+        w.DestroyAll();
+    }
+}
+
+// A sync in the middle of a frame takes the placements in; a move after it is still seen by the
+// step, and a query later in a frame already synced sees placements as they were then.
+TEST_F(TriggerTest, AColliderMovedAfterAQueryInTheSameFrameIsSeenWhereItEnds) {
+    world.Tick();
+    player.GetTransform().SetPosition(vec3(0));
+    physics.SyncTransforms();
+    EXPECT_EQ(physics.Raycast(vec3(0, 0, -5), vec3(0, 0, 1), 10).object, &player);
+    player.GetTransform().SetPosition(vec3(5, 0, 0));
+    world.Tick();
+    EXPECT_TRUE(volumeLog->empty()) << "in and out again before the step";
+    player.GetTransform().SetPosition(vec3(0));
+    EXPECT_FALSE(physics.Raycast(vec3(0, 0, -5), vec3(0, 0, 1), 10)) << "moved this frame, not synced yet";
+    world.Tick();
+    EXPECT_EQ(*volumeLog, (Events{"enter Player"}));
+}
+
+// A volume and a shape that move together (a car's volume and its rails) keep their overlap, with
+// no event, until one of them moves apart from the other; a layer change reaches the pair too.
+TEST_F(TriggerTest, ShapesMovingTogetherKeepTheirOverlapUntilTheyPart) {
+    SceneObject& car = Make("Car", vec3(0, 10, 0));
+    SceneObject& carVolume = Make("CarVolume", vec3(0, 10, 0), &car);
+    auto& box = carVolume.AddComponent<BoxCollider>();
+    box.isTrigger = true;
+    box.size = vec3(4, 1, 2);
+    auto carLog = Record(carVolume);
+    SceneObject& rail = Make("Rail", vec3(1.5f, 10, 0), &car);
+    rail.AddComponent<BoxCollider>().size = vec3(0.5f, 0.5f, 2);
+    for (int i = 0; i < 30; ++i) {
+        car.GetTransform().SetPosition(vec3(0.3f * float(i), 10, 0));
+        car.GetTransform().SetEulerAngles(vec3(0, 3.0f * float(i), 0));
+        world.Tick();
+    }
+    EXPECT_EQ(*carLog, (Events{"enter Rail"}));
+    rail.GetTransform().SetLocalPosition(vec3(3, 0, 0)); // slid off the end of the volume
+    car.GetTransform().SetPosition(vec3(10, 10, 0));
+    world.Tick();
+    EXPECT_EQ(*carLog, (Events{"enter Rail", "exit Rail"}));
+    rail.GetTransform().SetLocalPosition(vec3(1.5f, 0, 0));
+    world.Tick();
+    EXPECT_EQ(carLog->size(), 3u);
+    rail.SetLayer(9);
+    physics.IgnoreLayerCollision(9, 0);
+    world.Tick();
+    EXPECT_EQ(*carLog, (Events{"enter Rail", "exit Rail", "enter Rail", "exit Rail"}));
 }
 
 } // namespace

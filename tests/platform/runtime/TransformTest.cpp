@@ -2,6 +2,8 @@
 // and the vector helpers.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/runtime/World.h"
 
 using namespace eng;
@@ -123,4 +125,39 @@ TEST(TransformHierarchy, ReparentUnderInactiveParentDeactivates) {
     EXPECT_FALSE(obj.ActiveInHierarchy());
     obj.SetParent(nullptr);
     EXPECT_TRUE(obj.ActiveInHierarchy());
+}
+
+// A listener hears of every change that can move a placement read since the last word, including
+// ones made above it in the hierarchy and a change of its object's layer.
+TEST(TransformListener, HearsOfEveryChangeAfterEachRead) {
+    struct Count : TransformListener {
+        int heard = 0;
+        void TransformChanged(Transform&) override { ++heard; }
+    };
+    World world;
+    SceneObject& root = world.CreateObject("Root");
+    SceneObject& mid = world.CreateObject("Mid", &root);
+    SceneObject& leaf = world.CreateObject("Leaf", &mid);
+    Count count;
+    Transform& t = leaf.GetTransform();
+    t.SetListener(&count);
+    auto heardAfter = [&](const std::function<void()>& change) {
+        (void)t.Version(); // read: the next change must be told
+        count.heard = 0;
+        change();
+        return count.heard;
+    };
+    EXPECT_GE(heardAfter([&] { t.SetLocalPosition(vec3(1, 0, 0)); }), 1);
+    EXPECT_GE(heardAfter([&] { t.SetLocalScale(vec3(2)); }), 1);
+    EXPECT_GE(heardAfter([&] { root.GetTransform().SetPosition(vec3(0, 3, 0)); }), 1);
+    EXPECT_GE(heardAfter([&] { mid.GetTransform().SetLocalEulerAngles(vec3(0, 90, 0)); }), 1);
+    EXPECT_GE(heardAfter([&] { t.SetParent(&root.GetTransform()); }), 1);
+    EXPECT_GE(heardAfter([&] { leaf.SetLayer(5); }), 1);
+    EXPECT_EQ(heardAfter([&] { leaf.SetLayer(5); }), 0) << "the same layer again changes nothing";
+    // Told, then moved again above it unread: once read, the next change is told again.
+    root.GetTransform().SetPosition(vec3(0, 4, 0));
+    root.GetTransform().SetPosition(vec3(0, 5, 0));
+    EXPECT_GE(heardAfter([&] { root.GetTransform().SetPosition(vec3(0, 6, 0)); }), 1);
+    t.SetListener(nullptr);
+    EXPECT_EQ(heardAfter([&] { t.SetLocalPosition(vec3(0)); }), 0);
 }
