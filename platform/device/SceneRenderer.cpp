@@ -358,7 +358,10 @@ void SceneRenderer::Join(MeshTrack& t) {
         uint64_t key = CellKey(glm::ivec3(glm::floor(t.box.centre / BakedMesh::kPieceMetres))) | 1ull << 63;
         Batch& b = batches_[key];
         b.round = true;
-        b.members.push_back({&t, kWhole});
+        int detail = 0;
+        while (size_t(detail) + 1 < t.baked.size() && t.baked[size_t(detail)].pieces.empty())
+            ++detail;
+        b.members.push_back({&t, kWhole, detail}); // as baked when it was seen
         b.dirty = true;
         b.bounded = false;
         t.cells.push_back(key);
@@ -413,7 +416,7 @@ void SceneRenderer::Build(Batch& b) {
     std::vector<uint32_t> remap;
     for (const Batch::Member& m : b.members) {
         MeshTrack& t = *m.track;
-        int detail = m.piece == kWhole ? b.detail : 0;
+        int detail = m.detail;
         if (t.baked[size_t(detail)].pieces.empty()) BakeMesh(t, detail, ambient_);
         const BakedMesh& mesh = t.baked[size_t(detail)];
         uint32_t first = 0, count = uint32_t(mesh.indices.size());
@@ -670,17 +673,15 @@ void SceneRenderer::CollectMeshes(World& world, const glm::mat4& viewProj, const
         if (!frustum.Sees(b.centre, b.radius) || d > fogEnd) {
             ++stats_.culled;
         } else {
-            if (b.round) {
-                // As fine as the nearest member needs at once; coarser only after a second.
-                int wanted = int(kDetailSegments.size()) - 1;
-                for (const Batch::Member& m : b.members) {
-                    const LightBox& box = m.track->box;
-                    float md = std::max(0.0f, glm::length(box.centre - eye) - box.radius);
-                    wanted = std::min(wanted, Detail(m.track->mesh, m.track->model, md, pixelsPerUnit));
-                }
-                if (wanted < b.detail || (wanted > b.detail && frame_ - b.changed > 60) || b.changed == 0) {
-                    if (wanted != b.detail) b.dirty = true;
-                    b.detail = wanted;
+            bool settled = frame_ - b.changed > 60;
+            for (Batch::Member& m : b.members) {
+                if (!b.round) break;
+                const LightBox& box = m.track->box;
+                float md = std::max(0.0f, glm::length(box.centre - eye) - box.radius);
+                int wanted = Detail(m.track->mesh, m.track->model, md, pixelsPerUnit);
+                if (wanted < m.detail || (wanted > m.detail && settled)) {
+                    m.detail = wanted;
+                    b.dirty = true;
                     b.changed = frame_;
                 }
             }

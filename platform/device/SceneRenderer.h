@@ -119,6 +119,7 @@ class SceneRenderer {
         struct Member {
             MeshTrack* track;
             uint32_t piece;
+            int detail = 0; // a round mesh's
         };
         std::vector<Member> members;
         unsigned vao = 0, vbo = 0, ibo = 0;
@@ -127,11 +128,10 @@ class SceneRenderer {
         float radius = 0;
         bool dirty = true;    // members changed since it was built
         bool bounded = false; // centre and radius are those of the members
-        // Round shapes are batched whole by their middle's cube, all with the segments the nearest
-        // needs (kDetailSegments[detail]).
+        // Round shapes are batched whole by their middle's cube, each with the segments its distance
+        // needs (kDetailSegments[detail]): finer at once, coarser a second later.
         bool round = false;
-        int detail = 0;
-        uint64_t changed = 0; // frame the detail last changed
+        uint64_t changed = 0; // frame a detail last changed
     };
     // ... and of a mesh: where and how it was last drawn, and its baked form.
     struct MeshTrack {
