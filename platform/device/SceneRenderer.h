@@ -10,8 +10,9 @@
 // move or change added at each pixel on top. A light that changes is taken out of the bake at once (the
 // meshes it reached are baked again) and goes back in once it has kept still for kSettleFrames, or ten
 // seconds and more after it changed (a flickering lamp stays out rather than baking the room again and
-// again). Meshes outside the view, and those wholly past the fog's end when the fog's colour is the
-// background's to within a few 8-bit steps, are not drawn.
+// again). The still opaque baked meshes are drawn in batches, one per 8 m cube of world space (see
+// Batch). Meshes and batches outside the view, and those wholly past the fog's end when the fog's
+// colour is the background's to within a few 8-bit steps, are not drawn.
 #include <array>
 #include <memory>
 #include <unordered_map>
