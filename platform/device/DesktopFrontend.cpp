@@ -178,7 +178,8 @@ bool DesktopFrontend::RunFrame(World& world) {
     if (adapt) glFinish();
     auto drawEnd = WallClock::now();
     // A frame that baked light is a one-off, not the view's cost.
-    if (adapt && scene_->Stats().bakedNow == 0 && scene_->Stats().rebuilt == 0) AdaptScale(Ms(tickEnd, drawEnd));
+    if (adapt && scene_->Stats().bakedNow == 0 && scene_->Stats().rebuilt == 0)
+        AdaptScale(Ms(tickEnd, drawEnd));
     window_.Swap();
     times_.tickMs = Ms(tickStart, tickEnd);
     times_.drawMs = Ms(tickEnd, drawEnd);

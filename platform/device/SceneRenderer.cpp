@@ -289,8 +289,8 @@ static int Settle(int changes) {
 }
 
 struct SceneRenderer::Item {
-    MeshRenderer* renderer;   // lit at each pixel, or
-    const Batch* batch;       // baked
+    MeshRenderer* renderer; // lit at each pixel, or
+    const Batch* batch;     // baked
     glm::mat4 model;
     LightBox box;
     float distance;
@@ -584,8 +584,8 @@ void SceneRenderer::CollectMeshes(World& world, const glm::mat4& viewProj, const
         MeshTrack& t = it->second;
         uint64_t version = transform.Version();
         // Materials are not changed in place, so a new one is the only change of colour.
-        bool moved = !fresh &&
-                     ((version != t.version && t.model != model) || t.material != &m || t.mesh != r->mesh);
+        bool moved =
+            !fresh && ((version != t.version && t.model != model) || t.material != &m || t.mesh != r->mesh);
         if (fresh || moved) {
             if (moved && t.Baked()) ++t.changes;
             if (moved) FreeBake(t);

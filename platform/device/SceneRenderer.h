@@ -148,9 +148,9 @@ class SceneRenderer {
         bool dirty = true; // its bake misses a change of the baked lights
         LightBox box;
         std::array<BakedMesh, kDetailSegments.size()> baked; // by detail; boxes and planes the first
-        vec3 base{0}, glowing{0}; // linear colour and glow it was baked with
-        std::vector<uint64_t> cells; // the batches holding its pieces
-        Batch solo;                  // a see-through baked mesh is drawn on its own
+        vec3 base{0}, glowing{0};                            // linear colour and glow it was baked with
+        std::vector<uint64_t> cells;                         // the batches holding its pieces
+        Batch solo;                                          // a see-through baked mesh is drawn on its own
         bool Baked() const {
             for (const BakedMesh& b : baked)
                 if (!b.pieces.empty()) return true;
@@ -201,8 +201,8 @@ class SceneRenderer {
     std::unordered_map<const Light*, LightTrack> lightTracks_;
     std::unordered_map<const MeshRenderer*, MeshTrack> meshTracks_; // nodes stay put: batches point in
     std::unordered_map<uint64_t, Batch> batches_;                   // by cube
-    const World* world_ = nullptr;     // whose tracks these are
-    std::unique_ptr<RenderList> list_; // what it draws
+    const World* world_ = nullptr;                                  // whose tracks these are
+    std::unique_ptr<RenderList> list_;                              // what it draws
     uint64_t frame_ = 0;
     bool firstFrame_ = true; // of this world: what is there now is baked at once
     bool baking_ = true;
