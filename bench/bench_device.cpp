@@ -92,6 +92,7 @@ void Measure(benchmark::State& state, DesktopFrontend& front, World& world) {
     front.Finish();
     std::vector<double> frames, ticks, scene, wait, swap;
     double cpuStart = ProcessCpuMs();
+    int bakes = 0, rebuilds = 0; // meshes baked and batches built while measured: a cause of slow frames
     for (auto _ : state) {
         auto start = WallClock::now();
         if (!front.RunFrame(world)) {
@@ -106,6 +107,8 @@ void Measure(benchmark::State& state, DesktopFrontend& front, World& world) {
         scene.push_back(front.Times().sceneMs);
         wait.push_back(front.Times().waitMs);
         swap.push_back(front.Times().swapMs);
+        bakes += front.Scene().Stats().bakedNow;
+        rebuilds += front.Scene().Stats().rebuilt;
     }
     // Processor time of every thread (software GL's included) a frame: steadier than wall time on a
     // busy machine, for comparing two builds.
@@ -120,6 +123,8 @@ void Measure(benchmark::State& state, DesktopFrontend& front, World& world) {
     state.counters["scene_ms"] = Percentile(scene, 0.5);
     state.counters["wait_ms"] = Percentile(wait, 0.5);
     state.counters["swap_ms"] = Percentile(swap, 0.5);
+    state.counters["bakes"] = bakes;
+    state.counters["rebuilds"] = rebuilds;
     state.counters["meshes"] = front.Times().meshes;
     state.counters["baked"] = front.Times().baked;
     state.counters["triangles"] = front.Times().triangles;
