@@ -43,10 +43,7 @@ std::string Play(const fs::path& dir, const std::string& env, const fs::path& fi
     fs::path script = dir / (file.stem().string() + ".txt");
     {
         std::ofstream s(script);
-        // In a window the first boot's app-open ad waits for the player to close it.
         s << "wait 7\n"
-          << "press AdScreen.CloseAd\n"
-          << "wait 0.2\n"
           << "press LoadGameManager.EventNewGame\n"
           << "wait 9\n"
           << "screenshot " << file.string() << "\n"
@@ -54,11 +51,11 @@ std::string Play(const fs::path& dir, const std::string& env, const fs::path& fi
     }
     fs::path err = dir / (file.stem().string() + ".err");
     // Leak checks stay off in the child: the software GL driver keeps its allocations for the life
-    // of the process.
+    // of the process. No app-open ad: in a window it would wait for the player to close it.
     std::string command = "ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy FACILITY_RENDER_SCALE=1 " + env +
                           " xvfb-run -a -s '-screen 0 1280x720x24' '" + std::string(FACILITY_BINARY) +
-                          "' --seed 7 --data-dir '" + data.string() + "' --script '" + script.string() +
-                          "' >/dev/null 2>'" + err.string() + "'";
+                          "' --seed 7 --ads appopen.fill=0 --data-dir '" + data.string() + "' --script '" +
+                          script.string() + "' >/dev/null 2>'" + err.string() + "'";
     if (std::system(command.c_str()) == 0) return "";
     std::ifstream in(err);
     return std::string(std::istreambuf_iterator<char>(in), {});
