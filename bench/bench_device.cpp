@@ -16,6 +16,8 @@
 #include <memory>
 #include <vector>
 
+#include <sys/resource.h>
+
 #include "app/GameHost.h"
 #include "app/ScriptRunner.h"
 #include "app/StateDump.h"
@@ -77,11 +79,20 @@ double Percentile(std::vector<double> v, double q) {
     return v[i];
 }
 
+double ProcessCpuMs() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    auto ms = [](const timeval& t) { return double(t.tv_sec) * 1000 + double(t.tv_usec) / 1000; };
+    return ms(u.ru_utime) + ms(u.ru_stime);
+}
+
 void Measure(benchmark::State& state, DesktopFrontend& front, World& world) {
     for (int i = 0; i < 30; ++i)
         front.RunFrame(world); // first glyphs, textures, shader variants
     front.Finish();
-    std::vector<double> frames, ticks;
+    std::vector<double> frames, ticks, scene, wait, swap;
+    double cpuStart = ProcessCpuMs();
+    int bakes = 0, rebuilds = 0; // meshes baked and batches built while measured: a cause of slow frames
     for (auto _ : state) {
         auto start = WallClock::now();
         if (!front.RunFrame(world)) {
@@ -93,13 +104,27 @@ void Measure(benchmark::State& state, DesktopFrontend& front, World& world) {
         state.SetIterationTime(s);
         frames.push_back(s * 1000);
         ticks.push_back(front.Times().tickMs);
+        scene.push_back(front.Times().sceneMs);
+        wait.push_back(front.Times().waitMs);
+        swap.push_back(front.Times().swapMs);
+        bakes += front.Scene().Stats().bakedNow;
+        rebuilds += front.Scene().Stats().rebuilt;
     }
+    // Processor time of every thread (software GL's included) a frame: steadier than wall time on a
+    // busy machine, for comparing two builds.
+    state.counters["cpu_ms"] = frames.empty() ? 0 : (ProcessCpuMs() - cpuStart) / double(frames.size());
     double median = Percentile(frames, 0.5);
     state.counters["median_ms"] = median;
     state.counters["p99_ms"] = Percentile(frames, 0.99);
     state.counters["fps"] = median > 0 ? 1000 / median : 0;
     state.counters["game_ms"] = Percentile(ticks, 0.5);
     state.counters["game_p99_ms"] = Percentile(ticks, 0.99);
+    // Where the rest goes: issuing the 3D view's calls, waiting for software GL to draw, the swap.
+    state.counters["scene_ms"] = Percentile(scene, 0.5);
+    state.counters["wait_ms"] = Percentile(wait, 0.5);
+    state.counters["swap_ms"] = Percentile(swap, 0.5);
+    state.counters["bakes"] = bakes;
+    state.counters["rebuilds"] = rebuilds;
     state.counters["meshes"] = front.Times().meshes;
     state.counters["baked"] = front.Times().baked;
     state.counters["triangles"] = front.Times().triangles;

@@ -83,6 +83,9 @@ bool DesktopFrontend::Open(const WindowOptions& options, std::string* error) {
     if (const char* env = std::getenv("FACILITY_RENDER_SCALE"); env && scale == 0)
         scale = std::strtof(env, nullptr);
     fixedScale_ = std::clamp(scale, 0.0f, 1.0f);
+    // FACILITY_LIGHT_BAKE=0 lights everything at each pixel, as before baking (to compare pictures).
+    if (const char* env = std::getenv("FACILITY_LIGHT_BAKE"); env && std::string(env) == "0")
+        scene_->SetBaking(false);
     scale_ = fixedScale_ > 0 ? std::max(fixedScale_, 0.1f) : 1.0f;
     drawAverage_ = 0;
     settle_ = 30;
@@ -171,13 +174,18 @@ bool DesktopFrontend::RunFrame(World& world) {
     Draw(world, true);
     bool adapt = software_ && fixedScale_ == 0;
     // Software GL draws while it is waited for: finish here so the draw time is the real cost.
+    auto issued = WallClock::now();
     if (adapt) glFinish();
     auto drawEnd = WallClock::now();
     // A frame that baked light is a one-off, not the view's cost.
-    if (adapt && scene_->Stats().bakedNow == 0) AdaptScale(Ms(tickEnd, drawEnd));
+    if (adapt && scene_->Stats().bakedNow == 0 && scene_->Stats().rebuilt == 0)
+        AdaptScale(Ms(tickEnd, drawEnd));
     window_.Swap();
     times_.tickMs = Ms(tickStart, tickEnd);
     times_.drawMs = Ms(tickEnd, drawEnd);
+    times_.waitMs = Ms(issued, drawEnd);
+    times_.swapMs = Ms(drawEnd, WallClock::now());
+    times_.sceneMs = sceneMs_;
     times_.frameMs = Ms(start, WallClock::now());
     times_.meshes = scene_->Stats().meshes;
     times_.baked = scene_->Stats().baked;
@@ -196,7 +204,9 @@ void DesktopFrontend::Draw(World& world, bool newOverlay) {
         glViewport(0, 0, pixels.x, pixels.y);
         glClear(GL_DEPTH_BUFFER_BIT);
     } else {
+        auto start = WallClock::now();
         scene_->Draw(world, pixels, scale_);
+        sceneMs_ = Ms(start, WallClock::now());
     }
     if (ui) {
         glDisable(GL_DEPTH_TEST);

@@ -31,6 +31,9 @@ struct FrameTimes {
     float frameMs = 0; // whole RunFrame, swap included
     float tickMs = 0;  // the world's frame
     float drawMs = 0;  // building and submitting the picture
+    float sceneMs = 0; // of that, issuing the 3D view's calls
+    float waitMs = 0;  // of that, waiting for software GL to finish drawing them all
+    float swapMs = 0;  // showing the picture
     int meshes = 0;    // meshes drawn (after culling)
     int baked = 0;     // of those, with their light baked
     int triangles = 0;
@@ -96,6 +99,7 @@ class DesktopFrontend {
     bool software_ = false; // software GL: the 3D view's size adapts
     float fixedScale_ = 0;  // the window options' render scale, 0 to adapt
     float scale_ = 1;       // the 3D view's size now
+    float sceneMs_ = 0;     // the last frame's 3D view, issuing its calls
     float drawAverage_ = 0; // ms, smoothed
     int settle_ = 0;        // frames before the next change of scale
     int spikes_ = 0;        // frames in a row far over the budget

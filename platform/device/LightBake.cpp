@@ -172,7 +172,8 @@ void Pieces(BakedMesh& mesh) {
     sorted.reserve(mesh.indices.size());
     mesh.pieces.clear();
     for (size_t i = 0; i < tris.size(); ++i) {
-        if (i == 0 || tris[i].cell != tris[i - 1].cell) mesh.pieces.push_back({uint32_t(sorted.size()), 0});
+        if (i == 0 || tris[i].cell != tris[i - 1].cell)
+            mesh.pieces.push_back({uint32_t(sorted.size()), 0, vec3(0), 0, tris[i].cell});
         for (uint32_t k = 0; k < 3; ++k)
             sorted.push_back(mesh.indices[tris[i].at + k]);
         mesh.pieces.back().count += 3;
@@ -187,6 +188,37 @@ void Pieces(BakedMesh& mesh) {
         p.centre = (lo + hi) * 0.5f;
         p.radius = glm::length(hi - lo) * 0.5f;
     }
+}
+
+// Whether any of the lights can add to some point of face `f` (normal `n`): in front of it and
+// within range of its bounding sphere, or a directional light on its side.
+bool Reached(const Surface& s, const Face& f, const vec3& n) {
+    vec3 local(0);
+    local[f.k] = f.side;
+    vec3 centre = vec3(s.model * vec4(local, 1));
+    vec3 du(0), dv(0);
+    du[f.u] = 0.5f;
+    dv[f.v] = 0.5f;
+    float radius = glm::length(glm::mat3(s.model) * du) + glm::length(glm::mat3(s.model) * dv);
+    for (const ShaderLight& l : s.lights) {
+        if (l.pos.w == 0) {
+            if (glm::dot(n, vec3(l.pos)) > 0) return true;
+            continue;
+        }
+        vec3 d = vec3(l.pos) - centre;
+        float range = l.col.w > 0 ? 1 / std::sqrt(l.col.w) : 1e30f;
+        if (glm::dot(d, n) > 0 && glm::length(d) - radius < range) return true;
+    }
+    return false;
+}
+
+// Evenly spaced lines over a side of `size` metres, no cell longer than the options allow.
+std::vector<float> Even(float size, const BakeOptions& o) {
+    int cells = std::clamp(int(std::ceil(size / o.largest)), 1, o.maxLines - 1);
+    std::vector<float> lines;
+    for (int i = 0; i <= cells; ++i)
+        lines.push_back(-0.5f + float(i) / float(cells));
+    return lines;
 }
 
 void Grid(BakedMesh& mesh, const Surface& s, int fi, const Face& f, const std::vector<float>& lu,
@@ -243,8 +275,17 @@ BakedMesh Bake(MeshPrimitive primitive, const glm::mat4& model, const vec3& ambi
                 }
             }
         }
-        for (size_t i = 0; i < table.size(); ++i)
-            Grid(mesh, s, int(i), table[i], lines[table[i].u], lines[table[i].v]);
+        for (size_t i = 0; i < table.size(); ++i) {
+            const Face& f = table[i];
+            if (!Reached(s, f, s.normals[i])) {
+                // Only the ambient and the glow: no light to follow, cells as large as the fog
+                // allows (the top of a ceiling, the back of a wall).
+                Grid(mesh, s, int(i), f, Even(glm::length(vec3(model[f.u])), options),
+                     Even(glm::length(vec3(model[f.v])), options));
+                continue;
+            }
+            Grid(mesh, s, int(i), f, lines[f.u], lines[f.v]);
+        }
         Pieces(mesh);
         return mesh;
     }

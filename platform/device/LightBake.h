@@ -29,12 +29,13 @@ struct BakedVertex {
     vec3 light;    // linear: the ambient plus every light given
 };
 
-// A run of a baked mesh's triangles, at most about kPieceMetres across, so that a long wall or rail
-// is drawn and lit only where it is seen.
+// A run of a baked mesh's triangles: those whose middle falls in one cube of kPieceMetres, so that
+// a long wall or rail is drawn with what else lies in that cube and only where it is seen.
 struct BakedPiece {
     uint32_t first = 0, count = 0; // indices
     vec3 centre{0};
     float radius = 0;
+    glm::ivec3 cell{0}; // the cube, in kPieceMetres from the origin
 };
 
 struct BakedMesh {

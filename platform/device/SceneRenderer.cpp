@@ -289,14 +289,30 @@ static int Settle(int changes) {
 }
 
 struct SceneRenderer::Item {
-    MeshRenderer* renderer;
-    const MeshTrack::Form* form; // the baked form, or null to light it at each pixel
-    const BakedPiece* piece;     // of the form
+    MeshRenderer* renderer; // lit at each pixel, or
+    const Batch* batch;     // baked
     glm::mat4 model;
     LightBox box;
     float distance;
     int detail = 0;
+    float alpha = 1;
 };
+
+namespace {
+struct BatchVertex {
+    vec3 position; // world
+    vec3 normal;
+    vec3 lit;  // linear: colour x baked light + glow
+    vec3 base; // linear colour, for the lights added at each pixel
+};
+
+constexpr uint32_t kWhole = ~0u; // a member's piece: the whole round mesh
+
+uint64_t CellKey(const glm::ivec3& c) {
+    auto part = [](int v) { return uint64_t(uint32_t(v + (1 << 20)) & 0x1fffff); };
+    return part(c.x) << 42 | part(c.y) << 21 | part(c.z);
+}
+} // namespace
 
 void SceneRenderer::SetBaking(bool on) {
     if (on == baking_) return;
@@ -304,58 +320,161 @@ void SceneRenderer::SetBaking(bool on) {
     Forget();
 }
 
+void SceneRenderer::FreeBatch(Batch& b) {
+    if (b.vbo) glDeleteBuffers(1, &b.vbo);
+    if (b.ibo) glDeleteBuffers(1, &b.ibo);
+    if (b.vao) glDeleteVertexArrays(1, &b.vao);
+    b.vao = b.vbo = b.ibo = 0;
+    b.count = 0;
+    b.dirty = true;
+}
+
 void SceneRenderer::FreeBake(MeshTrack& t) {
-    for (MeshTrack::Form& f : t.forms) {
-        if (f.vbo) glDeleteBuffers(1, &f.vbo);
-        if (f.ibo) glDeleteBuffers(1, &f.ibo);
-        if (f.vao) glDeleteVertexArrays(1, &f.vao);
-        f = MeshTrack::Form{};
-    }
+    Leave(t);
+    FreeBatch(t.solo);
+    t.solo.members.clear();
+    for (BakedMesh& b : t.baked)
+        b = BakedMesh{};
 }
 
 void SceneRenderer::Forget() {
     for (auto& [r, t] : meshTracks_)
-        FreeBake(t);
+        FreeBatch(t.solo);
+    for (auto& [cell, b] : batches_)
+        FreeBatch(b);
+    batches_.clear();
     meshTracks_.clear();
     lightTracks_.clear();
     firstFrame_ = true;
 }
 
-void SceneRenderer::BakeMesh(MeshTrack& t, int detail, const Material& m, const vec3& ambient) {
+static bool Round(MeshPrimitive m) {
+    return m != MeshPrimitive::Box && m != MeshPrimitive::Plane;
+}
+
+void SceneRenderer::Join(MeshTrack& t) {
+    if (!t.cells.empty()) return;
+    if (Round(t.mesh)) {
+        uint64_t key = CellKey(glm::ivec3(glm::floor(t.box.centre / BakedMesh::kPieceMetres))) | 1ull << 63;
+        Batch& b = batches_[key];
+        b.round = true;
+        int detail = 0;
+        while (size_t(detail) + 1 < t.baked.size() && t.baked[size_t(detail)].pieces.empty())
+            ++detail;
+        b.members.push_back({&t, kWhole, detail}); // as baked when it was seen
+        b.dirty = true;
+        b.bounded = false;
+        t.cells.push_back(key);
+        return;
+    }
+    for (uint32_t i = 0; i < t.baked[0].pieces.size(); ++i) {
+        uint64_t key = CellKey(t.baked[0].pieces[i].cell);
+        Batch& b = batches_[key];
+        b.members.push_back({&t, i});
+        b.dirty = true;
+        b.bounded = false;
+        if (std::find(t.cells.begin(), t.cells.end(), key) == t.cells.end()) t.cells.push_back(key);
+    }
+}
+
+void SceneRenderer::Leave(MeshTrack& t) {
+    for (uint64_t key : t.cells) {
+        auto it = batches_.find(key);
+        if (it == batches_.end()) continue;
+        Batch& b = it->second;
+        std::erase_if(b.members, [&](const Batch::Member& m) { return m.track == &t; });
+        b.dirty = true;
+        b.bounded = false;
+    }
+    t.cells.clear();
+}
+
+void SceneRenderer::Bound(Batch& b) {
+    vec3 lo(1e30f), hi(-1e30f);
+    auto sphere = [](const Batch::Member& m) {
+        if (m.piece == kWhole) return vec4(m.track->box.centre, m.track->box.radius);
+        const BakedPiece& p = m.track->baked[0].pieces[m.piece];
+        return vec4(p.centre, p.radius);
+    };
+    for (const Batch::Member& m : b.members) {
+        vec4 s = sphere(m);
+        lo = glm::min(lo, vec3(s) - s.w);
+        hi = glm::max(hi, vec3(s) + s.w);
+    }
+    b.centre = (lo + hi) * 0.5f;
+    b.radius = 0;
+    for (const Batch::Member& m : b.members) {
+        vec4 s = sphere(m);
+        b.radius = std::max(b.radius, glm::length(vec3(s) - b.centre) + s.w);
+    }
+    b.bounded = true;
+}
+
+void SceneRenderer::Build(Batch& b) {
+    std::vector<BatchVertex> vertices;
+    std::vector<uint32_t> indices;
+    std::vector<uint32_t> remap;
+    for (const Batch::Member& m : b.members) {
+        MeshTrack& t = *m.track;
+        int detail = m.detail;
+        if (t.baked[size_t(detail)].pieces.empty()) BakeMesh(t, detail, ambient_);
+        const BakedMesh& mesh = t.baked[size_t(detail)];
+        uint32_t first = 0, count = uint32_t(mesh.indices.size());
+        if (m.piece != kWhole) {
+            first = mesh.pieces[m.piece].first;
+            count = mesh.pieces[m.piece].count;
+        }
+        remap.assign(mesh.vertices.size(), ~0u);
+        for (uint32_t i = first; i < first + count; ++i) {
+            uint32_t v = mesh.indices[i];
+            if (remap[v] == ~0u) {
+                remap[v] = uint32_t(vertices.size());
+                const BakedVertex& bv = mesh.vertices[v];
+                vertices.push_back(
+                    {bv.position, bv.normal, m.track->base * bv.light + m.track->glowing, m.track->base});
+            }
+            indices.push_back(remap[v]);
+        }
+    }
+    if (!b.vao) {
+        glGenVertexArrays(1, &b.vao);
+        glGenBuffers(1, &b.vbo);
+        glGenBuffers(1, &b.ibo);
+        glBindVertexArray(b.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.ibo);
+        const GLsizei stride = sizeof(BatchVertex);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(BatchVertex, position));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(BatchVertex, normal));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(BatchVertex, lit));
+        glEnableVertexAttribArray(3);
+        glVertexAttribPointer(3, 3, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(BatchVertex, base));
+    } else {
+        glBindVertexArray(b.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
+    }
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(BatchVertex)), vertices.data(),
+                 GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint32_t)), indices.data(),
+                 GL_STATIC_DRAW);
+    glBindVertexArray(0);
+    b.count = int(indices.size());
+    b.dirty = false;
+    ++stats_.rebuilt;
+}
+
+void SceneRenderer::BakeMesh(MeshTrack& t, int detail, const vec3& ambient) {
     std::vector<ShaderLight> reaching;
     for (const LightData* l : bakedLights_)
         if (l->position.w > 1.5f || Distance(t.box, vec3(l->position)) < l->color.w)
             reaching.push_back(l->gpu);
-    BakedMesh baked =
-        Bake(t.mesh, t.model, ambient, reaching, Linear(m.color),
-             Linear(m.emissive) * std::max(m.emissiveStrength, 0.0f), kDetailSegments[size_t(detail)]);
-    MeshTrack::Form& f = t.forms[size_t(detail)];
-    if (!f.vao) {
-        glGenVertexArrays(1, &f.vao);
-        glGenBuffers(1, &f.vbo);
-        glGenBuffers(1, &f.ibo);
-        glBindVertexArray(f.vao);
-        glBindBuffer(GL_ARRAY_BUFFER, f.vbo);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, f.ibo);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(BakedVertex),
-                              (void*)offsetof(BakedVertex, position));
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(BakedVertex),
-                              (void*)offsetof(BakedVertex, normal));
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, sizeof(BakedVertex),
-                              (void*)offsetof(BakedVertex, light));
-    } else {
-        glBindVertexArray(f.vao);
-        glBindBuffer(GL_ARRAY_BUFFER, f.vbo);
-    }
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(baked.vertices.size() * sizeof(BakedVertex)),
-                 baked.vertices.data(), GL_STATIC_DRAW);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(baked.indices.size() * sizeof(uint32_t)),
-                 baked.indices.data(), GL_STATIC_DRAW);
-    glBindVertexArray(0);
-    f.pieces = std::move(baked.pieces);
+    t.base = Linear(t.color);
+    t.glowing = Linear(t.emissive) * std::max(t.glow, 0.0f);
+    t.baked[size_t(detail)] =
+        Bake(t.mesh, t.model, ambient, reaching, t.base, t.glowing, kDetailSegments[size_t(detail)]);
     ++stats_.bakedNow;
 }
 
@@ -464,13 +583,17 @@ void SceneRenderer::CollectMeshes(World& world, const glm::mat4& viewProj, const
         auto [it, fresh] = meshTracks_.try_emplace(r);
         MeshTrack& t = it->second;
         uint64_t version = transform.Version();
-        bool moved = !fresh && (version != t.version || t.material != &m || t.mesh != r->mesh) &&
-                     (t.model != model || t.material != &m || t.mesh != r->mesh);
+        // Materials are not changed in place, so a new one is the only change of colour.
+        bool moved =
+            !fresh && ((version != t.version && t.model != model) || t.material != &m || t.mesh != r->mesh);
         if (fresh || moved) {
             if (moved && t.Baked()) ++t.changes;
             if (moved) FreeBake(t);
             t.model = model;
             t.material = &m;
+            t.color = m.color;
+            t.emissive = m.emissive;
+            t.glow = m.emissiveStrength;
             t.mesh = r->mesh;
             t.still = fresh && firstFrame_ ? kSettleFrames : 0;
             t.dirty = true;
@@ -484,47 +607,88 @@ void SceneRenderer::CollectMeshes(World& world, const glm::mat4& viewProj, const
         t.version = version;
         t.seen = frame_;
 
+        bool seeThrough = m.color.a < 1 || (!m.texture.empty() && !textures_.Get(m.texture).opaque);
+        bool bake = baking_ && t.still >= Settle(t.changes) && m.texture.empty() && m.color.a > 0;
+        // A bake that misses a change of light comes out of its batch now and is baked again once seen.
+        if (!bake || t.dirty) Leave(t);
         if (m.color.a <= 0) continue;
+        if (bake && !seeThrough && !t.cells.empty()) continue; // drawn with its cube
         const LightBox& box = t.box;
         float distance = std::max(0.0f, glm::length(box.centre - eye) - box.radius);
         if (!frustum.Sees(box.centre, box.radius) || distance > fogEnd) {
             ++stats_.culled;
             continue;
         }
-        int detail = Detail(r->mesh, model, distance, pixelsPerUnit);
-        bool seeThrough = m.color.a < 1 || (!m.texture.empty() && !textures_.Get(m.texture).opaque);
-        auto& list = seeThrough ? transparent_ : opaque_;
-        bool bake = baking_ && t.still >= Settle(t.changes) && m.texture.empty();
         if (!bake) {
-            list.push_back({r, nullptr, nullptr, model, box, distance, detail});
+            int detail = Detail(r->mesh, model, distance, pixelsPerUnit);
+            (seeThrough ? transparent_ : opaque_).push_back({r, nullptr, model, box, distance, detail});
             continue;
         }
         if (t.dirty) {
             FreeBake(t);
             t.dirty = false;
         }
-        MeshTrack::Form& form = t.forms[size_t(detail)];
-        if (form.pieces.empty()) {
+        int detail = seeThrough ? 0 : Detail(r->mesh, model, distance, pixelsPerUnit);
+        if (t.baked[size_t(detail)].pieces.empty()) {
             auto start = std::chrono::steady_clock::now();
-            BakeMesh(t, detail, m, ambient_);
+            BakeMesh(t, detail, ambient_);
             stats_.bakeMs +=
                 std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - start).count();
         }
-        for (const BakedPiece& piece : form.pieces) {
-            float d = std::max(0.0f, glm::length(piece.centre - eye) - piece.radius);
-            if (form.pieces.size() > 1 && (!frustum.Sees(piece.centre, piece.radius) || d > fogEnd)) continue;
-            list.push_back(
-                {r, &form, &piece, model, MakeLightBox(piece.centre, glm::mat3(0), piece.radius), d, detail});
+        if (!seeThrough) {
+            Join(t);
+            continue;
         }
+        if (t.solo.members.empty()) {
+            for (uint32_t i = 0; i < t.baked[0].pieces.size(); ++i)
+                t.solo.members.push_back({&t, i});
+            t.solo.dirty = true;
+            t.solo.bounded = false;
+        }
+        if (t.solo.dirty) Build(t.solo);
+        if (!t.solo.bounded) Bound(t.solo);
+        transparent_.push_back({r, &t.solo, model, MakeLightBox(t.solo.centre, glm::mat3(0), t.solo.radius),
+                                distance, 0, m.color.a});
     }
-    // Renderers gone for a while: their tracks go too.
+    // Renderers gone from the list, hidden or deactivated leave their batches now; their tracks go
+    // after a while.
     for (auto it = meshTracks_.begin(); it != meshTracks_.end();) {
+        if (it->second.seen != frame_) Leave(it->second);
         if (frame_ - it->second.seen > 120) {
             FreeBake(it->second);
             it = meshTracks_.erase(it);
         } else {
             ++it;
         }
+    }
+    for (auto it = batches_.begin(); it != batches_.end();) {
+        Batch& b = it->second;
+        if (b.members.empty()) {
+            FreeBatch(b);
+            it = batches_.erase(it);
+            continue;
+        }
+        if (!b.bounded) Bound(b);
+        float d = std::max(0.0f, glm::length(b.centre - eye) - b.radius);
+        if (!frustum.Sees(b.centre, b.radius) || d > fogEnd) {
+            ++stats_.culled;
+        } else {
+            bool settled = frame_ - b.changed > 60;
+            for (Batch::Member& m : b.members) {
+                if (!b.round) break;
+                const LightBox& box = m.track->box;
+                float md = std::max(0.0f, glm::length(box.centre - eye) - box.radius);
+                int wanted = Detail(m.track->mesh, m.track->model, md, pixelsPerUnit);
+                if (wanted < m.detail || (wanted > m.detail && settled)) {
+                    m.detail = wanted;
+                    b.dirty = true;
+                    b.changed = frame_;
+                }
+            }
+            if (b.dirty) Build(b);
+            opaque_.push_back({nullptr, &b, glm::mat4(1), MakeLightBox(b.centre, glm::mat3(0), b.radius), d});
+        }
+        ++it;
     }
     std::sort(opaque_.begin(), opaque_.end(),
               [](const Item& a, const Item& b) { return a.distance < b.distance; });
@@ -543,16 +707,22 @@ void SceneRenderer::DrawMeshes(const glm::mat4& viewProj, const vec3& eye, const
     bool prepared[3][kMaxLights + 1] = {};
     glActiveTexture(GL_TEXTURE0);
     GlProgram* current = nullptr;
+    bool culling = false;
+    glDisable(GL_CULL_FACE);
     auto drawMesh = [&](const Item& it) {
-        const Material& m = it.renderer->GetMaterial();
-        bool baked = it.form != nullptr;
+        bool baked = it.batch != nullptr;
         // Planes are walls and floors seen from either side (a baked one has both); closed shapes
         // show only their outside.
-        if (it.renderer->mesh == MeshPrimitive::Plane && !baked)
-            glDisable(GL_CULL_FACE);
-        else
-            glEnable(GL_CULL_FACE);
-        int textured = m.texture.empty() ? 0 : 1;
+        bool cull = baked || it.renderer->mesh != MeshPrimitive::Plane;
+        if (cull != culling) {
+            culling = cull;
+            if (cull)
+                glEnable(GL_CULL_FACE);
+            else
+                glDisable(GL_CULL_FACE);
+        }
+        const Material* m = baked ? nullptr : &it.renderer->GetMaterial();
+        int textured = !m || m->texture.empty() ? 0 : 1;
         int kind = baked ? 2 : textured;
         int lights = PickLights(it.box, baked ? movingLights_ : nearLights_);
         GlProgram& p = baked ? baked_[lights] : lit_[textured][lights];
@@ -566,25 +736,25 @@ void SceneRenderer::DrawMeshes(const glm::mat4& viewProj, const vec3& eye, const
             p.Set("uAmbient", ambient_);
             FogUniforms(p, settings, eye);
         }
-        p.Set("uColor", vec4(Linear(m.color), m.color.a));
-        p.Set("uEmissive", Linear(m.emissive) * std::max(m.emissiveStrength, 0.0f));
         if (lights) {
             glUniform4fv(p.Uniform("uLightPos"), lights, &picked_[0][0].x);
             glUniform4fv(p.Uniform("uLightColor"), lights, &picked_[1][0].x);
             glUniform4fv(p.Uniform("uLightDir"), lights, &picked_[2][0].x);
         }
         if (baked) {
-            glBindVertexArray(it.form->vao);
-            glDrawElements(GL_TRIANGLES, GLsizei(it.piece->count), GL_UNSIGNED_INT,
-                           (void*)(uintptr_t(it.piece->first) * sizeof(uint32_t)));
-            stats_.triangles += int(it.piece->count / 3);
+            p.Set("uAlpha", it.alpha);
+            glBindVertexArray(it.batch->vao);
+            glDrawElements(GL_TRIANGLES, GLsizei(it.batch->count), GL_UNSIGNED_INT, nullptr);
+            stats_.triangles += it.batch->count / 3;
             ++stats_.baked;
         } else {
             const GpuMesh& mesh = meshes_[size_t(it.renderer->mesh)][size_t(it.detail)];
+            p.Set("uColor", vec4(Linear(m->color), m->color.a));
+            p.Set("uEmissive", Linear(m->emissive) * std::max(m->emissiveStrength, 0.0f));
             p.Set("uModel", it.model);
             glUniformMatrix3fv(p.Uniform("uNormalMatrix"), 1, GL_FALSE,
                                &glm::inverseTranspose(glm::mat3(it.model))[0][0]);
-            if (textured) glBindTexture(GL_TEXTURE_2D, textures_.Get(m.texture).id);
+            if (textured) glBindTexture(GL_TEXTURE_2D, textures_.Get(m->texture).id);
             glBindVertexArray(mesh.vao);
             glDrawElements(GL_TRIANGLES, mesh.count, GL_UNSIGNED_INT, nullptr);
             stats_.triangles += mesh.count / 3;

@@ -10,8 +10,9 @@
 // move or change added at each pixel on top. A light that changes is taken out of the bake at once (the
 // meshes it reached are baked again) and goes back in once it has kept still for kSettleFrames, or ten
 // seconds and more after it changed (a flickering lamp stays out rather than baking the room again and
-// again). Meshes outside the view, and those wholly past the fog's end when the fog's colour is the
-// background's to within a few 8-bit steps, are not drawn.
+// again). The still opaque baked meshes are drawn in batches, one per 8 m cube of world space (see
+// Batch). Meshes and batches outside the view, and those wholly past the fog's end when the fog's
+// colour is the background's to within a few 8-bit steps, are not drawn.
 #include <array>
 #include <memory>
 #include <unordered_map>
@@ -39,6 +40,7 @@ struct SceneStats {
     int triangles = 0;
     int culled = 0;   // outside the view or past the fog
     int bakedNow = 0; // meshes baked this frame
+    int rebuilt = 0;  // batches of baked meshes built this frame
     float bakeMs = 0; // time they took
     int lights = 0;   // considered this frame
     int sprites = 0;
@@ -110,26 +112,48 @@ class SceneRenderer {
         bool baked = false;
         uint64_t seen = 0;
     };
+    struct MeshTrack;
+    // Baked triangles drawn in one call: the pieces of the still opaque meshes that fall in one cube
+    // of BakedMesh::kPieceMetres (their own colour and light in every corner), or a see-through mesh
+    // on its own. Built again before it is next drawn once a piece joins or leaves.
+    struct Batch {
+        struct Member {
+            MeshTrack* track;
+            uint32_t piece;
+            int detail = 0; // a round mesh's
+        };
+        std::vector<Member> members;
+        unsigned vao = 0, vbo = 0, ibo = 0;
+        int count = 0; // indices
+        vec3 centre{0};
+        float radius = 0;
+        bool dirty = true;    // members changed since it was built
+        bool bounded = false; // centre and radius are those of the members
+        // Round shapes are batched whole by their middle's cube, each with the segments its distance
+        // needs (kDetailSegments[detail]): finer at once, coarser a second later.
+        bool round = false;
+        uint64_t changed = 0; // frame a detail last changed
+    };
     // ... and of a mesh: where and how it was last drawn, and its baked form.
     struct MeshTrack {
         uint64_t version = 0;
         glm::mat4 model{1};
         const Material* material = nullptr;
+        vec4 color{0}, emissive{0}; // the material's, as baked
+        float glow = 0;
         MeshPrimitive mesh = MeshPrimitive::Box;
         int still = 0;
         int changes = 0; // times it moved after it had been baked
         uint64_t seen = 0;
         bool dirty = true; // its bake misses a change of the baked lights
         LightBox box;
-        // Its baked forms, one per detail (boxes and planes have only the first).
-        struct Form {
-            unsigned vao = 0, vbo = 0, ibo = 0;
-            std::vector<BakedPiece> pieces; // empty when not baked
-        };
-        std::array<Form, kDetailSegments.size()> forms;
+        std::array<BakedMesh, kDetailSegments.size()> baked; // by detail; boxes and planes the first
+        vec3 base{0}, glowing{0};                            // linear colour and glow it was baked with
+        std::vector<uint64_t> cells;                         // the batches holding its pieces
+        Batch solo;                                          // a see-through baked mesh is drawn on its own
         bool Baked() const {
-            for (const Form& f : forms)
-                if (!f.pieces.empty()) return true;
+            for (const BakedMesh& b : baked)
+                if (!b.pieces.empty()) return true;
             return false;
         }
     };
@@ -145,8 +169,13 @@ class SceneRenderer {
                        const RenderSettings* settings);
     void DrawMeshes(const glm::mat4& viewProj, const vec3& eye, const RenderSettings* settings);
     void DrawFlats(World& world, const glm::mat4& viewProj, const vec3& eye, const RenderSettings* settings);
-    void BakeMesh(MeshTrack& track, int detail, const Material& material, const vec3& ambient);
+    void BakeMesh(MeshTrack& track, int detail, const vec3& ambient);
     void FreeBake(MeshTrack& track);
+    void Join(MeshTrack& track);  // its pieces into the batches of their cubes
+    void Leave(MeshTrack& track); // and out again
+    void Build(Batch& batch);
+    static void Bound(Batch& batch);
+    static void FreeBatch(Batch& batch);
     void Forget(); // every track, as when a new world is drawn
     // Chooses the lights of `from` that reach `box` into picked_, the brightest there first; returns
     // how many (at most kMaxLights).
@@ -157,7 +186,7 @@ class SceneRenderer {
     // [textured][lights]: a program per light count, as software GL runs every iteration of a loop
     // and both sides of a branch.
     GlProgram lit_[2][kMaxLights + 1];
-    GlProgram baked_[kMaxLights + 1];
+    GlProgram baked_[kMaxLights + 1]; // batches, by the count of moving lights on them
     GlProgram flat_;
     std::array<std::array<GpuMesh, kDetailSegments.size()>, 5> meshes_{}; // [primitive][detail]
     unsigned quadVao_ = 0, quadVbo_ = 0;
@@ -170,9 +199,10 @@ class SceneRenderer {
     std::vector<Item> opaque_, transparent_;
     vec4 picked_[3][kMaxLights]; // position, colour, direction of a mesh's lights
     std::unordered_map<const Light*, LightTrack> lightTracks_;
-    std::unordered_map<const MeshRenderer*, MeshTrack> meshTracks_;
-    const World* world_ = nullptr;     // whose tracks these are
-    std::unique_ptr<RenderList> list_; // what it draws
+    std::unordered_map<const MeshRenderer*, MeshTrack> meshTracks_; // nodes stay put: batches point in
+    std::unordered_map<uint64_t, Batch> batches_;                   // by cube
+    const World* world_ = nullptr;                                  // whose tracks these are
+    std::unique_ptr<RenderList> list_;                              // what it draws
     uint64_t frame_ = 0;
     bool firstFrame_ = true; // of this world: what is there now is baked at once
     bool baking_ = true;

@@ -102,22 +102,24 @@ void main() {
     return s;
 }
 
-// Without lights of its own the whole colour is worked out per corner and the pixel only takes it:
-// the grid is fine enough for the light, and the fog changes slowly over a cell.
+// Each corner carries its colour times its baked light plus its glow, and its colour alone for the
+// lights added at the pixel. Without those the whole colour, fog included, is worked out per corner
+// and the pixel only takes it: the grid is fine enough for the light, and the fog changes slowly over
+// a cell.
 std::string BakedVertex(int lights) {
     std::string s = kGlslPreamble;
     s += "#define LIGHTS " + std::to_string(lights) + "\n";
     s += kFog;
     s += R"(layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec3 aLight;
+layout(location = 2) in vec3 aLit;
+layout(location = 3) in vec3 aBase;
 uniform mat4 uViewProj;
-uniform vec4 uColor;
-uniform vec3 uEmissive;
 #if LIGHTS > 0
 out vec3 vWorld;
 out vec3 vNormal;
-out vec3 vLight;
+out vec3 vLit;
+out vec3 vBase;
 #else
 out vec3 vColor;
 #endif
@@ -125,9 +127,10 @@ void main() {
 #if LIGHTS > 0
     vWorld = aPos;
     vNormal = aNormal;
-    vLight = aLight;
+    vLit = aLit;
+    vBase = aBase;
 #else
-    vColor = ToScreen(Fog(uColor.rgb * aLight + uEmissive, aPos));
+    vColor = ToScreen(Fog(aLit, aPos));
 #endif
     gl_Position = uViewProj * vec4(aPos, 1.0);
 }
@@ -139,25 +142,25 @@ std::string BakedFragment(int lights) {
     std::string s = kGlslPreamble;
     if (lights == 0)
         return s + R"(in vec3 vColor;
-uniform vec4 uColor;
+uniform float uAlpha;
 out vec4 outColor;
 void main() {
-    outColor = vec4(vColor, uColor.a);
+    outColor = vec4(vColor, uAlpha);
 }
 )";
     s += Lights(lights);
     s += kFog;
     s += R"(in vec3 vWorld;
 in vec3 vNormal;
-in vec3 vLight;
-uniform vec4 uColor;
-uniform vec3 uEmissive;
+in vec3 vLit;
+in vec3 vBase;
+uniform float uAlpha;
 out vec4 outColor;
 void main() {
-    vec3 diffuse = vLight;
+    vec3 diffuse = vec3(0.0);
 )";
     s += kAddLights;
-    s += R"(    outColor = vec4(ToScreen(Fog(uColor.rgb * diffuse + uEmissive, vWorld)), uColor.a);
+    s += R"(    outColor = vec4(ToScreen(Fog(vLit + vBase * diffuse, vWorld)), uAlpha);
 }
 )";
     return s;

@@ -1,8 +1,8 @@
 #pragma once
 // The scene renderer's GLSL, each program's source with the shared preamble (Glsl.h) in front.
 //   lit:   a mesh that moves, lit at each pixel by the lights picked for it
-//   baked: a mesh that does not move, its light carried by its corners (LightBake.h); with lights > 0
-//          the lights that move or change are added at each pixel on top
+//   baked: meshes that do not move, batched, their colour and light carried by their corners
+//          (LightBake.h); with lights > 0 the lights that move or change are added at each pixel on top
 //   flat:  sprites and 3D text, unlit
 // Software GL runs every iteration of a loop and both sides of a branch, so each light count is a
 // program of its own rather than a count chosen at run time.

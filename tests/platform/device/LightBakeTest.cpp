@@ -128,8 +128,29 @@ TEST(LightBake, TrianglesFaceTheirNormals) {
         }
         if (p == MeshPrimitive::Plane) {
             EXPECT_GT(up, 0);
-            EXPECT_EQ(up, down) << "both sides of a plane";
+            EXPECT_GT(down, 0) << "both sides of a plane";
         }
     }
+}
+
+TEST(LightBake, AFaceNoLightReachesIsCutOnlyAsTheFogNeeds) {
+    // A ceiling slab 10 x 10 m under a lamp: its underside follows the lamp's pool in a fine grid,
+    // its top (facing away from the lamp) carries the ambient alone in cells of the largest size.
+    glm::mat4 slab = glm::scale(glm::translate(glm::mat4(1), {0, 3, 0}), {10, 0.2f, 10});
+    std::vector<ShaderLight> lights{Point({0, 2.5f, 0}, vec3(1), 6)};
+    BakedMesh m = Bake(MeshPrimitive::Box, slab, vec3(0.003f), lights, vec3(0.5f));
+    int top = 0, under = 0;
+    for (const BakedVertex& v : m.vertices) {
+        if (v.normal.y > 0.5f) {
+            ++top;
+            EXPECT_EQ(v.light, vec3(0.003f));
+        } else if (v.normal.y < -0.5f) {
+            ++under;
+        }
+    }
+    BakeOptions o;
+    int even = int(std::ceil(10 / o.largest)) + 1;
+    EXPECT_EQ(top, even * even);
+    EXPECT_GT(under, 2 * top) << "the lit side keeps its fine grid";
 }
 } // namespace
