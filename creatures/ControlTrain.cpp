@@ -66,9 +66,25 @@ void ControlTrain::SetPosFirst() {
         auto& t = car->GetTransform();
         eng::vec3 p = track.PointAt(d);
         t.SetPosition(eng::vec3(p.x, t.Position().y, p.z));
-        eng::vec3 own = t.EulerAngles();
-        float heading = eng::QuatToEuler(track.RotationAt(d)).y;
-        t.SetEulerAngles(eng::vec3(own.x, heading, own.z));
+        if (carPoses.size() < toaTau.size()) carPoses.resize(toaTau.size());
+        CarPose& memo = carPoses[i];
+        const eng::quat read = t.Rotation();
+        const eng::quat along = track.RotationAt(d);
+        if (!memo.known || read != memo.read) memo.own = eng::QuatToEuler(read);
+        if (!memo.known || along != memo.track) memo.heading = eng::QuatToEuler(along).y;
+        const eng::vec3 angles(memo.own.x, memo.heading, memo.own.z);
+        const eng::quat parent = t.Parent() ? t.Parent()->Rotation() : eng::quat(1, 0, 0, 0);
+        // The same angles under the same parent onto the same rotation would change nothing.
+        const bool same =
+            memo.known && angles == memo.set && parent == memo.parent && t.LocalRotation() == memo.local;
+        memo.known = true;
+        memo.read = read;
+        memo.track = along;
+        if (same) continue;
+        t.SetEulerAngles(angles);
+        memo.set = angles;
+        memo.local = t.LocalRotation();
+        memo.parent = parent;
     }
 }
 

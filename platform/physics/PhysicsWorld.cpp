@@ -390,6 +390,7 @@ PhysicsWorld::~PhysicsWorld() {
     }
     slots_.clear();
     bodies_.clear();
+    dynamicBodies_.clear();
     broadphase_->getOverlappingPairCache()->setInternalGhostPairCallback(nullptr);
 }
 
@@ -669,6 +670,7 @@ void PhysicsWorld::RemoveActor(PhysicsActor& a) {
         a.movedStep = 0;
     }
     if (!a.inWorld) return;
+    if (a.kind == ActorKind::Body) dynamicBodiesStale_ = true;
     if (a.kind == ActorKind::Body)
         bt_->removeRigidBody(a.Body());
     else
@@ -688,13 +690,18 @@ void PhysicsWorld::WakeBodiesAround(const PhysicsActor& a) {
 }
 
 void PhysicsWorld::WakeBodiesNear(btVector3 lo, btVector3 hi) {
-    if (bodies_.empty()) return;
+    if (dynamicBodiesStale_) {
+        dynamicBodies_.clear();
+        for (auto& b : bodies_)
+            if (b->dynamic && b->inWorld) dynamicBodies_.push_back(b.get());
+        dynamicBodiesStale_ = false;
+    }
+    if (dynamicBodies_.empty()) return;
     const btVector3 margin(0.05f, 0.05f, 0.05f);
     lo -= margin;
     hi += margin;
     // The bodies are few and the static shapes many: their own bounds are looked at, not the tree.
-    for (auto& b : bodies_) {
-        if (!b->dynamic || !b->inWorld) continue;
+    for (PhysicsActor* b : dynamicBodies_) {
         const btBroadphaseProxy* p = b->co->getBroadphaseHandle();
         if (p && TestAabbAgainstAabb2(lo, hi, p->m_aabbMin, p->m_aabbMax)) b->co->activate(true);
     }

@@ -171,6 +171,9 @@ class PhysicsWorld : public System {
     std::vector<PhysicsActor*> moved_; // actors Moved() this step
     std::vector<ColliderSlot*> characters_; // the character capsules' slots, for their remembered moves
     std::vector<btVector3> bodyBounds_;    // the dynamic bodies' bounds before a simulated step
+    // The dynamic bodies in the world, the only ones a moved shape may wake; rebuilt when stale.
+    std::vector<PhysicsActor*> dynamicBodies_;
+    bool dynamicBodiesStale_ = true;
     // What is kept for a trigger pair, by collider ids: the axis that last showed it apart, and how
     // the second collider stood in the first's frame when it was last worked out, by which builds.
     struct PairMemo {

@@ -60,6 +60,7 @@ void PhysicsWorld::Unregister(Rigidbody& rb) {
     rb.physics_ = nullptr;
     auto it = std::find_if(bodies_.begin(), bodies_.end(), [a](auto& p) { return p.get() == a; });
     if (it != bodies_.end()) bodies_.erase(it);
+    dynamicBodiesStale_ = true;
     structureDirty_ = true;
 }
 
@@ -152,6 +153,7 @@ void PhysicsWorld::AssembleBody(PhysicsActor& b) {
     }
     ApplyGravity(b);
     b.inWorld = true;
+    dynamicBodiesStale_ = true;
     b.dismantled = false;
     Moved(b);
 }

@@ -94,6 +94,52 @@ TEST_F(TrainTest, CarsFollowTheTrackFlatKeepingTheirHeightPitchAndRoll) {
     }
 }
 
+// The cars' placing keeps what it worked out for a car standing as it left it; whatever turned the
+// car or what it hangs from in between must still be taken in at the next placing.
+TEST_F(TrainTest, ACarTurnedBetweenPlacingsIsPlacedFromItsNewPose) {
+    struct Case {
+        const char* name;
+        vec3 tilt;        // the car's angles set between the placings (none if zero)
+        float parentYaw;  // a parent's yaw set between the placings (no parent if zero)
+        vec3 own;         // the pitch and roll expected after
+    };
+    const Case cases[] = {
+        {"left alone", vec3(0), 0, {0, 0, 0}},
+        {"tilted anew", {20, 77, -8}, 0, {20, 0, -8}},
+        {"its parent turned", vec3(0), 30, {0, 0, 0}},
+        {"tilted and its parent turned", {-15, 10, 12}, -45, {-15, 0, 12}},
+    };
+    // Along +X: a heading of 90.
+    const std::vector<vec3> points = {{0, 0, 0}, {40, 0, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        NewCaseScene();
+        auto train = BuildTrain(*world, points, 10, 4, 2);
+        auto& holder = world->CreateObject("Holder");
+        train.cars[1]->GetTransform().SetParent(&holder.GetTransform(), true);
+        for (auto* car : train.cars)
+            car->GetTransform().SetEulerAngles(vec3(0, 200, 0));
+        world->Tick();
+        train.train->distanceTravelled = 8;
+        train.train->SetPosFirst();
+        if (c.parentYaw != 0) holder.GetTransform().SetEulerAngles(vec3(0, c.parentYaw, 0));
+        if (c.tilt != vec3(0))
+            for (auto* car : train.cars)
+                car->GetTransform().SetEulerAngles(c.tilt);
+        train.train->distanceTravelled = 9;
+        train.train->SetPosFirst();
+        for (auto* car : train.cars) {
+            SCOPED_TRACE(car->Name());
+            vec3 e = car->GetTransform().EulerAngles();
+            EXPECT_NEAR(std::remainder(e.x - c.own.x, 360.0f), 0, 1e-2);
+            EXPECT_NEAR(std::remainder(e.y - 90, 360.0f), 0, 1e-2);
+            EXPECT_NEAR(std::remainder(e.z - c.own.z, 360.0f), 0, 1e-2);
+        }
+        EXPECT_NEAR(train.cars[0]->GetTransform().Position().x, 9, 1e-3);
+        EXPECT_NEAR(train.cars[1]->GetTransform().Position().x, 13, 1e-3);
+    }
+}
+
 TEST_F(TrainTest, AnUnsetOrShortTrackIsLoggedAndLeavesTheCarsWhereTheyStand) {
     eng::Log::ClearRecent();
     auto train = BuildTrain(*world, std::vector<vec3>{{0, 0, 30}}, 10, 4, 2);
