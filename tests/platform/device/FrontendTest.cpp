@@ -288,6 +288,60 @@ TEST_F(FrontendTest, BakedLightLooksAsLightAtEachPixel) {
     EXPECT_LT(d.over, 0.002);
 }
 
+TEST_F(FrontendTest, ALampThatFlickersInPlaceIsBakedOnce) {
+    // The warm lamp goes off, comes back dimmer, then as bright as built: after its first change it
+    // is baked apart and scaled, so no state of it bakes or builds anything again, and each looks as
+    // the same lamp lit at each pixel. Moved, it is lit at each pixel again.
+    DeviceScene scene(world);
+    scene.canvas->SetActive(false);
+    Light& lamp = *world.Find("LampLight")->GetComponent<Light>();
+    const float built = lamp.intensity;
+    struct State {
+        const char* what;
+        bool on;
+        float intensity;
+    } states[] = {{"off", false, 1}, {"dimmed", true, 0.4f}, {"as built", true, 1}};
+    Picture previous;
+    for (const State& st : states) {
+        lamp.enabled = true;
+        lamp.intensity = built;
+        front.Scene().SetBaking(true);
+        Frames(2);
+        lamp.enabled = false; // the first change: baked again, apart
+        Frames(1);
+        lamp.enabled = st.on;
+        lamp.intensity = built * st.intensity;
+        Picture baked = Frames(1);
+        EXPECT_EQ(front.Scene().Stats().bakedNow, 0) << st.what;
+        EXPECT_EQ(front.Scene().Stats().rebuilt, 0) << st.what;
+        EXPECT_GT(front.Scene().Stats().baked, 0) << st.what;
+        EXPECT_EQ(front.Scene().Stats().bakedLit, 0) << st.what << ": no light added at each pixel";
+        front.Scene().SetBaking(false);
+        Picture lit = Frames(2);
+        Difference d = Compare(baked, lit, 6);
+        EXPECT_LT(d.mean, 1.0) << st.what;
+        EXPECT_LT(d.over, 0.002) << st.what;
+        if (!previous.rgb.empty()) {
+            EXPECT_GT(Compare(previous, lit, 6).over, 0.01) << st.what << ": the lamp shows";
+        }
+        previous = lit;
+    }
+    // Moved, it leaves its slot: the meshes it reached are baked again without it, and it is lit at
+    // each pixel; the picture still matches.
+    front.Scene().SetBaking(true);
+    Frames(2);
+    lamp.intensity = built * 0.5f;
+    Frames(1);
+    world.Find("LampLight")->GetTransform().SetPosition({-1, 2.2f, 0.5f});
+    Picture moved = Frames(2);
+    EXPECT_GT(front.Scene().Stats().bakedLit, 0);
+    front.Scene().SetBaking(false);
+    Picture lit = Frames(2);
+    Difference d = Compare(moved, lit, 6);
+    EXPECT_LT(d.mean, 1.0);
+    EXPECT_LT(d.over, 0.002);
+}
+
 TEST_F(FrontendTest, SpotConeDirectionalLightAndLinearFog) {
     using devicetest::Colour;
     using devicetest::Mesh;
