@@ -713,7 +713,7 @@ void SceneRenderer::CollectMeshes(World& world, const glm::mat4& viewProj, const
         // A bake that misses a change of light comes out of its batch now and is baked again once seen.
         if (!bake || t.dirty) Leave(t);
         if (m.color.a <= 0) continue;
-        if (bake && !seeThrough && !t.cells.empty()) continue; // drawn with its cube
+        if (bake && !t.cells.empty()) continue; // drawn with its cube
         const LightBox& box = t.box;
         float distance = std::max(0.0f, glm::length(box.centre - eye) - box.radius);
         if (!frustum.Sees(box.centre, box.radius) || distance > fogEnd) {
@@ -729,32 +729,44 @@ void SceneRenderer::CollectMeshes(World& world, const glm::mat4& viewProj, const
             FreeBake(t);
             t.dirty = false;
         }
+        // One that was hidden while in a batch (a flickering lamp's fitting, a toggled sign) is drawn
+        // on its own from then on, so that showing and hiding it builds nothing again.
+        bool alone = seeThrough || t.hides > 0;
         int detail = seeThrough ? 0 : Detail(r->mesh, model, distance, pixelsPerUnit);
+        if (alone && !seeThrough && !t.solo.members.empty()) detail = t.solo.members[0].detail;
         if (t.baked[size_t(detail)].pieces.empty()) {
             auto start = std::chrono::steady_clock::now();
             BakeMesh(t, detail, ambient_);
             stats_.bakeMs +=
                 std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - start).count();
         }
-        if (!seeThrough) {
+        if (!alone) {
             Join(t);
             continue;
         }
         if (t.solo.members.empty()) {
-            for (uint32_t i = 0; i < t.baked[0].pieces.size(); ++i)
-                t.solo.members.push_back({&t, i});
+            if (Round(t.mesh) && !seeThrough) {
+                t.solo.members.push_back({&t, kWhole, detail});
+            } else {
+                for (uint32_t i = 0; i < t.baked[0].pieces.size(); ++i)
+                    t.solo.members.push_back({&t, i});
+            }
             t.solo.dirty = true;
             t.solo.bounded = false;
         }
         if (t.solo.dirty) Build(t.solo);
         if (!t.solo.bounded) Bound(t.solo);
-        transparent_.push_back({r, &t.solo, model, MakeLightBox(t.solo.centre, glm::mat3(0), t.solo.radius),
-                                distance, 0, m.color.a});
+        (seeThrough ? transparent_ : opaque_)
+            .push_back({r, &t.solo, model, MakeLightBox(t.solo.centre, glm::mat3(0), t.solo.radius), distance,
+                        0, m.color.a});
     }
     // Renderers gone from the list, hidden or deactivated leave their batches now; their tracks go
     // after a while.
     for (auto it = meshTracks_.begin(); it != meshTracks_.end();) {
-        if (it->second.seen != frame_) Leave(it->second);
+        if (it->second.seen != frame_ && !it->second.cells.empty()) {
+            ++it->second.hides;
+            Leave(it->second);
+        }
         if (frame_ - it->second.seen > 120) {
             FreeBake(it->second);
             it = meshTracks_.erase(it);

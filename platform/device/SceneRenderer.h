@@ -151,6 +151,7 @@ class SceneRenderer {
         MeshPrimitive mesh = MeshPrimitive::Box;
         int still = 0;
         int changes = 0; // times it moved after it had been baked
+        int hides = 0;   // times it was hidden while in a batch
         uint64_t seen = 0;
         bool dirty = true; // its bake misses a change of the baked lights
         LightBox box;
@@ -158,7 +159,7 @@ class SceneRenderer {
         std::array<int, kDimChannels> dimSlots{0, 0};        // the dim slots of its channels (unused: 0)
         vec3 base{0}, glowing{0};                            // linear colour and glow it was baked with
         std::vector<uint64_t> cells;                         // the batches holding its pieces
-        Batch solo;                                          // a see-through baked mesh is drawn on its own
+        Batch solo; // a see-through baked mesh, or one that was hidden while batched, is drawn on its own
         bool Baked() const {
             for (const BakedMesh& b : baked)
                 if (!b.pieces.empty()) return true;

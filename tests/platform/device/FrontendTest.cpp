@@ -289,12 +289,17 @@ TEST_F(FrontendTest, BakedLightLooksAsLightAtEachPixel) {
 }
 
 TEST_F(FrontendTest, ALampThatFlickersInPlaceIsBakedOnce) {
-    // The warm lamp goes off, comes back dimmer, then as bright as built: after its first change it
-    // is baked apart and scaled, so no state of it bakes or builds anything again, and each looks as
-    // the same lamp lit at each pixel. Moved, it is lit at each pixel again.
+    // The warm lamp and its bulb go off, come back dimmer, then as bright as built: after its first
+    // change the lamp is baked apart and scaled and the bulb drawn on its own, so no state of them
+    // bakes or builds anything again, and each looks as the same lamp lit at each pixel. Moved, the
+    // lamp is lit at each pixel again.
     DeviceScene scene(world);
     scene.canvas->SetActive(false);
     Light& lamp = *world.Find("LampLight")->GetComponent<Light>();
+    // Its fitting, a box in the floor's cube, so that hiding it would build that cube's batch again.
+    SceneObject& bulb = devicetest::Mesh(world, "Fitting", MeshPrimitive::Box, {1.4f, 2.8f, -0.8f},
+                                         {0.3f, 0.1f, 0.3f}, devicetest::Colour({0.3f, 0.3f, 0.3f, 1}))
+                            .Object();
     const float built = lamp.intensity;
     struct State {
         const char* what;
@@ -307,15 +312,25 @@ TEST_F(FrontendTest, ALampThatFlickersInPlaceIsBakedOnce) {
         lamp.intensity = built;
         front.Scene().SetBaking(true);
         Frames(2);
-        lamp.enabled = false; // the first change: baked again, apart
+        // The first change: baked again with the lamp apart; its bulb, hidden with it, leaves its
+        // batch and is drawn on its own from then on.
+        lamp.enabled = false;
+        bulb.SetActive(false);
+        Frames(1);
+        lamp.enabled = true;
+        bulb.SetActive(true);
         Frames(1);
         lamp.enabled = st.on;
+        bulb.SetActive(st.on);
         lamp.intensity = built * st.intensity;
-        Picture baked = Frames(1);
-        EXPECT_EQ(front.Scene().Stats().bakedNow, 0) << st.what;
-        EXPECT_EQ(front.Scene().Stats().rebuilt, 0) << st.what;
-        EXPECT_GT(front.Scene().Stats().baked, 0) << st.what;
-        EXPECT_EQ(front.Scene().Stats().bakedLit, 0) << st.what << ": no light added at each pixel";
+        // The frame itself, not the read-back's drawing again.
+        ASSERT_TRUE(front.RunFrame(world));
+        SceneStats stats = front.Scene().Stats();
+        EXPECT_EQ(stats.bakedNow, 0) << st.what;
+        EXPECT_EQ(stats.rebuilt, 0) << st.what;
+        EXPECT_GT(stats.baked, 0) << st.what;
+        EXPECT_EQ(stats.bakedLit, 0) << st.what << ": no light added at each pixel";
+        Picture baked = Frames(0);
         front.Scene().SetBaking(false);
         Picture lit = Frames(2);
         Difference d = Compare(baked, lit, 6);
@@ -329,6 +344,7 @@ TEST_F(FrontendTest, ALampThatFlickersInPlaceIsBakedOnce) {
     // Moved, it leaves its slot: the meshes it reached are baked again without it, and it is lit at
     // each pixel; the picture still matches.
     front.Scene().SetBaking(true);
+    bulb.SetActive(true);
     Frames(2);
     lamp.intensity = built * 0.5f;
     Frames(1);
