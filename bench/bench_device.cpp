@@ -86,7 +86,7 @@ double ProcessCpuMs() {
     return ms(u.ru_utime) + ms(u.ru_stime);
 }
 
-void Measure(benchmark::State& state, DesktopFrontend& front, World& world) {
+void Measure(benchmark::State& state, DesktopFrontend& front, World& world, std::string shot) {
     for (int i = 0; i < 30; ++i)
         front.RunFrame(world); // first glyphs, textures, shader variants
     front.Finish();
@@ -127,17 +127,24 @@ void Measure(benchmark::State& state, DesktopFrontend& front, World& world) {
     state.counters["rebuilds"] = rebuilds;
     state.counters["meshes"] = front.Times().meshes;
     state.counters["baked"] = front.Times().baked;
+    state.counters["baked_lit"] = front.Scene().Stats().bakedLit; // batches lit at each pixel too
     state.counters["triangles"] = front.Times().triangles;
     state.counters["scale"] = front.Times().scale;
     state.counters["lights"] = front.Times().lights;
     state.counters["ui_screens"] = front.Times().uiPixels / (1280.0 * 720.0);
+    // FACILITY_BENCH_SHOTS=folder: the last frame of each run as a PNG there, to see what was measured.
+    if (const char* shots = std::getenv("FACILITY_BENCH_SHOTS")) {
+        std::replace(shot.begin(), shot.end(), '/', '_');
+        std::filesystem::create_directories(shots);
+        front.Screenshot((std::filesystem::path(shots) / (shot + ".png")).string());
+    }
 }
 
 // The game as a player reaches `scene`: boot, the menu behind its loading bar, and for a chapter
 // the new-game button and its loading bar, all run on the fixed step (fast, nothing drawn) by the
 // scripted runner; then frames in the window.
 void GameScene(benchmark::State& state, const char* scene, const std::vector<std::string>& script,
-               int chapter = 0) {
+               int chapter = 0, const std::string& shot = "") {
     Log::SetEcho(false);
     DesktopFrontend front;
     if (!OpenWindow(front, state)) return;
@@ -177,7 +184,7 @@ void GameScene(benchmark::State& state, const char* scene, const std::vector<std
         return;
     }
     state.SetLabel(reached);
-    Measure(state, front, host.World());
+    Measure(state, front, host.World(), shot.empty() ? scene : shot);
     std::filesystem::remove_all(data);
 }
 
@@ -194,7 +201,7 @@ void BM_Game1Room(benchmark::State& state, const char* where, float yaw) {
     if (*where) script.push_back(std::string("goto ") + where);
     if (yaw != 0) script.push_back("drag " + std::to_string(int(std::lround(yaw / 0.13543602f))) + " 0 1");
     script.push_back("wait 0.5");
-    GameScene(state, "Game1", script);
+    GameScene(state, "Game1", script, 0, std::string(where) + " " + std::to_string(int(yaw)));
 }
 // A room of the second chapter, reached from saved progress there once its intro has played.
 void BM_Game2Room(benchmark::State& state, const char* where, float yaw) {
@@ -202,7 +209,7 @@ void BM_Game2Room(benchmark::State& state, const char* where, float yaw) {
     if (*where) script.push_back(std::string("goto ") + where);
     if (yaw != 0) script.push_back("drag " + std::to_string(int(std::lround(yaw / 0.13543602f))) + " 0 1");
     script.push_back("wait 0.5");
-    GameScene(state, "Game2", script, 2);
+    GameScene(state, "Game2", script, 2, std::string("Game2 ") + where + " " + std::to_string(int(yaw)));
 }
 
 // 200 boxes in a dark room under 12 lamps, with a HUD: the renderer alone.
@@ -255,7 +262,7 @@ void BM_LitBoxes(benchmark::State& state) {
         text.text = "Nhặt";
         text.alignment = TextAlign::MiddleCenter;
     }
-    Measure(state, front, world);
+    Measure(state, front, world, "LitBoxes");
 }
 } // namespace
 
@@ -339,7 +346,7 @@ void BM_Empty(benchmark::State& state) {
     World world;
     InputState input(world);
     UiSystem ui(world, input);
-    Measure(state, front, world);
+    Measure(state, front, world, "LitBoxes");
 }
 } // namespace
 BENCHMARK(BM_Empty)->Iterations(600)->UseManualTime()->Unit(benchmark::kMillisecond);

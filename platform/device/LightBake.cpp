@@ -40,7 +40,8 @@ constexpr Face kPlaneFaces[2] = {{1, 0, 2, 0, 1}, {1, 0, 0, 2, -1}};
 struct Surface {
     const glm::mat4& model;
     const vec3& ambient;
-    const std::vector<ShaderLight>& lights;
+    const std::vector<ShaderLight>& lights; // the steady ones first, then the dimmed
+    size_t steady;
     vec3 base;
     vec3 emissive;
     vec3 normals[6];
@@ -50,6 +51,17 @@ struct Surface {
         for (const ShaderLight& l : lights)
             sum += LightAt(l, world, n);
         return sum;
+    }
+    BakedVertex Corner(const vec3& p, const vec3& n) const {
+        BakedVertex v{p, n, ambient};
+        for (size_t i = 0; i < lights.size(); ++i) {
+            vec3 add = LightAt(lights[i], p, n);
+            if (i < steady)
+                v.light += add;
+            else
+                v.dim[i - steady] = add;
+        }
+        return v;
     }
     // The light at a face's point (local coordinates of the unit primitive) as 8-bit screen levels.
     vec3 Levels(int face, const vec3& local) const {
@@ -232,7 +244,7 @@ void Grid(BakedMesh& mesh, const Surface& s, int fi, const Face& f, const std::v
             q[f.u] = u;
             q[f.v] = v;
             vec3 p = vec3(s.model * vec4(q, 1));
-            mesh.vertices.push_back({p, n, s.Light(p, n)});
+            mesh.vertices.push_back(s.Corner(p, n));
         }
     uint32_t stride = uint32_t(lu.size());
     for (uint32_t j = 0; j + 1 < lv.size(); ++j)
@@ -245,10 +257,13 @@ void Grid(BakedMesh& mesh, const Surface& s, int fi, const Face& f, const std::v
 } // namespace
 
 BakedMesh Bake(MeshPrimitive primitive, const glm::mat4& model, const vec3& ambient,
-               const std::vector<ShaderLight>& lights, const vec3& base, const vec3& emissive, int segments,
-               const BakeOptions& options) {
+               const std::vector<ShaderLight>& steady, const vec3& base, const vec3& emissive, int segments,
+               const BakeOptions& options, const std::vector<ShaderLight>& dimmed) {
     BakedMesh mesh;
-    Surface s{model, ambient, lights, glm::max(base, vec3(0.02f)), emissive, {}};
+    std::vector<ShaderLight> lights = steady;
+    lights.insert(lights.end(), dimmed.begin(),
+                  dimmed.begin() + std::min<ptrdiff_t>(ptrdiff_t(dimmed.size()), kDimChannels));
+    Surface s{model, ambient, lights, steady.size(), glm::max(base, vec3(0.02f)), emissive, {}};
     if (primitive == MeshPrimitive::Box || primitive == MeshPrimitive::Plane) {
         bool box = primitive == MeshPrimitive::Box;
         std::vector<Face> table = box ? std::vector<Face>(std::begin(kBoxFaces), std::end(kBoxFaces))
@@ -294,7 +309,7 @@ BakedMesh Bake(MeshPrimitive primitive, const glm::mat4& model, const vec3& ambi
     for (const MeshVertex& v : d.vertices) {
         vec3 p = vec3(model * vec4(v.position, 1));
         vec3 n = glm::normalize(normalMatrix * v.normal);
-        mesh.vertices.push_back({p, n, s.Light(p, n)});
+        mesh.vertices.push_back(s.Corner(p, n));
     }
     mesh.indices = std::move(d.indices);
     Pieces(mesh);

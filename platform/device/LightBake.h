@@ -23,10 +23,15 @@ struct ShaderLight {
 // What `light` adds at world point `p` on a surface of unit normal `n`: the lit program's AddLight.
 vec3 LightAt(const ShaderLight& light, const vec3& p, const vec3& n);
 
+// Lights that stay put but dim, flicker or switch are baked apart, each into a channel of its own that
+// the program scales by the light's intensity now: a corner carries up to this many.
+constexpr int kDimChannels = 2;
+
 struct BakedVertex {
-    vec3 position; // world
-    vec3 normal;   // world, unit
-    vec3 light;    // linear: the ambient plus every light given
+    vec3 position;                            // world
+    vec3 normal;                              // world, unit
+    vec3 light;                               // linear: the ambient plus every steady light given
+    vec3 dim[kDimChannels]{vec3(0), vec3(0)}; // what each dimmed light adds at the intensity it was baked at
 };
 
 // A run of a baked mesh's triangles: those whose middle falls in one cube of kPieceMetres, so that
@@ -57,8 +62,11 @@ struct BakeOptions {
 // The mesh `primitive` placed by `model`, lit by `ambient` and `lights` (those that may reach it), for
 // a surface of linear colour `base` and glow `emissive` (they set how visible a difference of light
 // is). Boxes and planes get a grid; round shapes keep their `segments` and are lit at their corners.
+// `dimmed` (at most kDimChannels) go into the corners' dim channels, in order; the grid follows
+// them as it follows the others.
 BakedMesh Bake(MeshPrimitive primitive, const glm::mat4& model, const vec3& ambient,
                const std::vector<ShaderLight>& lights, const vec3& base, const vec3& emissive = vec3(0),
-               int segments = 24, const BakeOptions& options = {});
+               int segments = 24, const BakeOptions& options = {},
+               const std::vector<ShaderLight>& dimmed = {});
 
 } // namespace eng

@@ -97,7 +97,7 @@ SceneRenderer::SceneRenderer(TextureCache& textures, FontAtlases& fonts)
             lit_[t][n].Build("lit " + std::to_string(n) + (t ? " textured" : ""), litVertex.c_str(),
                              shaders::LitFragment(t == 1, n).c_str());
     for (int n = 0; n <= kMaxLights; ++n)
-        baked_[n].Build("baked " + std::to_string(n), shaders::BakedVertex(n).c_str(),
+        baked_[n].Build("baked " + std::to_string(n), shaders::BakedVertex(n, kDimSlots).c_str(),
                         shaders::BakedFragment(n).c_str());
     flat_.Build("flat", shaders::FlatVertex().c_str(), shaders::FlatFragment().c_str());
     Upload();
@@ -302,9 +302,12 @@ namespace {
 struct BatchVertex {
     vec3 position; // world
     vec3 normal;
-    vec3 lit;  // linear: colour x baked light + glow
-    vec3 base; // linear colour, for the lights added at each pixel
+    vec3 lit;               // linear: colour x baked light + glow
+    vec3 base;              // linear colour, for the lights added at each pixel
+    vec3 dim[kDimChannels]; // colour x what each dimmed light adds, scaled by the slot's intensity now
+    vec2 slots;             // the dim slots of those
 };
+static_assert(kDimChannels == 2, "BatchVertex and the baked program carry two dim channels");
 
 constexpr uint32_t kWhole = ~0u; // a member's piece: the whole round mesh
 
@@ -345,6 +348,8 @@ void SceneRenderer::Forget() {
     batches_.clear();
     meshTracks_.clear();
     lightTracks_.clear();
+    dimUsed_.fill(false);
+    dimScale_.fill(0);
     firstFrame_ = true;
 }
 
@@ -430,8 +435,12 @@ void SceneRenderer::Build(Batch& b) {
             if (remap[v] == ~0u) {
                 remap[v] = uint32_t(vertices.size());
                 const BakedVertex& bv = mesh.vertices[v];
-                vertices.push_back(
-                    {bv.position, bv.normal, m.track->base * bv.light + m.track->glowing, m.track->base});
+                vertices.push_back({bv.position,
+                                    bv.normal,
+                                    t.base * bv.light + t.glowing,
+                                    t.base,
+                                    {t.base * bv.dim[0], t.base * bv.dim[1]},
+                                    vec2(t.dimSlots[0], t.dimSlots[1])});
             }
             indices.push_back(remap[v]);
         }
@@ -452,6 +461,13 @@ void SceneRenderer::Build(Batch& b) {
         glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(BatchVertex, lit));
         glEnableVertexAttribArray(3);
         glVertexAttribPointer(3, 3, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(BatchVertex, base));
+        for (int i = 0; i < kDimChannels; ++i) {
+            glEnableVertexAttribArray(GLuint(4 + i));
+            glVertexAttribPointer(GLuint(4 + i), 3, GL_FLOAT, GL_FALSE, stride,
+                                  (void*)(offsetof(BatchVertex, dim) + size_t(i) * sizeof(vec3)));
+        }
+        glEnableVertexAttribArray(6);
+        glVertexAttribPointer(6, 2, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(BatchVertex, slots));
     } else {
         glBindVertexArray(b.vao);
         glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
@@ -471,11 +487,60 @@ void SceneRenderer::BakeMesh(MeshTrack& t, int detail, const vec3& ambient) {
     for (const LightData* l : bakedLights_)
         if (l->position.w > 1.5f || Distance(t.box, vec3(l->position)) < l->color.w)
             reaching.push_back(l->gpu);
+    int slots[kDimChannels] = {};
+    int n = std::min(DimmedReaching(t.box, slots), kDimChannels);
+    std::vector<ShaderLight> dimmed;
+    for (int i = 0; i < kDimChannels; ++i) {
+        t.dimSlots[size_t(i)] = i < n ? slots[i] : 0;
+        if (i < n) dimmed.push_back(dimRefs_[size_t(slots[i])]);
+    }
     t.base = Linear(t.color);
     t.glowing = Linear(t.emissive) * std::max(t.glow, 0.0f);
-    t.baked[size_t(detail)] =
-        Bake(t.mesh, t.model, ambient, reaching, t.base, t.glowing, kDetailSegments[size_t(detail)]);
+    t.baked[size_t(detail)] = Bake(t.mesh, t.model, ambient, reaching, t.base, t.glowing,
+                                   kDetailSegments[size_t(detail)], BakeOptions{}, dimmed);
     ++stats_.bakedNow;
+}
+
+bool SceneRenderer::Dim(LightTrack& t, const ShaderLight& ref) {
+    auto free = std::find(dimUsed_.begin(), dimUsed_.end(), false);
+    if (free == dimUsed_.end()) return false;
+    auto slot = size_t(free - dimUsed_.begin());
+    dimUsed_[slot] = true;
+    dimRefs_[slot] = ref;
+    dimWhere_[slot] = t.position;
+    dimReach_[slot] = t.color;
+    dimScale_[slot] = 1;
+    t.slot = int(slot);
+    t.baked = false;
+    // What it reaches is baked again, with it in a channel of its own.
+    for (auto& [r, m] : meshTracks_)
+        if (m.Baked() && (t.position.w > 1.5f || Distance(m.box, vec3(t.position)) < t.color.w))
+            m.dirty = true;
+    return true;
+}
+
+void SceneRenderer::Undim(LightTrack& t) {
+    auto slot = size_t(t.slot);
+    for (auto& [r, m] : meshTracks_)
+        if (m.Baked() &&
+            (dimWhere_[slot].w > 1.5f || Distance(m.box, vec3(dimWhere_[slot])) < dimReach_[slot].w))
+            m.dirty = true;
+    dimUsed_[slot] = false;
+    dimScale_[slot] = 0;
+    t.slot = -1;
+}
+
+int SceneRenderer::DimmedReaching(const LightBox& box, int* slots) const {
+    int n = 0;
+    for (int i = 0; i < kDimSlots; ++i) {
+        if (!dimUsed_[size_t(i)]) continue;
+        const vec4& where = dimWhere_[size_t(i)];
+        if (where.w > 1.5f || Distance(box, vec3(where)) < dimReach_[size_t(i)].w) {
+            if (n < kDimChannels) slots[n] = i;
+            ++n;
+        }
+    }
+    return n;
 }
 
 void SceneRenderer::CollectLights(World& world, const vec3& eye) {
@@ -508,6 +573,17 @@ void SceneRenderer::CollectLights(World& world, const vec3& eye) {
         for (auto& [r, t] : meshTracks_)
             if (t.Baked() && (position.w > 1.5f || Distance(t.box, vec3(position)) < color.w)) t.dirty = true;
     };
+    // How much brighter `now` is than `ref` when it is the same light in the same place, only
+    // dimmer or brighter; negative otherwise.
+    auto scaleOf = [](const ShaderLight& now, const ShaderLight& ref) {
+        if (now.pos != ref.pos || now.dir != ref.dir || now.col.w != ref.col.w) return -1.0f;
+        vec3 r(ref.col), c(now.col);
+        float rr = glm::dot(r, r);
+        if (rr < 1e-12f) return -1.0f;
+        float k = glm::dot(c, r) / rr;
+        vec3 off = glm::abs(c - r * k);
+        return std::max({off.x, off.y, off.z}) <= 1e-4f * std::sqrt(rr) ? k : -1.0f;
+    };
     ++frame_;
     for (LightData& d : lights_) {
         auto [it, fresh] = lightTracks_.try_emplace(d.source);
@@ -516,13 +592,29 @@ void SceneRenderer::CollectLights(World& world, const vec3& eye) {
             t.baked = baking_ && firstFrame_;
             t.still = 0;
             if (t.baked) touch(d.position, d.color);
-        } else if (t.gpu != d.gpu || t.seen + 1 != frame_) { // changed, or back after a while off
-            if (t.baked) {
-                touch(t.position, t.color);
-                t.baked = false;
+        } else if (t.slot >= 0) {
+            float k = scaleOf(d.gpu, dimRefs_[size_t(t.slot)]);
+            if (k >= 0) {
+                dimScale_[size_t(t.slot)] = k;
+            } else { // moved or changed colour: lit at each pixel until it keeps still again
+                Undim(t);
                 ++t.changes;
+                t.still = 0;
             }
-            t.still = 0;
+        } else if (t.gpu != d.gpu || t.seen + 1 != frame_) { // changed, or back after a while off
+            // Only its intensity, after keeping still a while: dimmed from now on. (A light on the move
+            // that stops a moment is not worth baking.)
+            float k = scaleOf(d.gpu, t.gpu);
+            if (baking_ && k >= 0 && (t.baked || t.still >= kSettleFrames) && Dim(t, t.gpu)) {
+                dimScale_[size_t(t.slot)] = k;
+            } else {
+                if (t.baked) {
+                    touch(t.position, t.color);
+                    t.baked = false;
+                    ++t.changes;
+                }
+                t.still = 0;
+            }
         } else if (++t.still >= Settle(t.changes) && !t.baked && baking_) {
             t.baked = true;
             touch(d.position, d.color);
@@ -532,26 +624,33 @@ void SceneRenderer::CollectLights(World& world, const vec3& eye) {
         t.color = d.color;
         t.seen = frame_;
         d.baked = t.baked;
+        d.dimmed = t.slot >= 0;
     }
-    // Gone or switched off: out of the bake, remembered a while in case it comes back (a flicker).
+    // Gone or switched off: dimmed to nothing (out of the bake when no slot is free), remembered a
+    // while in case it comes back (a flicker).
     for (auto it = lightTracks_.begin(); it != lightTracks_.end();) {
         LightTrack& t = it->second;
-        if (t.seen != frame_ && t.baked) {
-            touch(t.position, t.color);
-            t.baked = false;
-            ++t.changes;
+        if (t.seen != frame_) {
+            if (t.slot < 0 && t.baked && !Dim(t, t.gpu)) {
+                touch(t.position, t.color);
+                t.baked = false;
+                ++t.changes;
+            }
+            if (t.slot >= 0) dimScale_[size_t(t.slot)] = 0;
         }
-        if (frame_ - t.seen > 600)
+        if (frame_ - t.seen > 600) {
+            if (t.slot >= 0) Undim(t);
             it = lightTracks_.erase(it);
-        else
+        } else {
             ++it;
+        }
     }
     nearLights_.clear();
     movingLights_.clear();
     bakedLights_.clear();
     for (const LightData& d : lights_) {
         if (nearLights_.size() < size_t(kSceneLights)) nearLights_.push_back(&d);
-        (d.baked ? bakedLights_ : movingLights_).push_back(&d);
+        if (!d.dimmed) (d.baked ? bakedLights_ : movingLights_).push_back(&d);
     }
     stats_.lights = int(nearLights_.size());
 }
@@ -608,11 +707,13 @@ void SceneRenderer::CollectMeshes(World& world, const glm::mat4& viewProj, const
         t.seen = frame_;
 
         bool seeThrough = m.color.a < 1 || (!m.texture.empty() && !textures_.Get(m.texture).opaque);
-        bool bake = baking_ && t.still >= Settle(t.changes) && m.texture.empty() && m.color.a > 0;
+        int slots[kDimChannels];
+        bool bake = baking_ && t.still >= Settle(t.changes) && m.texture.empty() && m.color.a > 0 &&
+                    DimmedReaching(t.box, slots) <= kDimChannels;
         // A bake that misses a change of light comes out of its batch now and is baked again once seen.
         if (!bake || t.dirty) Leave(t);
         if (m.color.a <= 0) continue;
-        if (bake && !seeThrough && !t.cells.empty()) continue; // drawn with its cube
+        if (bake && !t.cells.empty()) continue; // drawn with its cube
         const LightBox& box = t.box;
         float distance = std::max(0.0f, glm::length(box.centre - eye) - box.radius);
         if (!frustum.Sees(box.centre, box.radius) || distance > fogEnd) {
@@ -628,32 +729,44 @@ void SceneRenderer::CollectMeshes(World& world, const glm::mat4& viewProj, const
             FreeBake(t);
             t.dirty = false;
         }
+        // One that was hidden while in a batch (a flickering lamp's fitting, a toggled sign) is drawn
+        // on its own from then on, so that showing and hiding it builds nothing again.
+        bool alone = seeThrough || t.hides > 0;
         int detail = seeThrough ? 0 : Detail(r->mesh, model, distance, pixelsPerUnit);
+        if (alone && !seeThrough && !t.solo.members.empty()) detail = t.solo.members[0].detail;
         if (t.baked[size_t(detail)].pieces.empty()) {
             auto start = std::chrono::steady_clock::now();
             BakeMesh(t, detail, ambient_);
             stats_.bakeMs +=
                 std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - start).count();
         }
-        if (!seeThrough) {
+        if (!alone) {
             Join(t);
             continue;
         }
         if (t.solo.members.empty()) {
-            for (uint32_t i = 0; i < t.baked[0].pieces.size(); ++i)
-                t.solo.members.push_back({&t, i});
+            if (Round(t.mesh) && !seeThrough) {
+                t.solo.members.push_back({&t, kWhole, detail});
+            } else {
+                for (uint32_t i = 0; i < t.baked[0].pieces.size(); ++i)
+                    t.solo.members.push_back({&t, i});
+            }
             t.solo.dirty = true;
             t.solo.bounded = false;
         }
         if (t.solo.dirty) Build(t.solo);
         if (!t.solo.bounded) Bound(t.solo);
-        transparent_.push_back({r, &t.solo, model, MakeLightBox(t.solo.centre, glm::mat3(0), t.solo.radius),
-                                distance, 0, m.color.a});
+        (seeThrough ? transparent_ : opaque_)
+            .push_back({r, &t.solo, model, MakeLightBox(t.solo.centre, glm::mat3(0), t.solo.radius), distance,
+                        0, m.color.a});
     }
     // Renderers gone from the list, hidden or deactivated leave their batches now; their tracks go
     // after a while.
     for (auto it = meshTracks_.begin(); it != meshTracks_.end();) {
-        if (it->second.seen != frame_) Leave(it->second);
+        if (it->second.seen != frame_ && !it->second.cells.empty()) {
+            ++it->second.hides;
+            Leave(it->second);
+        }
         if (frame_ - it->second.seen > 120) {
             FreeBake(it->second);
             it = meshTracks_.erase(it);
@@ -735,6 +848,7 @@ void SceneRenderer::DrawMeshes(const glm::mat4& viewProj, const vec3& eye, const
             p.Set("uViewProj", viewProj);
             p.Set("uAmbient", ambient_);
             FogUniforms(p, settings, eye);
+            if (baked) glUniform1fv(p.Uniform("uDim"), kDimSlots, dimScale_.data());
         }
         if (lights) {
             glUniform4fv(p.Uniform("uLightPos"), lights, &picked_[0][0].x);
@@ -747,6 +861,7 @@ void SceneRenderer::DrawMeshes(const glm::mat4& viewProj, const vec3& eye, const
             glDrawElements(GL_TRIANGLES, GLsizei(it.batch->count), GL_UNSIGNED_INT, nullptr);
             stats_.triangles += it.batch->count / 3;
             ++stats_.baked;
+            if (lights) ++stats_.bakedLit;
         } else {
             const GpuMesh& mesh = meshes_[size_t(it.renderer->mesh)][size_t(it.detail)];
             p.Set("uColor", vec4(Linear(m->color), m->color.a));

@@ -10,9 +10,12 @@
 // move or change added at each pixel on top. A light that changes is taken out of the bake at once (the
 // meshes it reached are baked again) and goes back in once it has kept still for kSettleFrames, or ten
 // seconds and more after it changed (a flickering lamp stays out rather than baking the room again and
-// again). The still opaque baked meshes are drawn in batches, one per 8 m cube of world space (see
-// Batch). Meshes and batches outside the view, and those wholly past the fog's end when the fog's
-// colour is the background's to within a few 8-bit steps, are not drawn.
+// again). A light that keeps its place and only dims, flickers or switches off and on is baked apart
+// into a dim channel of the meshes it reaches, scaled each frame by its intensity now, so it costs no
+// bake and no light at each pixel after the first change (kDimSlots such lights at a time; a mesh
+// reached by more than kDimChannels of them is lit at each pixel). The still opaque baked meshes are drawn in
+// batches, one per 8 m cube of world space (see Batch). Meshes and batches outside the view, and those wholly
+// past the fog's end when the fog's colour is the background's to within a few 8-bit steps, are not drawn.
 #include <array>
 #include <memory>
 #include <unordered_map>
@@ -35,8 +38,9 @@ class World;
 
 // What the last frame drew (benchmarks, the inspector, tests).
 struct SceneStats {
-    int meshes = 0; // drawn after culling
-    int baked = 0;  // of those, drawn with their light baked
+    int meshes = 0;   // drawn after culling
+    int baked = 0;    // of those, drawn with their light baked
+    int bakedLit = 0; // of those, with lights that move or change added at each pixel
     int triangles = 0;
     int culled = 0;   // outside the view or past the fog
     int bakedNow = 0; // meshes baked this frame
@@ -54,6 +58,7 @@ class SceneRenderer {
     static constexpr int kMaxLights = 8;     // per mesh
     static constexpr int kSceneLights = 16;  // per frame for moving meshes, nearest the camera first
     static constexpr int kSettleFrames = 30; // unchanged this long, a mesh or light is baked
+    static constexpr int kDimSlots = 8;      // lights baked apart to be dimmed, at a time
     // Segments around the round shapes, finest first; far and small ones are drawn coarser.
     static constexpr std::array<int, 4> kDetailSegments{24, 16, 12, 8};
 
@@ -102,6 +107,7 @@ class SceneRenderer {
         float weight;  // for choosing the nearest
         ShaderLight gpu;
         bool baked = false;
+        bool dimmed = false; // in a dim slot: neither baked with the steady lights nor added per pixel
     };
     // What the renderer remembers of a light between frames.
     struct LightTrack {
@@ -111,6 +117,7 @@ class SceneRenderer {
         int changes = 0;      // times it was taken out of the bake
         bool baked = false;
         uint64_t seen = 0;
+        int slot = -1; // its dim slot, baked at dimRefs_[slot]
     };
     struct MeshTrack;
     // Baked triangles drawn in one call: the pieces of the still opaque meshes that fall in one cube
@@ -144,13 +151,15 @@ class SceneRenderer {
         MeshPrimitive mesh = MeshPrimitive::Box;
         int still = 0;
         int changes = 0; // times it moved after it had been baked
+        int hides = 0;   // times it was hidden while in a batch
         uint64_t seen = 0;
         bool dirty = true; // its bake misses a change of the baked lights
         LightBox box;
         std::array<BakedMesh, kDetailSegments.size()> baked; // by detail; boxes and planes the first
+        std::array<int, kDimChannels> dimSlots{0, 0};        // the dim slots of its channels (unused: 0)
         vec3 base{0}, glowing{0};                            // linear colour and glow it was baked with
         std::vector<uint64_t> cells;                         // the batches holding its pieces
-        Batch solo;                                          // a see-through baked mesh is drawn on its own
+        Batch solo; // a see-through baked mesh, or one that was hidden while batched, is drawn on its own
         bool Baked() const {
             for (const BakedMesh& b : baked)
                 if (!b.pieces.empty()) return true;
@@ -164,6 +173,11 @@ class SceneRenderer {
     // Gathers the active lights into lights_ and works out which are baked; meshes reached by a
     // light that went into or out of the bake are marked to be baked again.
     void CollectLights(World& world, const vec3& eye);
+    // How many dimmed lights reach `box`, their slots into `slots` (up to kDimChannels).
+    int DimmedReaching(const LightBox& box, int* slots) const;
+    // Into a dim slot, baked at `ref`: false when none is free.
+    bool Dim(LightTrack& t, const ShaderLight& ref);
+    void Undim(LightTrack& t);
     // Gathers what the view shows into opaque_ and transparent_.
     void CollectMeshes(World& world, const glm::mat4& viewProj, const vec3& eye, float pixelsPerUnit,
                        const RenderSettings* settings);
@@ -196,6 +210,10 @@ class SceneRenderer {
     std::vector<const LightData*> nearLights_;   // the kSceneLights nearest the camera
     std::vector<const LightData*> movingLights_; // not baked, nearest the camera first
     std::vector<const LightData*> bakedLights_;
+    std::array<ShaderLight, kDimSlots> dimRefs_{}; // each slot's light as baked
+    std::array<bool, kDimSlots> dimUsed_{};
+    std::array<vec4, kDimSlots> dimWhere_{}, dimReach_{}; // its position and colour as in LightData
+    std::array<float, kDimSlots> dimScale_{};             // its intensity now over that one (0: off)
     std::vector<Item> opaque_, transparent_;
     vec4 picked_[3][kMaxLights]; // position, colour, direction of a mesh's lights
     std::unordered_map<const Light*, LightTrack> lightTracks_;

@@ -106,15 +106,20 @@ void main() {
 // lights added at the pixel. Without those the whole colour, fog included, is worked out per corner
 // and the pixel only takes it: the grid is fine enough for the light, and the fog changes slowly over
 // a cell.
-std::string BakedVertex(int lights) {
+std::string BakedVertex(int lights, int dimSlots) {
     std::string s = kGlslPreamble;
-    s += "#define LIGHTS " + std::to_string(lights) + "\n";
+    s +=
+        "#define LIGHTS " + std::to_string(lights) + "\n#define DIM_SLOTS " + std::to_string(dimSlots) + "\n";
     s += kFog;
     s += R"(layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec3 aLit;
 layout(location = 3) in vec3 aBase;
+layout(location = 4) in vec3 aDim0;
+layout(location = 5) in vec3 aDim1;
+layout(location = 6) in vec2 aSlots;
 uniform mat4 uViewProj;
+uniform float uDim[DIM_SLOTS];
 #if LIGHTS > 0
 out vec3 vWorld;
 out vec3 vNormal;
@@ -124,13 +129,15 @@ out vec3 vBase;
 out vec3 vColor;
 #endif
 void main() {
+    // The lamps that dim or flicker in place, at their intensity now.
+    vec3 lit = aLit + aDim0 * uDim[int(aSlots.x)] + aDim1 * uDim[int(aSlots.y)];
 #if LIGHTS > 0
     vWorld = aPos;
     vNormal = aNormal;
-    vLit = aLit;
+    vLit = lit;
     vBase = aBase;
 #else
-    vColor = ToScreen(Fog(aLit, aPos));
+    vColor = ToScreen(Fog(lit, aPos));
 #endif
     gl_Position = uViewProj * vec4(aPos, 1.0);
 }

@@ -288,6 +288,76 @@ TEST_F(FrontendTest, BakedLightLooksAsLightAtEachPixel) {
     EXPECT_LT(d.over, 0.002);
 }
 
+TEST_F(FrontendTest, ALampThatFlickersInPlaceIsBakedOnce) {
+    // The warm lamp and its bulb go off, come back dimmer, then as bright as built: after its first
+    // change the lamp is baked apart and scaled and the bulb drawn on its own, so no state of them
+    // bakes or builds anything again, and each looks as the same lamp lit at each pixel. Moved, the
+    // lamp is lit at each pixel again.
+    DeviceScene scene(world);
+    scene.canvas->SetActive(false);
+    Light& lamp = *world.Find("LampLight")->GetComponent<Light>();
+    // Its fitting, a box in the floor's cube, so that hiding it would build that cube's batch again.
+    SceneObject& bulb = devicetest::Mesh(world, "Fitting", MeshPrimitive::Box, {1.4f, 2.8f, -0.8f},
+                                         {0.3f, 0.1f, 0.3f}, devicetest::Colour({0.3f, 0.3f, 0.3f, 1}))
+                            .Object();
+    const float built = lamp.intensity;
+    struct State {
+        const char* what;
+        bool on;
+        float intensity;
+    } states[] = {{"off", false, 1}, {"dimmed", true, 0.4f}, {"as built", true, 1}};
+    Picture previous;
+    for (const State& st : states) {
+        lamp.enabled = true;
+        lamp.intensity = built;
+        front.Scene().SetBaking(true);
+        Frames(2);
+        // The first change: baked again with the lamp apart; its bulb, hidden with it, leaves its
+        // batch and is drawn on its own from then on.
+        lamp.enabled = false;
+        bulb.SetActive(false);
+        Frames(1);
+        lamp.enabled = true;
+        bulb.SetActive(true);
+        Frames(1);
+        lamp.enabled = st.on;
+        bulb.SetActive(st.on);
+        lamp.intensity = built * st.intensity;
+        // The frame itself, not the read-back's drawing again.
+        ASSERT_TRUE(front.RunFrame(world));
+        SceneStats stats = front.Scene().Stats();
+        EXPECT_EQ(stats.bakedNow, 0) << st.what;
+        EXPECT_EQ(stats.rebuilt, 0) << st.what;
+        EXPECT_GT(stats.baked, 0) << st.what;
+        EXPECT_EQ(stats.bakedLit, 0) << st.what << ": no light added at each pixel";
+        Picture baked = Frames(0);
+        front.Scene().SetBaking(false);
+        Picture lit = Frames(2);
+        Difference d = Compare(baked, lit, 6);
+        EXPECT_LT(d.mean, 1.0) << st.what;
+        EXPECT_LT(d.over, 0.002) << st.what;
+        if (!previous.rgb.empty()) {
+            EXPECT_GT(Compare(previous, lit, 6).over, 0.01) << st.what << ": the lamp shows";
+        }
+        previous = lit;
+    }
+    // Moved, it leaves its slot: the meshes it reached are baked again without it, and it is lit at
+    // each pixel; the picture still matches.
+    front.Scene().SetBaking(true);
+    bulb.SetActive(true);
+    Frames(2);
+    lamp.intensity = built * 0.5f;
+    Frames(1);
+    world.Find("LampLight")->GetTransform().SetPosition({-1, 2.2f, 0.5f});
+    Picture moved = Frames(2);
+    EXPECT_GT(front.Scene().Stats().bakedLit, 0);
+    front.Scene().SetBaking(false);
+    Picture lit = Frames(2);
+    Difference d = Compare(moved, lit, 6);
+    EXPECT_LT(d.mean, 1.0);
+    EXPECT_LT(d.over, 0.002);
+}
+
 TEST_F(FrontendTest, SpotConeDirectionalLightAndLinearFog) {
     using devicetest::Colour;
     using devicetest::Mesh;
