@@ -17,6 +17,9 @@
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb_image.h>
+#undef STB_IMAGE_IMPLEMENTATION
+
+#include "tests/platform/media/RgbPicture.h"
 
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
@@ -37,9 +40,7 @@ Rgb ParseColour(const std::string& hex) {
     return {byte(1), byte(3), byte(5)};
 }
 
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<unsigned char> rgb;
+struct Picture : testkit::RgbPicture {
     Rgb At(int x, int y) const {
         size_t i = (size_t(y) * size_t(width) + size_t(x)) * 3;
         return {rgb[i], rgb[i + 1], rgb[i + 2]};
@@ -69,12 +70,7 @@ struct Picture {
 
 Picture Load(const fs::path& file) {
     Picture p;
-    int channels = 0;
-    unsigned char* data = stbi_load(file.c_str(), &p.width, &p.height, &channels, 3);
-    if (data) {
-        p.rgb.assign(data, data + size_t(p.width) * size_t(p.height) * 3);
-        stbi_image_free(data);
-    }
+    static_cast<testkit::RgbPicture&>(p) = testkit::LoadRgbPicture(file);
     return p;
 }
 

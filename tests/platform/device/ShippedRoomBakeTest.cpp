@@ -5,8 +5,6 @@
 // between the two runs.
 #include <gtest/gtest.h>
 
-#include <stb_image.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -15,25 +13,11 @@
 #include <unistd.h>
 #include <vector>
 
+#include "tests/platform/media/RgbPicture.h"
+
 namespace fs = std::filesystem;
 
 namespace {
-
-struct Shot {
-    int width = 0, height = 0;
-    std::vector<unsigned char> rgb;
-};
-
-Shot Load(const fs::path& file) {
-    Shot s;
-    int channels = 0;
-    unsigned char* data = stbi_load(file.c_str(), &s.width, &s.height, &channels, 3);
-    if (data) {
-        s.rgb.assign(data, data + size_t(s.width) * size_t(s.height) * 3);
-        stbi_image_free(data);
-    }
-    return s;
-}
 
 // Plays into the start room and saves `file`; the environment `env` goes in front of the game.
 // Empty on success, else what went wrong with the game's error output.
@@ -70,7 +54,7 @@ TEST(ShippedRoomBake, BakedAndBatchedLooksAsLitAtEachPixel) {
     ASSERT_EQ(why, "") << "the baked run failed";
     why = Play(dir, "FACILITY_LIGHT_BAKE=0", dir / "lit.png");
     ASSERT_EQ(why, "") << "the lit run failed";
-    Shot baked = Load(dir / "baked.png"), lit = Load(dir / "lit.png");
+    auto baked = testkit::LoadRgbPicture(dir / "baked.png"), lit = testkit::LoadRgbPicture(dir / "lit.png");
     ASSERT_EQ(baked.width, 1280);
     ASSERT_EQ(baked.height, 720);
     ASSERT_EQ(lit.rgb.size(), baked.rgb.size());
