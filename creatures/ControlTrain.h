@@ -95,12 +95,12 @@ class ControlTrain : public eng::Component {
     // rotations to angles again every frame. Each answer is kept with the exact input it came from.
     struct CarPose {
         bool known = false;
-        eng::quat read{1, 0, 0, 0};  // the car's rotation as read
-        eng::vec3 own{0};            // its angles
-        eng::quat track{1, 0, 0, 0}; // the track's rotation there
-        float heading = 0;           // its yaw
-        eng::vec3 set{0};            // the angles set last
-        eng::quat local{1, 0, 0, 0}; // the car's local rotation they gave
+        eng::quat read{1, 0, 0, 0};   // the car's rotation as read
+        eng::vec3 own{0};             // its angles
+        eng::quat track{1, 0, 0, 0};  // the track's rotation there
+        float heading = 0;            // its yaw
+        eng::vec3 set{0};             // the angles set last
+        eng::quat local{1, 0, 0, 0};  // the car's local rotation they gave
         eng::quat parent{1, 0, 0, 0}; // its parent's rotation then
     };
 

@@ -35,7 +35,7 @@ struct ColliderSlot {
     ShapeSpec spec;                     // as built
     int layer = -1;                     // its object's layer as built
     std::unique_ptr<btCollisionShape> shape;
-    uint64_t built = 0; // which build of the physics world made `shape`: never the same twice
+    uint64_t built = 0;                // which build of the physics world made `shape`: never the same twice
     std::unique_ptr<PhysicsActor> own; // the actor of a collider that is not part of a body
     uint64_t poseVersion = 0;          // its transform's Version() when its own actor last took it
     uint64_t scaleVersion = 0;         // and when `scale` was taken

@@ -456,7 +456,8 @@ void PhysicsWorld::Unregister(Collider& c) {
     if (s->character) characters_.erase(std::find(characters_.begin(), characters_.end(), s));
     if (s->queued) queued_.erase(std::find(queued_.begin(), queued_.end(), s));
     for (auto it = pairMemo_.begin(); it != pairMemo_.end();)
-        it = (it->first >> 32 == s->id || (it->first & 0xffffffffu) == s->id) ? pairMemo_.erase(it) : std::next(it);
+        it = (it->first >> 32 == s->id || (it->first & 0xffffffffu) == s->id) ? pairMemo_.erase(it)
+                                                                              : std::next(it);
     if (auto w = watches_.find(s->object); w != watches_.end()) {
         auto& list = w->second->slots;
         list.erase(std::remove(list.begin(), list.end(), s), list.end());
@@ -819,19 +820,18 @@ void PhysicsWorld::EvaluateTriggers() {
             triggers_.Moved(s->id);
     for (PhysicsActor* a : moved_)
         for (PhysicsActor* b : a->triggerPeers) {
-        // A pair of two moved actors is looked at once, from the first of them.
-        if (b->movedStep == step_ && b < a) continue;
-        if (!a->inWorld || !b->inWorld) continue;
-        // The broad phase keeps pairs whose boxes come near; apart boxes cannot overlap.
-        const btBroadphaseProxy* pa = a->co->getBroadphaseHandle();
-        const btBroadphaseProxy* pb = b->co->getBroadphaseHandle();
-        const bool apart =
-            pa && pb && !TestAabbAgainstAabb2(pa->m_aabbMin, pa->m_aabbMax, pb->m_aabbMin, pb->m_aabbMax);
-        const bool together = a->movedStep == step_ && b->movedStep == step_;
-        for (ColliderSlot* sa : a->slots)
-            for (ColliderSlot* sb : b->slots)
-                triggers_.Report(SideOf(*sa), SideOf(*sb),
-                                 !apart && TriggerOverlap(*sa, *sb, together));
+            // A pair of two moved actors is looked at once, from the first of them.
+            if (b->movedStep == step_ && b < a) continue;
+            if (!a->inWorld || !b->inWorld) continue;
+            // The broad phase keeps pairs whose boxes come near; apart boxes cannot overlap.
+            const btBroadphaseProxy* pa = a->co->getBroadphaseHandle();
+            const btBroadphaseProxy* pb = b->co->getBroadphaseHandle();
+            const bool apart =
+                pa && pb && !TestAabbAgainstAabb2(pa->m_aabbMin, pa->m_aabbMax, pb->m_aabbMin, pb->m_aabbMax);
+            const bool together = a->movedStep == step_ && b->movedStep == step_;
+            for (ColliderSlot* sa : a->slots)
+                for (ColliderSlot* sb : b->slots)
+                    triggers_.Report(SideOf(*sa), SideOf(*sb), !apart && TriggerOverlap(*sa, *sb, together));
         }
     for (auto [ccId, triggerId] : characterTriggers_) {
         auto ca = slotById_.find(ccId), tr = slotById_.find(triggerId);
@@ -1009,8 +1009,8 @@ uint8_t PhysicsWorld::MoveCharacter(CharacterController& cc, const vec3& delta) 
                         settings.radius + reach);
         // Two remembered: the game moves across, then down, each frame.
         if (slot->moves.size() >= 2) slot->moves.erase(slot->moves.begin());
-        slot->moves.push_back({key, r, ToBt(glm::min(centre, r.centre) - half),
-                               ToBt(glm::max(centre, r.centre) + half)});
+        slot->moves.push_back(
+            {key, r, ToBt(glm::min(centre, r.centre) - half), ToBt(glm::max(centre, r.centre) + half)});
     }
 
     if (glm::dot(r.centre - centre, r.centre - centre) > 1e-12f) {

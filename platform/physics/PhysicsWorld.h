@@ -168,9 +168,9 @@ class PhysicsWorld : public System {
     std::vector<std::pair<uint32_t, uint32_t>> characterTriggers_;
     std::vector<std::pair<uint32_t, uint32_t>> characterContacts_;
     std::vector<Shove> shoves_;
-    std::vector<PhysicsActor*> moved_; // actors Moved() this step
+    std::vector<PhysicsActor*> moved_;      // actors Moved() this step
     std::vector<ColliderSlot*> characters_; // the character capsules' slots, for their remembered moves
-    std::vector<btVector3> bodyBounds_;    // the dynamic bodies' bounds before a simulated step
+    std::vector<btVector3> bodyBounds_;     // the dynamic bodies' bounds before a simulated step
     // The dynamic bodies in the world, the only ones a moved shape may wake; rebuilt when stale.
     std::vector<PhysicsActor*> dynamicBodies_;
     bool dynamicBodiesStale_ = true;

@@ -31,7 +31,9 @@ struct BoxPair {
     }
     // How far the boxes overlap along axis `k`; negative when it separates them.
     float Depth(int k) const {
-        const btVector3 axis = k < 3 ? axesA[k] : k < 6 ? axesB[k - 3] : axesA[(k - 6) / 3].cross(axesB[(k - 6) % 3]);
+        const btVector3 axis = k < 3   ? axesA[k]
+                               : k < 6 ? axesB[k - 3]
+                                       : axesA[(k - 6) / 3].cross(axesB[(k - 6) % 3]);
         const float length2 = axis.length2();
         // Parallel edges give no axis of their own; the face axes cover them.
         if (length2 < 1e-8f) return BT_LARGE_FLOAT;

@@ -99,9 +99,9 @@ TEST_F(TrainTest, CarsFollowTheTrackFlatKeepingTheirHeightPitchAndRoll) {
 TEST_F(TrainTest, ACarTurnedBetweenPlacingsIsPlacedFromItsNewPose) {
     struct Case {
         const char* name;
-        vec3 tilt;        // the car's angles set between the placings (none if zero)
-        float parentYaw;  // a parent's yaw set between the placings (no parent if zero)
-        vec3 own;         // the pitch and roll expected after
+        vec3 tilt;       // the car's angles set between the placings (none if zero)
+        float parentYaw; // a parent's yaw set between the placings (no parent if zero)
+        vec3 own;        // the pitch and roll expected after
     };
     const Case cases[] = {
         {"left alone", vec3(0), 0, {0, 0, 0}},

@@ -469,8 +469,8 @@ TEST_F(CharacterTest, ARepeatedMoveSeesEveryChangeToTheSolidsRoundIt) {
     struct Case {
         const char* name;
         std::function<void(World& world, SceneObject& wall, SceneObject& plate)> change;
-        bool walksOn; // the walk into the wall gets through after the change
-        bool falls;   // the character drops once the change is made
+        bool walksOn;            // the walk into the wall gets through after the change
+        bool falls;              // the character drops once the change is made
         bool pushedBack = false; // the wall comes to it
     };
     const std::vector<Case> cases = {
@@ -492,8 +492,8 @@ TEST_F(CharacterTest, ARepeatedMoveSeesEveryChangeToTheSolidsRoundIt) {
         {"the plate is destroyed", [](World& world, SceneObject&, SceneObject& p) { world.Destroy(p); },
          false, true},
         {"the wall moves closer",
-         [](World&, SceneObject& w, SceneObject&) { w.GetTransform().SetPosition(vec3(0.7f, 1.5f, 0)); }, false,
-         false, true},
+         [](World&, SceneObject& w, SceneObject&) { w.GetTransform().SetPosition(vec3(0.7f, 1.5f, 0)); },
+         false, false, true},
         {"a solid far away moves",
          [](World& world, SceneObject&, SceneObject&) {
              SceneObject& far = world.CreateObject("Far");

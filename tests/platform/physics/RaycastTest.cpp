@@ -95,7 +95,8 @@ TEST_F(RaycastTest, ResizedCollidersAreSeenFromTheNextStepOrAfterASync) {
     world.Tick();
     EXPECT_NEAR(physics.Raycast(vec3(0), vec3(0, 0, 1), 10).distance, before - 0.5f, 1e-3);
     box.size.z += 1;
-    EXPECT_NEAR(physics.Raycast(vec3(0), vec3(0, 0, 1), 10).distance, before - 0.5f, 1e-3) << "not synced yet";
+    EXPECT_NEAR(physics.Raycast(vec3(0), vec3(0, 0, 1), 10).distance, before - 0.5f, 1e-3)
+        << "not synced yet";
     physics.SyncTransforms();
     EXPECT_NEAR(physics.Raycast(vec3(0), vec3(0, 0, 1), 10).distance, before - 1, 1e-3);
 }

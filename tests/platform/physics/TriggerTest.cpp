@@ -216,7 +216,7 @@ TEST(TriggerMoves, EveryWayOfMovingAColliderIsSeenByTheStepOfThatFrame) {
     struct Case {
         const char* name;
         // Sets up what it needs (a frame is run after), then puts the player in the volume.
-        std::function<void(World&, SceneObject& player)> setUp, move;
+        std::function<void(World&, SceneObject&player)> setUp, move;
     };
     auto at = [](World& w, const char* name, const vec3& p, SceneObject* parent = nullptr) -> SceneObject& {
         SceneObject& o = w.CreateObject(name, parent);
@@ -229,7 +229,9 @@ TEST(TriggerMoves, EveryWayOfMovingAColliderIsSeenByTheStepOfThatFrame) {
         {"its local pose", [](World&, SceneObject&) {},
          [](World&, SceneObject& p) { p.GetTransform().SetLocalPose(vec3(0), quat(1, 0, 0, 0)); }},
         {"its parent moved",
-         [&](World& w, SceneObject& p) { p.GetTransform().SetParent(&at(w, "Rig", vec3(0, 40, 0)).GetTransform()); },
+         [&](World& w, SceneObject& p) {
+             p.GetTransform().SetParent(&at(w, "Rig", vec3(0, 40, 0)).GetTransform());
+         },
          [](World& w, SceneObject&) { w.FindByPath("Rig")->GetTransform().SetPosition(vec3(5, 40, 0)); }},
         {"its grandparent turned",
          [&](World& w, SceneObject& p) {
