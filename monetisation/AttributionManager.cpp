@@ -18,6 +18,21 @@ void Line(const char* label, const eng::OptionalText& value, bool personal = fal
     if (value) eng::Log::InfoF(label, personal ? eng::PersonalText(*value) : *value);
 }
 
+// The lines of an event's or a session's report, in the same order for each; events also carry
+// their token and callback id, failures whether the service will retry.
+template <class Data> void ReportLines(const char* title, const Data& d) {
+    eng::Log::Info(title);
+    Line("Message: ", d.message);
+    Line("Timestamp: ", d.timestamp);
+    Line("Adid: ", d.adid, true);
+    if constexpr (requires { d.eventToken; }) {
+        Line("EventToken: ", d.eventToken);
+        Line("CallbackId: ", d.callbackId);
+    }
+    Line("JsonResponse: ", d.jsonResponse, true);
+    if constexpr (requires { d.willRetry; }) eng::Log::InfoF("WillRetry: ", d.willRetry);
+}
+
 } // namespace
 
 void AttributionManager::OnCreate() {
@@ -63,41 +78,19 @@ void AttributionManager::AttributionChangedCallback(const eng::AttributionData& 
 }
 
 void AttributionManager::EventSuccessCallback(const eng::EventSuccessData& d) {
-    eng::Log::Info("Event tracked successfully!");
-    Line("Message: ", d.message);
-    Line("Timestamp: ", d.timestamp);
-    Line("Adid: ", d.adid, true);
-    Line("EventToken: ", d.eventToken);
-    Line("CallbackId: ", d.callbackId);
-    Line("JsonResponse: ", d.jsonResponse, true);
+    ReportLines("Event tracked successfully!", d);
 }
 
 void AttributionManager::EventFailureCallback(const eng::EventFailureData& d) {
-    eng::Log::Info("Event tracking failed!");
-    Line("Message: ", d.message);
-    Line("Timestamp: ", d.timestamp);
-    Line("Adid: ", d.adid, true);
-    Line("EventToken: ", d.eventToken);
-    Line("CallbackId: ", d.callbackId);
-    Line("JsonResponse: ", d.jsonResponse, true);
-    eng::Log::InfoF("WillRetry: ", d.willRetry);
+    ReportLines("Event tracking failed!", d);
 }
 
 void AttributionManager::SessionSuccessCallback(const eng::SessionSuccessData& d) {
-    eng::Log::Info("Session tracked successfully!");
-    Line("Message: ", d.message);
-    Line("Timestamp: ", d.timestamp);
-    Line("Adid: ", d.adid, true);
-    Line("JsonResponse: ", d.jsonResponse, true);
+    ReportLines("Session tracked successfully!", d);
 }
 
 void AttributionManager::SessionFailureCallback(const eng::SessionFailureData& d) {
-    eng::Log::Info("Session tracking failed!");
-    Line("Message: ", d.message);
-    Line("Timestamp: ", d.timestamp);
-    Line("Adid: ", d.adid, true);
-    Line("JsonResponse: ", d.jsonResponse, true);
-    eng::Log::InfoF("WillRetry: ", d.willRetry);
+    ReportLines("Session tracking failed!", d);
 }
 
 void AttributionManager::DeferredDeeplinkCallback(const eng::OptionalText& deeplink) {
