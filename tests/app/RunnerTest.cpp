@@ -72,6 +72,12 @@ struct RunnerTest : ::testing::Test {
     RunnerProbe& Probe(const char* path) {
         return *host->World().FindByPath(path)->GetComponent<RunnerProbe>();
     }
+    // What the player's look ray meets within 5 m.
+    RaycastHit LookRayHit() {
+        Camera* cam = host->World().FindWithTag("Player")->GetComponentInChildren<Camera>();
+        return PhysicsWorld::Of(host->World())
+            ->Raycast(cam->GetTransform().Position(), cam->GetTransform().Forward(), 5);
+    }
     nlohmann::json LastDump() {
         std::string s = out.str();
         s.pop_back();
@@ -134,9 +140,7 @@ TEST_F(RunnerTest, AimGoesRoundAWallToASideWithAClearView) {
     host->Frame();
     ASSERT_EQ(Run("aim RunnerProbe 1\n"), 0) << err.str();
     SceneObject* body = w.FindWithTag("Player");
-    Camera* cam = body->GetComponentInChildren<Camera>();
-    RaycastHit hit =
-        PhysicsWorld::Of(w)->Raycast(cam->GetTransform().Position(), cam->GetTransform().Forward(), 5);
+    RaycastHit hit = LookRayHit();
     ASSERT_TRUE(hit);
     EXPECT_EQ(hit.object, &barrel) << "the look ray met " << hit.object->Name();
     EXPECT_LT(FlatDistance(body->GetTransform().Position(), barrel.GetTransform().Position()), 2.0f);
@@ -200,9 +204,7 @@ TEST_F(RunnerTest, AimStandsClearOfADeskTheItemSitsBackOn) {
     host->Frame();
     ASSERT_EQ(Run("aim RunnerProbe 1\nframes 3\n"), 0) << err.str();
     SceneObject* body = w.FindWithTag("Player");
-    Camera* cam = body->GetComponentInChildren<Camera>();
-    RaycastHit hit =
-        PhysicsWorld::Of(w)->Raycast(cam->GetTransform().Position(), cam->GetTransform().Forward(), 5);
+    RaycastHit hit = LookRayHit();
     ASSERT_TRUE(hit);
     EXPECT_EQ(hit.object, &barrel) << "the look ray met " << hit.object->Name();
     EXPECT_GT(FlatDistance(body->GetTransform().Position(), barrel.GetTransform().Position()), 1.2f);
