@@ -19,18 +19,18 @@ struct MixerOutput::Converted {
     std::vector<uint8_t> pcm; // device format
     Mix_Chunk chunk{};
     double seconds = 0;
+    uint64_t used = 0; // the Convert call that last asked for it
 };
 
 namespace {
-// Samples of any PCM layout the clip model reads, as floats in -1..1.
-std::vector<float> ToFloat(const AudioClip& clip) {
+// Samples [first, first + count) of any PCM layout the clip model reads, as floats in -1..1.
+void ToFloat(const AudioClip& clip, size_t first, size_t count, std::vector<float>& out) {
     const AudioFormat& f = clip.Format();
     const std::vector<uint8_t>& pcm = clip.Pcm();
     int bytes = f.bitsPerSample / 8;
-    size_t n = bytes > 0 ? pcm.size() / size_t(bytes) : 0;
-    std::vector<float> out(n);
-    for (size_t i = 0; i < n; ++i) {
-        const uint8_t* p = &pcm[i * bytes];
+    out.resize(count);
+    for (size_t i = 0; i < count; ++i) {
+        const uint8_t* p = &pcm[(first + i) * size_t(bytes)];
         float v = 0;
         if (f.isFloat && bytes == 4) {
             std::memcpy(&v, p, 4);
@@ -48,7 +48,6 @@ std::vector<float> ToFloat(const AudioClip& clip) {
         }
         out[i] = std::clamp(v, -1.0f, 1.0f);
     }
-    return out;
 }
 } // namespace
 
@@ -88,58 +87,109 @@ void MixerOutput::Close() {
     Mix_HaltChannel(-1);
     voices_.clear();
     clips_.clear();
+    convertedBytes_ = 0;
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     open_ = false;
 }
 
 const MixerOutput::Converted* MixerOutput::Convert(const AudioClip& clip) {
+    ++plays_;
     auto it = clips_.find(&clip);
     if (it != clips_.end()) {
-        const Converted& c = *it->second;
-        if (c.source == clip.Pcm().data() && c.sourceSize == clip.Pcm().size() && c.name == clip.Name())
+        Converted& c = *it->second;
+        if (c.source == clip.Pcm().data() && c.sourceSize == clip.Pcm().size() && c.name == clip.Name()) {
+            c.used = plays_;
             return &c;
+        }
         // Another clip now lives at this address: no voice may still play the old chunk.
         for (auto& [id, v] : voices_)
             if (v.clip == &c) {
                 Mix_HaltChannel(v.channel);
                 v.clip = nullptr;
             }
+        convertedBytes_ -= c.pcm.size();
         clips_.erase(it);
     }
     const AudioFormat& f = clip.Format();
     if (f.channels <= 0 || f.sampleRate <= 0 || f.bitsPerSample <= 0) return nullptr;
-    std::vector<float> samples = ToFloat(clip);
+    std::unique_ptr<SDL_AudioStream, void (*)(SDL_AudioStream*)> stream(
+        SDL_NewAudioStream(AUDIO_F32SYS, Uint8(f.channels), f.sampleRate, format_, Uint8(channels_), rate_),
+        SDL_FreeAudioStream);
+    if (!stream) {
+        Log::ErrorF("sound: cannot convert ", clip.Name(), ": ", SDL_GetError());
+        return nullptr;
+    }
     auto c = std::make_unique<Converted>();
     c->name = clip.Name();
     c->source = clip.Pcm().data();
     c->sourceSize = clip.Pcm().size();
-    SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, AUDIO_F32SYS, Uint8(f.channels), f.sampleRate, format_, Uint8(channels_),
-                          rate_) < 0) {
-        Log::ErrorF("sound: cannot convert ", clip.Name(), ": ", SDL_GetError());
-        return nullptr;
+    // A block at a time, so converting a long clip holds little more than the result.
+    const size_t samples = clip.Pcm().size() / size_t(f.bitsPerSample / 8);
+    const size_t frames = samples / size_t(f.channels);
+    c->pcm.reserve((frames * size_t(rate_) / size_t(f.sampleRate) + size_t(rate_) / 10 + 4096) *
+                   size_t(bytesPerFrame_));
+    std::vector<float> block;
+    auto drain = [&] {
+        while (int ready = SDL_AudioStreamAvailable(stream.get())) {
+            size_t at = c->pcm.size();
+            c->pcm.resize(at + size_t(ready));
+            int got = SDL_AudioStreamGet(stream.get(), c->pcm.data() + at, ready);
+            c->pcm.resize(at + size_t(std::max(got, 0)));
+            if (got <= 0) break;
+        }
+    };
+    const size_t step = 8192 * size_t(f.channels);
+    for (size_t first = 0; first < frames * size_t(f.channels); first += step) {
+        ToFloat(clip, first, std::min(step, frames * size_t(f.channels) - first), block);
+        if (SDL_AudioStreamPut(stream.get(), block.data(), int(block.size() * sizeof(float))) != 0) {
+            Log::ErrorF("sound: cannot convert ", clip.Name(), ": ", SDL_GetError());
+            return nullptr;
+        }
+        drain();
     }
-    size_t bytes = samples.size() * sizeof(float);
-    std::vector<uint8_t> work(bytes * size_t(std::max(cvt.len_mult, 1)) + 64);
-    std::memcpy(work.data(), samples.data(), bytes);
-    cvt.buf = work.data();
-    cvt.len = int(bytes);
-    if (cvt.needed && SDL_ConvertAudio(&cvt) != 0) {
-        Log::ErrorF("sound: cannot convert ", clip.Name(), ": ", SDL_GetError());
-        return nullptr;
-    }
-    int got = cvt.needed ? cvt.len_cvt : int(bytes);
-    c->pcm.assign(work.begin(), work.begin() + std::max(got, 0));
-    c->pcm.resize(c->pcm.size() / size_t(bytesPerFrame_) * size_t(bytesPerFrame_));
+    // The resampler holds back the last few hundred frames even when flushed: push them out with
+    // silence, then cut the result to the clip's own length.
+    block.assign(size_t(f.sampleRate / 10 + 1024) * size_t(f.channels), 0.0f);
+    SDL_AudioStreamPut(stream.get(), block.data(), int(block.size() * sizeof(float)));
+    SDL_AudioStreamFlush(stream.get());
+    drain();
+    const size_t length = size_t(std::llround(double(frames) * rate_ / f.sampleRate));
+    c->pcm.resize(std::min(c->pcm.size() / size_t(bytesPerFrame_), length) * size_t(bytesPerFrame_));
     c->chunk.allocated = 0;
     c->chunk.abuf = c->pcm.data();
     c->chunk.alen = Uint32(c->pcm.size());
     c->chunk.volume = MIX_MAX_VOLUME;
     c->seconds = double(c->pcm.size() / size_t(bytesPerFrame_)) / rate_;
+    c->used = plays_;
     const Converted* out = c.get();
+    convertedBytes_ += c->pcm.size();
     clips_[&clip] = std::move(c);
+    Trim(out);
     return out;
+}
+
+bool MixerOutput::Holds(const Voice& v) const {
+    return v.clip && (v.paused || v.restartLooping || Mix_Playing(v.channel));
+}
+
+void MixerOutput::Trim(const Converted* keep) {
+    while (convertedBytes_ > keptBytes_) {
+        auto oldest = clips_.end();
+        for (auto it = clips_.begin(); it != clips_.end(); ++it) {
+            const Converted* c = it->second.get();
+            if (c == keep || (oldest != clips_.end() && oldest->second->used < c->used)) continue;
+            bool held = false;
+            for (const auto& [id, v] : voices_)
+                held = held || (v.clip == c && Holds(v));
+            if (!held) oldest = it;
+        }
+        if (oldest == clips_.end()) return; // everything left is playing
+        for (auto& [id, v] : voices_)
+            if (v.clip == oldest->second.get()) v.clip = nullptr;
+        convertedBytes_ -= oldest->second->pcm.size();
+        clips_.erase(oldest);
+    }
 }
 
 int MixerOutput::FreeChannel() {

@@ -1,7 +1,8 @@
 #pragma once
-// The sound device: the audio model's output over SDL2_mixer, one mixer channel per voice. Clips are
-// converted once to the device's format and kept. With no sound device everything is silent and
-// one line says so.
+// The sound device: the audio model's output over SDL2_mixer, one mixer channel per voice. A clip is
+// converted to the device's format when it first plays and kept while the kept conversions fit a
+// budget; past it, the least recently played that no voice holds are dropped (and converted again if
+// they play again). With no sound device everything is silent and one line says so.
 //   MixerOutput sound;
 //   sound.Open();                      // before the AudioSystem that uses it
 //   AudioSystem audio(world, sound);
@@ -41,6 +42,10 @@ class MixerOutput : public AudioOutput {
     bool IsPlaying(uint64_t voice) const;
     int ChannelOf(uint64_t voice) const;
     int ConvertedClips() const { return static_cast<int>(clips_.size()); }
+    size_t ConvertedBytes() const { return convertedBytes_; }
+    // How many bytes of converted clips to keep (default kKeptBytes); a clip a voice holds is always kept.
+    void SetKeptBytes(size_t bytes) { keptBytes_ = bytes; }
+    static constexpr size_t kKeptBytes = size_t(12) << 20;
 
   private:
     struct Converted;
@@ -56,6 +61,8 @@ class MixerOutput : public AudioOutput {
         std::shared_ptr<Mix_Chunk> partial; // the tail of the clip when started part-way
     };
     const Converted* Convert(const AudioClip& clip);
+    bool Holds(const Voice& v) const; // still playing, paused or about to loop again
+    void Trim(const Converted* keep); // the least recently played, down to the budget
     int FreeChannel();
     void Start(Voice& v, double fromSeconds, bool loop);
 
@@ -64,6 +71,8 @@ class MixerOutput : public AudioOutput {
     uint16_t format_ = 0;
     int allocated_ = 0;
     std::unordered_map<const AudioClip*, std::unique_ptr<Converted>> clips_;
+    size_t convertedBytes_ = 0, keptBytes_ = kKeptBytes;
+    uint64_t plays_ = 0; // counts Convert calls, for recency
     std::unordered_map<uint64_t, Voice> voices_;
     std::vector<uint64_t> channelOwner_;
 };

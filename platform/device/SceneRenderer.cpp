@@ -91,16 +91,30 @@ int SceneRenderer::Detail(MeshPrimitive primitive, const glm::mat4& model, float
 
 SceneRenderer::SceneRenderer(TextureCache& textures, FontAtlases& fonts)
     : textures_(textures), fonts_(fonts) {
-    std::string litVertex = shaders::LitVertex();
-    for (int t = 0; t < 2; ++t)
-        for (int n = 0; n <= kMaxLights; ++n)
-            lit_[t][n].Build("lit " + std::to_string(n) + (t ? " textured" : ""), litVertex.c_str(),
-                             shaders::LitFragment(t == 1, n).c_str());
-    for (int n = 0; n <= kMaxLights; ++n)
-        baked_[n].Build("baked " + std::to_string(n), shaders::BakedVertex(n, kDimSlots).c_str(),
-                        shaders::BakedFragment(n).c_str());
     flat_.Build("flat", shaders::FlatVertex().c_str(), shaders::FlatFragment().c_str());
     Upload();
+}
+
+int SceneRenderer::BuildEveryProgram() {
+    int refused = flat_.Id() ? 0 : 1;
+    for (int kind = 0; kind < 3; ++kind)
+        for (int n = 0; n <= kMaxLights; ++n)
+            refused += Program(kind, n).Id() ? 0 : 1;
+    return refused;
+}
+
+GlProgram& SceneRenderer::Program(int kind, int lights) {
+    GlProgram& p = kind == 2 ? baked_[lights] : lit_[kind][lights];
+    if (!tried_[kind][lights]) {
+        tried_[kind][lights] = true;
+        if (kind == 2)
+            p.Build("baked " + std::to_string(lights), shaders::BakedVertex(lights, kDimSlots).c_str(),
+                    shaders::BakedFragment(lights).c_str());
+        else
+            p.Build("lit " + std::to_string(lights) + (kind ? " textured" : ""), shaders::LitVertex().c_str(),
+                    shaders::LitFragment(kind == 1, lights).c_str());
+    }
+    return p;
 }
 
 SceneRenderer::~SceneRenderer() {
@@ -113,11 +127,7 @@ SceneRenderer::~SceneRenderer() {
         }
     glDeleteBuffers(1, &quadVbo_);
     glDeleteVertexArrays(1, &quadVao_);
-    if (fbo_) {
-        glDeleteFramebuffers(1, &fbo_);
-        glDeleteRenderbuffers(1, &colour_);
-        glDeleteRenderbuffers(1, &depth_);
-    }
+    FreeTarget();
 }
 
 void SceneRenderer::Upload() {
@@ -233,6 +243,15 @@ int SceneRenderer::PickLights(const LightBox& box, const std::vector<const Light
     return count;
 }
 
+void SceneRenderer::FreeTarget() {
+    if (!fbo_) return;
+    glDeleteFramebuffers(1, &fbo_);
+    glDeleteRenderbuffers(1, &colour_);
+    glDeleteRenderbuffers(1, &depth_);
+    fbo_ = colour_ = depth_ = 0;
+    targetSize_ = glm::ivec2(0);
+}
+
 void SceneRenderer::EnsureTarget(const glm::ivec2& size) {
     if (fbo_ && size == targetSize_) return;
     if (!fbo_) {
@@ -257,8 +276,9 @@ void SceneRenderer::Draw(World& world, const glm::ivec2& pixels, float scale) {
     vec3 background = settings ? vec3(settings->backgroundColor) : vec3(0);
     glViewport(0, 0, pixels.x, pixels.y);
     Camera* camera = Camera::Main(world);
-    bool ready = camera && lit_[1][kMaxLights].Id() && flat_.Id();
+    bool ready = camera && flat_.Id();
     if (!ready || scale >= 0.999f) {
+        FreeTarget(); // back at full size: its megabytes are better spent elsewhere
         glDepthMask(GL_TRUE);
         glClearColor(background.r, background.g, background.b, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -838,7 +858,7 @@ void SceneRenderer::DrawMeshes(const glm::mat4& viewProj, const vec3& eye, const
         int textured = !m || m->texture.empty() ? 0 : 1;
         int kind = baked ? 2 : textured;
         int lights = PickLights(it.box, baked ? movingLights_ : nearLights_);
-        GlProgram& p = baked ? baked_[lights] : lit_[textured][lights];
+        GlProgram& p = Program(kind, lights);
         if (&p != current) {
             p.Use();
             current = &p;

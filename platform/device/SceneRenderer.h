@@ -93,6 +93,10 @@ class SceneRenderer {
     static LightBox MakeLightBox(const vec3& centre, const glm::mat3& axes, float radius);
     static float Distance(const LightBox& box, const vec3& p);
 
+    // Compiles every program now (the renderer otherwise compiles each the first time it draws with
+    // it); how many the driver refused. For tests: content may never draw some of them.
+    int BuildEveryProgram();
+
   private:
     struct GpuMesh {
         unsigned vao = 0, vbo = 0, ibo = 0;
@@ -169,6 +173,7 @@ class SceneRenderer {
     struct Item;
     void Upload();
     void DrawView(World& world, Camera& camera, const glm::ivec2& size, const RenderSettings* settings);
+    void FreeTarget();
     void EnsureTarget(const glm::ivec2& size);
     // Gathers the active lights into lights_ and works out which are baked; meshes reached by a
     // light that went into or out of the bake are marked to be baked again.
@@ -194,6 +199,9 @@ class SceneRenderer {
     // Chooses the lights of `from` that reach `box` into picked_, the brightest there first; returns
     // how many (at most kMaxLights).
     int PickLights(const LightBox& box, const std::vector<const LightData*>& from);
+    // The program for a kind of mesh (0 plain, 1 textured, 2 baked) under `lights` lights, compiled
+    // the first time it is asked for: software GL keeps megabytes for each, and most are never drawn.
+    GlProgram& Program(int kind, int lights);
 
     TextureCache& textures_;
     FontAtlases& fonts_;
@@ -201,6 +209,7 @@ class SceneRenderer {
     // and both sides of a branch.
     GlProgram lit_[2][kMaxLights + 1];
     GlProgram baked_[kMaxLights + 1]; // batches, by the count of moving lights on them
+    bool tried_[3][kMaxLights + 1]{}; // built or refused: a refusal is logged once
     GlProgram flat_;
     std::array<std::array<GpuMesh, kDetailSegments.size()>, 5> meshes_{}; // [primitive][detail]
     unsigned quadVao_ = 0, quadVbo_ = 0;

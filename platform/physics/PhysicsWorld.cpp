@@ -336,7 +336,12 @@ void PhysicsWorld::Unwatch(SceneObject& o) {
 
 PhysicsWorld::PhysicsWorld(World& world) : world_(world), rayTree_(std::make_unique<RayTree>()) {
     std::fill(std::begin(layerMask_), std::end(layerMask_), kAllLayers);
-    config_ = std::make_unique<btDefaultCollisionConfiguration>();
+    // Bullet's pools are filled in at once (4,096 of each by default, 4 MB); a level holds a few
+    // hundred touching pairs, and a full pool only falls back to the heap.
+    btDefaultCollisionConstructionInfo pools;
+    pools.m_defaultMaxPersistentManifoldPoolSize = 512;
+    pools.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+    config_ = std::make_unique<btDefaultCollisionConfiguration>(pools);
     dispatcher_ = std::make_unique<ContactDispatcher>(config_.get());
     auto broadphase = std::make_unique<btDbvtBroadphase>();
     // A moving proxy's box is grown ahead of it by half its size, so a car or a walking creature

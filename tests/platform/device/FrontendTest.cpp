@@ -506,6 +506,13 @@ TEST_F(FrontendTest, InspectorOverlayDraws) {
     EXPECT_FALSE(front.Input().MouseCaptured());
 }
 
+TEST_F(FrontendTest, EveryShaderVariantCompiles) {
+    // Programs are compiled when first drawn with, and the shipped rooms never draw some of them.
+    Log::ClearRecent();
+    EXPECT_EQ(front.Scene().BuildEveryProgram(), 0);
+    EXPECT_EQ(Log::Count(LogLevel::Error, "shader"), 0);
+}
+
 TEST_F(FrontendTest, ScreenshotBeforeAnyFrameFails) {
     std::string error;
     EXPECT_FALSE(front.Screenshot(OutDir() + "/none.png", &error));

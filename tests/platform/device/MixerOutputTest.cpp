@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_mixer.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -112,6 +113,47 @@ TEST_F(Mixer, ConvertsEveryClipFormatOnce) {
         EXPECT_TRUE(out.IsPlaying(uint64_t(bits))) << bits << "-bit";
     }
     EXPECT_EQ(out.ConvertedClips(), 4);
+}
+
+TEST_F(Mixer, ConvertedLengthFollowsTheDeviceRate) {
+    // A whole second at any source rate converts to a second at the device's rate.
+    for (int rate : {8000, 22050, 44100, 48000}) {
+        out.SetKeptBytes(MixerOutput::kKeptBytes);
+        auto clip = Tone(1, 16, 1, rate);
+        size_t before = out.ConvertedBytes();
+        out.Play(uint64_t(rate), *clip, false, 1, 0);
+        int deviceRate = 0, channels = 0;
+        Uint16 format = 0;
+        ASSERT_TRUE(Mix_QuerySpec(&deviceRate, &format, &channels));
+        double frames = double(out.ConvertedBytes() - before) / (channels * SDL_AUDIO_BITSIZE(format) / 8);
+        EXPECT_NEAR(frames, deviceRate, deviceRate * 0.01) << rate << " Hz";
+        out.Stop(uint64_t(rate));
+    }
+}
+
+TEST_F(Mixer, KeepsConvertedClipsWithinTheBudgetButNeverOneThatPlays) {
+    std::vector<std::shared_ptr<AudioClip>> clips;
+    for (int i = 0; i < 4; ++i)
+        clips.push_back(Tone(1, 16));
+    out.Play(1, *clips[0], true, 1, 0); // a loop that goes on
+    const size_t one = out.ConvertedBytes();
+    out.SetKeptBytes(one * 2);
+    out.Play(2, *clips[1], false, 1, 0);
+    out.Stop(2);
+    out.Play(3, *clips[2], false, 1, 0);
+    out.Stop(3);
+    EXPECT_EQ(out.ConvertedClips(), 2) << "the oldest finished clip goes, the loop stays";
+    EXPECT_LE(out.ConvertedBytes(), one * 2);
+    EXPECT_TRUE(out.IsPlaying(1));
+    // A budget smaller than what plays keeps what plays.
+    out.SetKeptBytes(0);
+    out.Play(4, *clips[3], true, 1, 0);
+    EXPECT_EQ(out.ConvertedClips(), 2);
+    EXPECT_TRUE(out.IsPlaying(1));
+    EXPECT_TRUE(out.IsPlaying(4));
+    // A dropped clip converts again when it plays again.
+    out.Play(2, *clips[1], false, 1, 0);
+    EXPECT_TRUE(out.IsPlaying(2));
 }
 
 TEST_F(Mixer, DrivesTheAudioSystem) {
