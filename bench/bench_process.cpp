@@ -1,7 +1,10 @@
 // The game as a process, headless: how long from its start to its first frame of the boot scene, and
-// how much memory it holds at most while it boots and plays the first chapter. Each run starts the
-// built `facility` from fresh data and cache folders.
-//   build/release/bench/bench_process
+// how much memory it holds at most while it boots and plays the first chapter; and in its window, how
+// much it holds at most while the bot plays both chapters. Each run starts the built `facility` from
+// fresh data and cache folders.
+//   build/release/bench/bench_process --benchmark_filter=-Window
+//   xvfb-run -a -s "-screen 0 1280x720x24" env LP_NUM_THREADS=2 taskset -c 0-1
+//     build/release/bench/bench_process --benchmark_filter=Window      (one line)
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -30,14 +33,17 @@ struct Child {
     FILE* out = nullptr; // its standard output
 };
 
-// Starts the game with `args` after the folders' options; its standard input reads `script`.
-Child Start(const fs::path& scratch, const std::vector<std::string>& args, const std::string& script) {
+// Starts the game with `args` after the folders' options; headless, it plays `script`, else it opens
+// its window and the bot plays.
+Child Start(const fs::path& scratch, const std::vector<std::string>& args, const std::string& script,
+            bool headless = true) {
     fs::create_directories(scratch / "data");
-    std::ofstream(scratch / "script.txt") << script;
-    std::vector<std::string> all = {FACILITY_BINARY, "--headless",
-                                    "--data-dir",    (scratch / "data").string(),
-                                    "--content",     std::string(FACILITY_SOURCE_DIR) + "/content",
-                                    "--script",      (scratch / "script.txt").string()};
+    std::vector<std::string> all = {FACILITY_BINARY, "--data-dir", (scratch / "data").string(), "--content",
+                                    std::string(FACILITY_SOURCE_DIR) + "/content"};
+    if (headless) {
+        std::ofstream(scratch / "script.txt") << script;
+        all.insert(all.end(), {"--headless", "--script", (scratch / "script.txt").string()});
+    }
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (auto& a : all)
@@ -145,5 +151,47 @@ BENCHMARK(PeakMemoryFirstChapter)
     ->Arg(0)
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
+
+// Peak resident memory of the game in its window while the bot plays both chapters at four times
+// the speed, with sound (SDL's dummy driver converts and mixes as a real device would): on a start
+// after the first (the navigation meshes in the cache folder) and on a first start. Needs a display.
+void PeakMemoryWindow(benchmark::State& state) {
+    if (!std::getenv("DISPLAY")) {
+        state.SkipWithError("no display: run it under xvfb-run");
+        return;
+    }
+    const bool warm = state.range(0) != 0;
+    const std::vector<std::string> bot = {"--autoplay", "--autoplay-speed", "4"};
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    const fs::path cacheRun = Scratch();
+    if (warm) {
+        Child fill = Start(cacheRun, bot, "", false);
+        if (Finish(fill) < 0) {
+            state.SkipWithError("the run that fills the cache did not end with status 0");
+            return;
+        }
+    }
+    double peak = 0;
+    for (auto _ : state) {
+        const fs::path scratch = Scratch();
+        if (warm) {
+            fs::create_directories(scratch);
+            fs::copy(cacheRun / "cache", scratch / "cache", fs::copy_options::recursive);
+        }
+        Child c = Start(scratch, bot, "", false);
+        const double mb = Finish(c);
+        std::error_code ec;
+        fs::remove_all(scratch, ec);
+        if (mb < 0) {
+            state.SkipWithError("the bot's run did not end with status 0");
+            return;
+        }
+        peak = std::max(peak, mb);
+    }
+    std::error_code ec;
+    fs::remove_all(cacheRun, ec);
+    state.counters["peak_MB"] = peak;
+}
+BENCHMARK(PeakMemoryWindow)->ArgName("cached")->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace
