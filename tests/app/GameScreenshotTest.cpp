@@ -21,6 +21,8 @@
 
 #include "tests/platform/media/RgbPicture.h"
 
+#include "tests/platform/runtime/VirtualDisplay.h"
+
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
 
@@ -115,10 +117,10 @@ class GameScreenshotTest : public ::testing::Test {
         }
         // Leak checks stay off in the child: the software GL driver keeps allocations for the life of
         // the process, which the sanitizer would report as the game's.
-        std::string command =
-            "ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1280x720x24' '" +
-            std::string(FACILITY_BINARY) + "' --data-dir '" + (dir_ / "data").string() + "' --script '" +
-            (dir_ / "play.txt").string() + "' 2>'" + (dir_ / "stderr.txt").string() + "'";
+        std::string command = "ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy " +
+                              testkit::VirtualDisplay() + " '" + std::string(FACILITY_BINARY) +
+                              "' --data-dir '" + (dir_ / "data").string() + "' --script '" +
+                              (dir_ / "play.txt").string() + "' 2>'" + (dir_ / "stderr.txt").string() + "'";
         FILE* pipe = popen(command.c_str(), "r");
         ASSERT_NE(pipe, nullptr);
         std::string out;

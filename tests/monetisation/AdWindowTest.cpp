@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/platform/runtime/VirtualDisplay.h"
+
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
 
@@ -90,11 +92,10 @@ TEST_F(AdWindowTest, AnInterstitialClosedWithAClickThenARewardedVideoWatchedToIt
              "quit\n";
     }
     std::ofstream(dir / "person.sh") << kPerson;
-    std::string command =
-        "ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1280x720x24' "
-        "bash '" +
-        (dir / "person.sh").string() + "' '" + dir.string() + "' '" + FACILITY_BINARY + "' --data-dir '" +
-        (dir / "data").string() + "' --ads appopen.fill=0,duration=3 --script -";
+    std::string command = "ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy " + testkit::VirtualDisplay() +
+                          " bash '" + (dir / "person.sh").string() + "' '" + dir.string() + "' '" +
+                          FACILITY_BINARY + "' --data-dir '" + (dir / "data").string() +
+                          "' --ads appopen.fill=0,duration=3 --script -";
     int status = std::system(command.c_str());
     std::ifstream err(dir / "game.err"), out(dir / "game.out");
     std::stringstream errText;

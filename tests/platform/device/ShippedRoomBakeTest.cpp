@@ -15,6 +15,8 @@
 
 #include "tests/platform/media/RgbPicture.h"
 
+#include "tests/platform/runtime/VirtualDisplay.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -37,7 +39,7 @@ std::string Play(const fs::path& dir, const std::string& env, const fs::path& fi
     // Leak checks stay off in the child: the software GL driver keeps its allocations for the life
     // of the process. No app-open ad: in a window it would wait for the player to close it.
     std::string command = "ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy FACILITY_RENDER_SCALE=1 " + env +
-                          " xvfb-run -a -s '-screen 0 1280x720x24' '" + std::string(FACILITY_BINARY) +
+                          " " + testkit::VirtualDisplay() + " '" + std::string(FACILITY_BINARY) +
                           "' --seed 7 --ads appopen.fill=0 --data-dir '" + data.string() + "' --script '" +
                           script.string() + "' >/dev/null 2>'" + err.string() + "'";
     if (std::system(command.c_str()) == 0) return "";
