@@ -72,6 +72,9 @@ struct ColliderSlot {
         bool operator==(const Placement&) const = default;
     };
     Placement placed{};
+    // When a group of its object was last tried as it moved (the hierarchy's and the physics
+    // world's change counts then).
+    uint64_t triedHierarchy = 0, triedChanges = 0;
 
     // The shape's world transform in Bullet now.
     btTransform WorldTransform() const {

@@ -26,6 +26,7 @@ struct PhysicsActor {
     int layer = 0;
     bool inWorld = false;
     glm::mat4 pose{0};             // the object's matrix when last taken into Bullet
+    uint64_t poseVersion = 0;      // a group's: its object's transform version then
     uint64_t movedStep = 0;        // the physics step whose queries first see this actor where it is
     btDbvtNode* rayLeaf = nullptr; // its leaf in the physics world's ray tree, solids only
     int rayTouched = -1;           // its place in the ray tree's waiting list, -1 when not waiting

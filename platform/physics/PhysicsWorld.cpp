@@ -310,8 +310,6 @@ struct PhysicsWorld::Watch final : TransformListener {
     PhysicsWorld* physics = nullptr;
     std::vector<ColliderSlot*> slots;
     PhysicsActor* body = nullptr;
-    // When a group of its object was last tried (FormGroup).
-    uint64_t triedHierarchy = 0, triedChanges = 0;
 
     void TransformChanged(Transform&) override {
         for (ColliderSlot* s : slots)
@@ -462,7 +460,6 @@ void PhysicsWorld::Register(Collider& c) {
     slotById_[s->id] = s.get();
     slots_.push_back(std::move(s));
     structureDirty_ = true;
-    ++changes_;
 }
 
 void PhysicsWorld::Unregister(Collider& c) {
@@ -606,7 +603,8 @@ void PhysicsWorld::Build(ColliderSlot& s, int kindValue, const ShapeSpec& spec, 
     s.layer = layer;
     s.shape = spec.Build();
     s.built = ++builds_;
-    ++changes_;
+    // Only a static solid can join a group.
+    if (kind == ActorKind::Static) ++changes_;
     if (kind == ActorKind::Body) {
         // Joins the body's compound when the body is assembled, later in this sync.
         DismantleBody(*s.body);
@@ -689,7 +687,13 @@ void PhysicsWorld::RefreshPose(ColliderSlot& s) {
     if (SamePose(pose, a.co->getWorldTransform())) return;
     Replace(a, &pose);
     // A static shape that moves may carry others on its children: they move as one from now on.
-    if (a.kind == ActorKind::Static) FormGroup(*s.object);
+    // Tried before, and nothing changed since: the same answer.
+    if (a.kind == ActorKind::Static &&
+        (s.triedHierarchy != Transform::HierarchyVersion() || s.triedChanges != changes_)) {
+        s.triedHierarchy = Transform::HierarchyVersion();
+        s.triedChanges = changes_;
+        FormGroup(*s.object);
+    }
 }
 
 void PhysicsWorld::Replace(PhysicsActor& a, const btTransform* pose) {
@@ -712,10 +716,6 @@ void PhysicsWorld::FormGroup(SceneObject& o) {
     auto w = watches_.find(&o);
     if (w == watches_.end()) return;
     Watch& watch = *w->second;
-    // Tried before, and nothing changed since: the same answer.
-    if (watch.triedHierarchy == Transform::HierarchyVersion() && watch.triedChanges == changes_) return;
-    watch.triedHierarchy = Transform::HierarchyVersion();
-    watch.triedChanges = changes_;
     // Static solids of its own and of its children, by layer (a group is one actor, on one layer).
     std::vector<ColliderSlot*> found;
     auto take = [&found](const std::vector<ColliderSlot*>& slots) {
@@ -756,6 +756,7 @@ void PhysicsWorld::MakeGroup(SceneObject& o, std::vector<ColliderSlot*> members)
     const Transform& t = o.GetTransform();
     const btTransform pose = ToBt(t.Rotation(), t.Position());
     g->pose = t.LocalToWorld();
+    g->poseVersion = t.Version();
     for (size_t i = 0; i < members.size(); ++i) {
         ColliderSlot& s = *members[i];
         btTransform place(btQuaternion::getIdentity(), ToBt(s.spec.centre));
@@ -806,6 +807,8 @@ void PhysicsWorld::DismantleGroup(PhysicsActor& g, ColliderSlot* except) {
 
 void PhysicsWorld::FollowGroup(PhysicsActor& g) {
     const Transform& t = g.object->GetTransform();
+    if (t.Version() == g.poseVersion) return;
+    g.poseVersion = t.Version();
     const glm::mat4& m = t.LocalToWorld();
     if (SameMatrix(m, g.pose)) return;
     g.pose = m;
@@ -1010,9 +1013,10 @@ void PhysicsWorld::EvaluateTriggers() {
                 for (ColliderSlot* sb : b->slots) {
                     // A trigger on a group's object and the group's own members are one object.
                     if (sa->object == sb->object) continue;
-                    // A group's box holds all its members: one far from the other side is apart.
+                    // A group's box holds all its members: one far from the other side is apart
+                    // (two that moved together answer from what is kept for them anyway).
                     bool far = apart;
-                    if (!far && (a->group || b->group)) {
+                    if (!far && !together && (a->group || b->group)) {
                         const ColliderSlot& m = a->group ? *sa : *sb;
                         const btBroadphaseProxy* other = a->group ? pb : pa;
                         btVector3 lo, hi;

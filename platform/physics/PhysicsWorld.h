@@ -178,7 +178,7 @@ class PhysicsWorld : public System {
     std::unordered_map<const SceneObject*, std::unique_ptr<Watch>> watches_;
     // By moving object and layer.
     std::map<std::pair<const SceneObject*, int>, std::unique_ptr<PhysicsActor>> groups_;
-    // Goes up whenever a collider is registered, built or leaves a group: a group that could not be
+    // Goes up whenever a static solid is built or a group breaks up: a group that could not be
     // formed is tried again only after it changed.
     uint64_t changes_ = 0;
     std::vector<ColliderSlot*> queued_; // slots whose transform changed since the last sync
