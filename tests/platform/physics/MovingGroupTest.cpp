@@ -7,12 +7,13 @@ namespace physics_test {
 namespace {
 
 struct MovingGroupTest : PhysicsFixture {
-    // A 2 x 0.5 x 4 m car at (0, 1, 0) with two rails on top of its long sides, a third one on
-    // layer 9 high over its middle, and a volume of its own over it.
+    // A 2 x 0.5 x 4 m car at (0, 1, 0) with two rails on top of its long sides, two more on layer
+    // 9 high over its middle, and a volume of its own over it.
     SceneObject& car = Box("Car", vec3(0, 1, 0), vec3(2, 0.5f, 4));
     SceneObject& left = Rail("RailLeft", -0.9f, 0);
     SceneObject& right = Rail("RailRight", 0.9f, 0);
     SceneObject& high = Rail("RailHigh", 0, 9);
+    SceneObject& high2 = Rail("RailHigh2", 0.5f, 9);
     BoxCollider& carVolume = Volume();
     std::shared_ptr<Events> carLog = Record(car);
     std::shared_ptr<Events> leftLog = Record(left);
@@ -51,14 +52,14 @@ TEST_F(MovingGroupTest, EachColliderIsMetWhereItIsWhileTheCarMovesAndTurns) {
     for (int i = 0; i < 40; ++i) {
         Drive(0.05f * float(i), 2.0f * float(i));
         SCOPED_TRACE("frame " + std::to_string(i));
-        for (SceneObject* o : {&left, &right, &high}) {
+        for (SceneObject* o : {&left, &right, &high, &high2}) {
             RaycastHit hit = Down(Top(*o));
             ASSERT_TRUE(hit);
             EXPECT_EQ(hit.object, o);
             EXPECT_NEAR(hit.point.y, Top(*o).y, 1e-4f);
         }
         // Between the rails the car's own box answers.
-        RaycastHit hit = Down(car.GetTransform().TransformPoint(vec3(0.45f, 0, 1)));
+        RaycastHit hit = Down(car.GetTransform().TransformPoint(vec3(-0.45f, 0, 1)));
         EXPECT_EQ(hit.object, &car);
         EXPECT_NEAR(hit.point.y, 1.25f, 1e-4f);
     }
@@ -109,8 +110,9 @@ TEST_F(MovingGroupTest, VolumesSeeEachColliderOfTheCarAsItsOwnObject) {
     EXPECT_EQ(std::count(carLog->begin(), carLog->end(), "exit Tunnel"), 1);
     Events sorted = *tunnelLog;
     std::sort(sorted.begin(), sorted.end());
-    EXPECT_EQ(sorted, (Events{"enter Car", "enter RailHigh", "enter RailLeft", "enter RailRight", "exit Car",
-                              "exit RailHigh", "exit RailLeft", "exit RailRight"}));
+    EXPECT_EQ(sorted,
+              (Events{"enter Car", "enter RailHigh", "enter RailHigh2", "enter RailLeft", "enter RailRight",
+                      "exit Car", "exit RailHigh", "exit RailHigh2", "exit RailLeft", "exit RailRight"}));
     // A rail sliding off the end of the car's volume leaves it, and comes back in.
     left.GetTransform().SetLocalPosition(vec3(-0.9f, 0.5f, 5));
     Drive(21, 0);
@@ -155,15 +157,19 @@ TEST_F(MovingGroupTest, TheCharacterIsStoppedByARailAndTheCrashedCarKeepsItsRail
     // The rail's inner face is at x = -0.3; the capsule keeps its radius and skin from it.
     EXPECT_NEAR(player.GetTransform().Position().x, -0.3f + cc.radius + cc.skinWidth, 0.03f);
     EXPECT_NEAR(player.GetTransform().Position().y, 1.25f + cc.skinWidth, 0.03f) << "on the car";
-    // The crash: the car gets a body and falls; the rails stay static colliders that follow it.
+    // The crash: the car gets a body and falls; the rails stay static colliders that follow it (the
+    // two on the car's layer on their own, the two on layer 9 as one shape), and the body never
+    // meets them.
     world.Destroy(player);
     carVolume.enabled = false;
     car.AddComponent<Rigidbody>().mass = 25;
     car.GetTransform().SetPosition(vec3(0, 3, 0));
     Frames(90);
     EXPECT_NEAR(car.GetTransform().Position().y, 0.25f, 0.05f) << "resting on the ground";
-    EXPECT_EQ(Down(Top(left)).object, &left);
-    EXPECT_NEAR(Down(Top(left)).point.y, Top(left).y, 1e-3f);
+    for (SceneObject* o : {&left, &high, &high2}) {
+        EXPECT_EQ(Down(Top(*o)).object, o);
+        EXPECT_NEAR(Down(Top(*o)).point.y, Top(*o).y, 1e-3f);
+    }
 }
 
 } // namespace
