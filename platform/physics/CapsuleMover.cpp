@@ -117,11 +117,16 @@ bool CapsuleMover::Blocks(const PhysicsActor* a) const {
     const SceneObject& o = *a->object;
     // What the character carries or has below it in the hierarchy never stops it.
     if (o.GetTransform().IsChildOf(self_.object->GetTransform())) return false;
-    return (layers_ >> o.Layer() & 1u) && o.ActiveInHierarchy();
+    // A group's members answer each for their own object (below).
+    return a->group || ((layers_ >> o.Layer() & 1u) && o.ActiveInHierarchy());
 }
 
 bool CapsuleMover::Blocks(const ColliderSlot* slot) const {
-    return slot && slot->collider->enabled;
+    if (!slot || !slot->collider->enabled) return false;
+    if (!slot->actor || !slot->actor->group) return true;
+    const SceneObject& o = *slot->object;
+    return !o.GetTransform().IsChildOf(self_.object->GetTransform()) && (layers_ >> o.Layer() & 1u) &&
+           o.ActiveInHierarchy();
 }
 
 CapsuleMover::SweepHit CapsuleMover::Sweep(const vec3& from, const vec3& to) const {

@@ -30,7 +30,7 @@ struct ColliderSlot {
     bool character = false;             // the capsule of a CharacterController
     PhysicsActor* actor = nullptr;      // where it is in Bullet; null while off or not built yet
     PhysicsActor* body = nullptr;       // the active rigid body of its object, if any
-    int child = -1;                     // index in the body's compound
+    int child = -1;                     // index in the body's or group's compound
     ActorKind kind = ActorKind::Static; // as built
     ShapeSpec spec;                     // as built
     int layer = -1;                     // its object's layer as built
@@ -64,12 +64,22 @@ struct ColliderSlot {
         btVector3 lo, hi;
     };
     std::vector<Remembered> moves;
+    // A group member on a child object: the child's own placement and its parent's scale when its
+    // place in the compound was worked out. While they stay, it moves with the group for nothing.
+    struct Placement {
+        vec3 position, scale, parentScale;
+        quat rotation;
+        bool operator==(const Placement&) const = default;
+    };
+    Placement placed{};
+    // When a group of its object was last tried as it moved (the hierarchy's and the physics
+    // world's change counts then).
+    uint64_t triedHierarchy = 0, triedChanges = 0;
 
     // The shape's world transform in Bullet now.
     btTransform WorldTransform() const {
         if (!actor) return btTransform::getIdentity();
-        if (actor->kind == ActorKind::Body && actor->compound && child >= 0 &&
-            child < actor->compound->getNumChildShapes())
+        if (actor->compound && child >= 0 && child < actor->compound->getNumChildShapes())
             return actor->co->getWorldTransform() * actor->compound->getChildTransform(child);
         return actor->co->getWorldTransform();
     }

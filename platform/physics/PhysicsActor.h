@@ -1,8 +1,9 @@
 #pragma once
 // Internal to the physics folder: one collision object in the Bullet world. A collider that is not
 // part of a rigid body is an actor of its own (static, trigger or character); a rigid body is one
-// actor whose compound shape holds the solid colliders of its object. Bullet objects carry a
-// pointer to their actor.
+// actor whose compound shape holds the solid colliders of its object; a group is one static actor
+// whose compound holds the static solids of a moving object and of its children (a train car and
+// its rails), so they move as one. Bullet objects carry a pointer to their actor.
 #include <btBulletDynamicsCommon.h>
 #include <cstdint>
 #include <glm/mat4x4.hpp>
@@ -21,19 +22,23 @@ struct PhysicsActor {
     ActorKind kind = ActorKind::Static;
     SceneObject* object = nullptr;
     std::unique_ptr<btCollisionObject> co; // a btRigidBody for a body
-    std::vector<ColliderSlot*> slots;      // one, or a body's solid colliders in child order
+    std::vector<ColliderSlot*> slots;      // one, or a compound's colliders in child order
     int layer = 0;
     bool inWorld = false;
     glm::mat4 pose{0};             // the object's matrix when last taken into Bullet
+    uint64_t poseVersion = 0;      // a group's: its object's transform version then
     uint64_t movedStep = 0;        // the physics step whose queries first see this actor where it is
     btDbvtNode* rayLeaf = nullptr; // its leaf in the physics world's ray tree, solids only
     int rayTouched = -1;           // its place in the ray tree's waiting list, -1 when not waiting
     // The actors it has a broad-phase pair with where one of the two is a trigger, kept as Bullet
     // makes and drops pairs: a moved actor's trigger pairs are found without walking them all.
     std::vector<PhysicsActor*> triggerPeers;
+    // A group (static; `object` is the moving object, its members are on it and its children).
+    bool group = false;
+    // Bodies and groups.
+    std::unique_ptr<btCompoundShape> compound;
     // Bodies only.
     Rigidbody* rigidbody = nullptr;
-    std::unique_ptr<btCompoundShape> compound;
     bool dismantled = true; // out of the world with no compound, to be assembled at the next sync
     bool dynamic = false;
     bool onCharacter = false; // its object is a character's: it follows as kinematic

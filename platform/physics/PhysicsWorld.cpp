@@ -58,15 +58,19 @@ class ContactDispatcher : public btCollisionDispatcher {
 };
 
 // Which pairs the broad phase keeps: a trigger with anything, or a dynamic body with any solid;
-// never two shapes of one object, never layers that do not meet, never a character or a body with
-// what hangs below it in the hierarchy.
+// never two shapes of one object (but a trigger meets the members of a group on its object's
+// children), never layers that do not meet, never a character or a body with what hangs below it in
+// the hierarchy.
 class PairFilter : public btOverlapFilterCallback {
   public:
     explicit PairFilter(const uint32_t* layers) : layers_(layers) {}
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
         const PhysicsActor* a = ActorOf(p0);
         const PhysicsActor* b = ActorOf(p1);
-        if (!a || !b || a->object == b->object) return false;
+        if (!a || !b) return false;
+        if (a->object == b->object && !(a->group && b->kind == ActorKind::Trigger) &&
+            !(b->group && a->kind == ActorKind::Trigger))
+            return false;
         if (!(layers_[a->layer & 31] >> (b->layer & 31) & 1u)) return false;
         if (a->kind == ActorKind::Trigger || b->kind == ActorKind::Trigger) return true;
         bool dynA = a->kind == ActorKind::Body && a->dynamic;
@@ -146,10 +150,14 @@ struct RayQuery {
         : origin(o), direction(d), mask(m), best(length) {}
     void Visit(const PhysicsActor& a) {
         if (a.kind == ActorKind::Trigger || !a.inWorld) return;
-        // Layer and activity are read now, so a change made this frame is already seen.
-        if (!(mask >> a.object->Layer() & 1u) || !a.object->ActiveInHierarchy()) return;
+        // Layer and activity are read now, so a change made this frame is already seen; a group's
+        // members are on objects of their own.
+        auto seen = [this](const SceneObject& o) {
+            return (mask >> o.Layer() & 1u) && o.ActiveInHierarchy();
+        };
+        if (!a.group && !seen(*a.object)) return;
         for (ColliderSlot* s : a.slots) {
-            if (!s->collider->enabled) continue;
+            if (!s->collider->enabled || (a.group && !seen(*s->object))) continue;
             btTransform pose = s->WorldTransform();
             const btMatrix3x3& basis = pose.getBasis();
             glm::mat3 rotation;
@@ -283,6 +291,11 @@ inline bool Resting(const ColliderSlot& s) {
     return s.restKnown && s.actor && c.enabled && c.isTrigger == s.restTrigger && SameFields(s);
 }
 
+bool SamePose(const btTransform& a, const btTransform& b) {
+    return a.getOrigin() == b.getOrigin() && a.getBasis()[0] == b.getBasis()[0] &&
+           a.getBasis()[1] == b.getBasis()[1] && a.getBasis()[2] == b.getBasis()[2];
+}
+
 btTransform ShapePose(const ColliderSlot& s, ActorKind kind) {
     const Transform& t = s.object->GetTransform();
     quat r = t.Rotation();
@@ -383,6 +396,8 @@ PhysicsWorld::~PhysicsWorld() {
         Transform& t = const_cast<SceneObject*>(object)->GetTransform();
         if (t.Listener() == watch.get()) t.SetListener(nullptr);
     }
+    for (auto& [object, g] : groups_)
+        RemoveActor(*g);
     for (auto& s : slots_) {
         if (s->own) RemoveActor(*s->own);
         s->collider->slot_ = nullptr;
@@ -395,6 +410,7 @@ PhysicsWorld::~PhysicsWorld() {
     }
     slots_.clear();
     bodies_.clear();
+    groups_.clear();
     dynamicBodies_.clear();
     broadphase_->getOverlappingPairCache()->setInternalGhostPairCallback(nullptr);
 }
@@ -507,6 +523,9 @@ void PhysicsWorld::Sync(bool fields) {
         }
         structureDirty_ = false;
     }
+    // Groups follow their objects first: their members on children are then passed over.
+    for (auto& [key, g] : groups_)
+        FollowGroup(*g);
     // A collider's transform is looked at when it said it changed; its fields at the step.
     if (all || fields) {
         for (auto& s : slots_)
@@ -527,6 +546,16 @@ void PhysicsWorld::Sync(bool fields) {
 void PhysicsWorld::RefreshSlot(ColliderSlot& s) {
     Collider& c = *s.collider;
     const Transform& t = s.object->GetTransform();
+    // A group member on a child that only moved with its parent: its group has followed. Its
+    // transform is not read, so it tells of its own changes only, not of its parent's moves.
+    if (s.actor && s.actor->group && !s.body && s.object != s.actor->object && Resting(s) &&
+        s.layer == s.object->Layer()) {
+        const Transform& parent = s.actor->object->GetTransform();
+        if (t.Parent() == &parent &&
+            ColliderSlot::Placement{t.LocalPosition(), t.LocalScale(), parent.LossyScale(),
+                                    t.LocalRotation()} == s.placed)
+            return;
+    }
     // Read first, whatever follows: a transform whose placement was read tells of its next change.
     const uint64_t version = t.Version();
     if (!c.enabled) {
@@ -558,8 +587,11 @@ void PhysicsWorld::RefreshSlot(ColliderSlot& s) {
         s.specVersion = version;
         s.specScale = s.scale;
     }
+    // A group member whose object left the group's object is taken out of it.
+    const bool strayed = s.actor && s.actor->group && s.object != s.actor->object &&
+                         t.Parent() != &s.actor->object->GetTransform();
     if (!s.actor || kind != s.kind || !(spec == s.spec) ||
-        (kind == ActorKind::Body ? s.actor != s.body : s.layer != layer))
+        (kind == ActorKind::Body ? s.actor != s.body : s.layer != layer) || strayed)
         Build(s, static_cast<int>(kind), spec, layer);
     else if (kind != ActorKind::Body && version != s.poseVersion)
         RefreshPose(s);
@@ -576,16 +608,23 @@ void PhysicsWorld::Build(ColliderSlot& s, int kindValue, const ShapeSpec& spec, 
     s.layer = layer;
     s.shape = spec.Build();
     s.built = ++builds_;
+    // Only a static solid can join a group.
+    if (kind == ActorKind::Static) ++changes_;
     if (kind == ActorKind::Body) {
         // Joins the body's compound when the body is assembled, later in this sync.
         DismantleBody(*s.body);
         s.actor = s.body;
         return;
     }
+    MakeOwn(s);
+}
+
+void PhysicsWorld::MakeOwn(ColliderSlot& s) {
+    const ActorKind kind = s.kind;
     auto a = std::make_unique<PhysicsActor>();
     a->kind = kind;
     a->object = s.object;
-    a->layer = layer;
+    a->layer = s.layer;
     a->slots = {&s};
     auto co = std::make_unique<btCollisionObject>();
     co->setCollisionShape(s.shape.get());
@@ -621,6 +660,8 @@ void PhysicsWorld::Detach(ColliderSlot& s) {
         s.own.reset();
     } else if (s.actor->kind == ActorKind::Body) {
         DismantleBody(*s.actor);
+    } else if (s.actor->group) {
+        DismantleGroup(*s.actor, &s);
     }
     s.actor = nullptr;
     s.child = -1;
@@ -634,6 +675,10 @@ void PhysicsWorld::SwitchOff(ColliderSlot& s) {
 }
 
 void PhysicsWorld::RefreshPose(ColliderSlot& s) {
+    if (!s.own) {
+        RefreshMember(s);
+        return;
+    }
     PhysicsActor& a = *s.own;
     const Transform& t = s.object->GetTransform();
     const uint64_t version = t.Version();
@@ -644,10 +689,19 @@ void PhysicsWorld::RefreshPose(ColliderSlot& s) {
     a.pose = m;
     // A character turning, or an object moved back where it was, leaves the shape where it is.
     const btTransform pose = ShapePose(s, a.kind);
-    const btTransform& was = a.co->getWorldTransform();
-    if (pose.getOrigin() == was.getOrigin() && pose.getBasis()[0] == was.getBasis()[0] &&
-        pose.getBasis()[1] == was.getBasis()[1] && pose.getBasis()[2] == was.getBasis()[2])
-        return;
+    if (SamePose(pose, a.co->getWorldTransform())) return;
+    Replace(a, &pose);
+    // A static shape that moves may carry others on its children: they move as one from now on.
+    // Tried before, and nothing changed since: the same answer.
+    if (a.kind == ActorKind::Static &&
+        (s.triedHierarchy != Transform::HierarchyVersion() || s.triedChanges != changes_)) {
+        s.triedHierarchy = Transform::HierarchyVersion();
+        s.triedChanges = changes_;
+        FormGroup(*s.object);
+    }
+}
+
+void PhysicsWorld::Replace(PhysicsActor& a, const btTransform* pose) {
     // Bodies resting on it where it was, and those it lands on, must wake to notice; characters'
     // remembered moves near either place are forgotten. The broad phase has both boxes.
     const bool wakes = a.kind == ActorKind::Static;
@@ -655,10 +709,136 @@ void PhysicsWorld::RefreshPose(ColliderSlot& s) {
         if (wakes) WakeBodiesNear(p->m_aabbMin, p->m_aabbMax);
         if (a.kind != ActorKind::Trigger) ForgetMovesNear(p->m_aabbMin, p->m_aabbMax, &a);
     }
-    a.co->setWorldTransform(pose);
+    if (pose) a.co->setWorldTransform(*pose);
     bt_->updateSingleAabb(a.co.get());
     Moved(a);
     if (wakes) WakeBodiesAround(a);
+}
+
+// ------------------------------------------------------------------------------------------ groups
+
+void PhysicsWorld::FormGroup(SceneObject& o) {
+    auto w = watches_.find(&o);
+    if (w == watches_.end()) return;
+    Watch& watch = *w->second;
+    // Static solids of its own and of its children, by layer (a group is one actor, on one layer).
+    std::vector<ColliderSlot*> found;
+    auto take = [&found](const std::vector<ColliderSlot*>& slots) {
+        for (ColliderSlot* s : slots)
+            if (s->own && s->kind == ActorKind::Static) found.push_back(s);
+    };
+    take(watch.slots);
+    const size_t ownCount = found.size();
+    for (const Transform* c : o.GetTransform().Children()) {
+        auto cw = watches_.find(&c->Object());
+        // A child with a body, or a character, moves by itself.
+        if (cw == watches_.end() || cw->second->body) continue;
+        const auto& slots = cw->second->slots;
+        if (std::none_of(slots.begin(), slots.end(), [](const ColliderSlot* s) { return s->character; }))
+            take(slots);
+    }
+    if (found.size() == ownCount) return;
+    std::stable_sort(found.begin(), found.end(),
+                     [](const ColliderSlot* a, const ColliderSlot* b) { return a->layer < b->layer; });
+    for (size_t from = 0; from < found.size();) {
+        size_t to = from;
+        bool children = false;
+        for (; to < found.size() && found[to]->layer == found[from]->layer; ++to)
+            children = children || found[to]->object != &o;
+        if (to - from >= 2 && children && !groups_.count({&o, found[from]->layer}))
+            MakeGroup(o, std::vector<ColliderSlot*>(found.begin() + from, found.begin() + to));
+        from = to;
+    }
+}
+
+void PhysicsWorld::MakeGroup(SceneObject& o, std::vector<ColliderSlot*> members) {
+    auto g = std::make_unique<PhysicsActor>();
+    g->kind = ActorKind::Static;
+    g->group = true;
+    g->object = &o;
+    g->layer = members.front()->layer;
+    g->compound = std::make_unique<btCompoundShape>(true, static_cast<int>(members.size()));
+    const Transform& t = o.GetTransform();
+    const btTransform pose = ToBt(t.Rotation(), t.Position());
+    g->pose = t.LocalToWorld();
+    g->poseVersion = t.Version();
+    for (size_t i = 0; i < members.size(); ++i) {
+        ColliderSlot& s = *members[i];
+        btTransform place(btQuaternion::getIdentity(), ToBt(s.spec.centre));
+        if (s.object != &o) {
+            place = pose.inverseTimes(ShapePose(s, ActorKind::Static));
+            const Transform& ct = s.object->GetTransform();
+            s.placed = {ct.LocalPosition(), ct.LocalScale(), t.LossyScale(), ct.LocalRotation()};
+            // It moved with its parent since the last sync: what rested on it where it was wakes.
+            WakeBodiesAround(*s.own);
+        }
+        g->compound->addChildShape(place, s.shape.get());
+        RemoveActor(*s.own);
+        s.own.reset();
+        s.actor = g.get();
+        s.child = static_cast<int>(i);
+    }
+    g->slots = std::move(members);
+    auto co = std::make_unique<btCollisionObject>();
+    co->setCollisionShape(g->compound.get());
+    co->setUserPointer(g.get());
+    co->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+    co->setFriction(kFriction);
+    co->setRestitution(0);
+    co->setWorldTransform(pose);
+    g->co = std::move(co);
+    bt_->addCollisionObject(g->co.get());
+    g->co->forceActivationState(ISLAND_SLEEPING);
+    g->inWorld = true;
+    Moved(*g);
+    WakeBodiesAround(*g);
+    const int layer = g->layer;
+    groups_[{&o, layer}] = std::move(g);
+}
+
+void PhysicsWorld::DismantleGroup(PhysicsActor& g, ColliderSlot* except) {
+    auto it = groups_.find({g.object, g.layer});
+    if (it == groups_.end() || it->second.get() != &g) return;
+    std::unique_ptr<PhysicsActor> keep = std::move(it->second);
+    groups_.erase(it);
+    RemoveActor(g);
+    ++changes_;
+    for (ColliderSlot* s : g.slots) {
+        s->actor = nullptr;
+        s->child = -1;
+        if (s != except) MakeOwn(*s);
+    }
+}
+
+void PhysicsWorld::FollowGroup(PhysicsActor& g) {
+    const Transform& t = g.object->GetTransform();
+    if (t.Version() == g.poseVersion) return;
+    g.poseVersion = t.Version();
+    const glm::mat4& m = t.LocalToWorld();
+    if (SameMatrix(m, g.pose)) return;
+    g.pose = m;
+    const btTransform pose = ToBt(t.Rotation(), t.Position());
+    if (SamePose(pose, g.co->getWorldTransform())) return;
+    Replace(g, &pose);
+}
+
+void PhysicsWorld::RefreshMember(ColliderSlot& s) {
+    PhysicsActor& g = *s.actor;
+    const Transform& t = s.object->GetTransform();
+    const uint64_t version = t.Version();
+    if (version == s.poseVersion) return;
+    s.poseVersion = version;
+    FollowGroup(g);
+    if (s.object == g.object) return;
+    // A child keeps its place in the compound while its own placement and its parent's scale stay.
+    const Transform& parent = g.object->GetTransform();
+    const ColliderSlot::Placement now{t.LocalPosition(), t.LocalScale(), parent.LossyScale(),
+                                      t.LocalRotation()};
+    if (now == s.placed) return;
+    s.placed = now;
+    g.compound->updateChildTransform(s.child,
+                                     g.co->getWorldTransform().inverseTimes(ShapePose(s, ActorKind::Static)));
+    Replace(g, nullptr);
 }
 
 void PhysicsWorld::Moved(PhysicsActor& a) {
@@ -754,8 +934,8 @@ void PhysicsWorld::CollectContacts() {
         PhysicsActor* b = ActorOf(m->getBody1());
         if (!a || !b) continue;
         const btManifoldPoint& p = m->getContactPoint(0);
-        ColliderSlot* sa = a->SlotAt(a->kind == ActorKind::Body ? p.m_index0 : -1);
-        ColliderSlot* sb = b->SlotAt(b->kind == ActorKind::Body ? p.m_index1 : -1);
+        ColliderSlot* sa = a->SlotAt(a->compound ? p.m_index0 : -1);
+        ColliderSlot* sb = b->SlotAt(b->compound ? p.m_index1 : -1);
         if (sa && sb) contacts_.Report(SideOf(*sa), SideOf(*sb), true);
     }
 }
@@ -835,8 +1015,21 @@ void PhysicsWorld::EvaluateTriggers() {
                 pa && pb && !TestAabbAgainstAabb2(pa->m_aabbMin, pa->m_aabbMax, pb->m_aabbMin, pb->m_aabbMax);
             const bool together = a->movedStep == step_ && b->movedStep == step_;
             for (ColliderSlot* sa : a->slots)
-                for (ColliderSlot* sb : b->slots)
-                    triggers_.Report(SideOf(*sa), SideOf(*sb), !apart && TriggerOverlap(*sa, *sb, together));
+                for (ColliderSlot* sb : b->slots) {
+                    // A trigger on a group's object and the group's own members are one object.
+                    if (sa->object == sb->object) continue;
+                    // A group's box holds all its members: one far from the other side is apart
+                    // (two that moved together answer from what is kept for them anyway).
+                    bool far = apart;
+                    if (!far && !together && (a->group || b->group)) {
+                        const ColliderSlot& m = a->group ? *sa : *sb;
+                        const btBroadphaseProxy* other = a->group ? pb : pa;
+                        btVector3 lo, hi;
+                        m.shape->getAabb(m.WorldTransform(), lo, hi);
+                        far = other && !TestAabbAgainstAabb2(lo, hi, other->m_aabbMin, other->m_aabbMax);
+                    }
+                    triggers_.Report(SideOf(*sa), SideOf(*sb), !far && TriggerOverlap(*sa, *sb, together));
+                }
         }
     for (auto [ccId, triggerId] : characterTriggers_) {
         auto ca = slotById_.find(ccId), tr = slotById_.find(triggerId);
@@ -883,9 +1076,12 @@ void PhysicsWorld::Step(World& world) {
             const bool wrote = WriteBack();
             bodyBounds_.clear();
             // The write-back told which transforms changed: those of the bodies and what hangs below.
-            if (wrote)
+            if (wrote) {
+                for (auto& [key, g] : groups_)
+                    FollowGroup(*g);
                 for (ColliderSlot* s : queued_)
-                    if (s->own) RefreshPose(*s);
+                    if (s->own || (s->actor && s->actor->group)) RefreshPose(*s);
+            }
             // Bounds of the bodies where they came to rest, for the overlap tests below.
             bt_->updateAabbs();
         } else {

@@ -8,6 +8,7 @@
 //   PhysicsWorld physics(world);   // steps at Phase::Physics from now on
 // docs/physics.md has the semantics.
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <unordered_map>
 #include <utility>
@@ -20,6 +21,7 @@
 #include "platform/runtime/World.h"
 
 class btBroadphaseInterface;
+class btTransform;
 class btVector3;
 class btCollisionDispatcher;
 class btCollisionShape;
@@ -109,9 +111,24 @@ class PhysicsWorld : public System {
     void Sync(bool fields);
     void RefreshSlot(ColliderSlot& s);
     void Build(ColliderSlot& s, int kind, const ShapeSpec& spec, int layer);
+    // Puts a built slot into the Bullet world as an actor of its own, with the shape it has.
+    void MakeOwn(ColliderSlot& s);
     void Detach(ColliderSlot& s);
     void SwitchOff(ColliderSlot& s);
     void RefreshPose(ColliderSlot& s);
+    // Groups: a static collider's object `o` moved; the static solids of its children, with its own
+    // on the same layer, become one compound for each layer, which moves with it.
+    void FormGroup(SceneObject& o);
+    void MakeGroup(SceneObject& o, std::vector<ColliderSlot*> members);
+    // The group's members become actors of their own again, all but `except` (which is being taken
+    // out or rebuilt by the caller).
+    void DismantleGroup(PhysicsActor& g, ColliderSlot* except);
+    void RefreshMember(ColliderSlot& s);
+    // The group follows its object's transform.
+    void FollowGroup(PhysicsActor& g);
+    // A static or trigger actor placed at `pose`, or whose compound changed (null): the bookkeeping
+    // of a moved shape (bodies to wake, remembered moves to forget, the broad phase, the ray tree).
+    void Replace(PhysicsActor& a, const btTransform* pose);
     // `all`: its pose is looked at even when its transform did not say it changed.
     void RefreshBody(PhysicsActor& b, bool all);
     // Takes a body out of the Bullet world and empties its compound (a collider of it changed).
@@ -159,6 +176,11 @@ class PhysicsWorld : public System {
     std::vector<std::unique_ptr<PhysicsActor>> bodies_;
     std::unordered_map<const SceneObject*, PhysicsActor*> bodyOf_;
     std::unordered_map<const SceneObject*, std::unique_ptr<Watch>> watches_;
+    // By moving object and layer.
+    std::map<std::pair<const SceneObject*, int>, std::unique_ptr<PhysicsActor>> groups_;
+    // Goes up whenever a static solid is built or a group breaks up: a group that could not be
+    // formed is tried again only after it changed.
+    uint64_t changes_ = 0;
     std::vector<ColliderSlot*> queued_; // slots whose transform changed since the last sync
 
     std::unique_ptr<RayTree> rayTree_; // apart, so Bullet's tree stays out of this header

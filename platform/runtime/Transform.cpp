@@ -39,6 +39,7 @@ void Transform::Refresh() const {
         worldRotation_ = localRotation_;
     }
     dirty_ = false;
+    inverseKnown_ = false;
 }
 
 const glm::mat4& Transform::LocalToWorld() const {
@@ -91,7 +92,13 @@ void Transform::LookAt(const vec3& worldPoint) {
 }
 
 vec3 Transform::InverseTransformPoint(const vec3& world) const {
-    return vec3(glm::inverse(LocalToWorld()) * vec4(world, 1));
+    // A parent that stays put is asked for this on every move of its child (SetPosition).
+    Refresh();
+    if (!inverseKnown_) {
+        inverse_ = glm::inverse(world_);
+        inverseKnown_ = true;
+    }
+    return vec3(inverse_ * vec4(world, 1));
 }
 
 Transform* Transform::Child(int index) const {

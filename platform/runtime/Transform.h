@@ -126,7 +126,9 @@ class Transform {
 
     mutable bool dirty_ = true;
     uint64_t version_ = 1;
+    mutable bool inverseKnown_ = false; // inverse_ is of the current world_
     mutable glm::mat4 world_{1};
+    mutable glm::mat4 inverse_{1};
     mutable quat worldRotation_{1, 0, 0, 0};
     static inline uint64_t hierarchyVersion_ = 1;
 };
