@@ -40,6 +40,18 @@ std::vector<glm::vec3> NavMesh::FindPath(const glm::vec3& start, const glm::vec3
     if (!startRef || !endRef) return corners;
 
     dtPolyRef polys[kMaxPathPolys];
+    // Detour's corridor runs between polygon edges' middles, so on a floor cut into tiles it can bend
+    // at a tile's corner with nothing in the way: an end in plain sight is walked to straight.
+    float t = 0;
+    float normal[3];
+    int visited = 0;
+    query_->raycast(startRef, F(from), F(to), &filter, &t, normal, polys, &visited, kMaxPathPolys);
+    if (t > 1.0f && visited > 0 && polys[visited - 1] == endRef) {
+        corners = {from, to};
+        if (status) *status = NavPathStatus::Complete;
+        return corners;
+    }
+
     int polyCount = 0;
     query_->findPath(startRef, endRef, F(from), F(to), &filter, polys, &polyCount, kMaxPathPolys);
     if (polyCount == 0) return corners;
