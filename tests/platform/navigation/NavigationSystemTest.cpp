@@ -328,6 +328,11 @@ TEST_F(NavigationCacheTest, EachStateOfALevelKeepsItsCacheUpToTheFewMostRecently
             EXPECT_EQ(navigation.Mesh().ClosestPoint({16, 0, 0}, {0.1f, 0.3f, 0.1f}).has_value(), i % 2 == 1);
             if (!navigation.Mesh().LoadedFromCache()) ++builds;
             EXPECT_EQ(navigation.Mesh().LoadedFromCache(), i >= 2);
+            // The first switch builds only the two tiles of the level's four that the bridge meets.
+            if (i == 1) {
+                EXPECT_EQ(navigation.Mesh().TileCount(), 4);
+                EXPECT_EQ(navigation.Mesh().TilesBuilt(), 2);
+            }
         }
         EXPECT_EQ(builds, 2);
         EXPECT_EQ(Files().size(), 2u);
