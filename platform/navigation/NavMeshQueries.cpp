@@ -52,8 +52,17 @@ std::vector<glm::vec3> NavMesh::FindPath(const glm::vec3& start, const glm::vec3
         return corners;
     }
 
+    // Detour's plain search measures the walk between polygon edges' middles, which on a mesh cut
+    // into tiles can make a longer way round look shorter; shortcutting the search with rays over the
+    // mesh measures the walk as it is.
     int polyCount = 0;
-    query_->findPath(startRef, endRef, F(from), F(to), &filter, polys, &polyCount, kMaxPathPolys);
+    dtStatus searching =
+        query_->initSlicedFindPath(startRef, endRef, F(from), F(to), &filter, DT_FINDPATH_ANY_ANGLE);
+    if (!dtStatusFailed(searching)) {
+        while (dtStatusInProgress(searching))
+            searching = query_->updateSlicedFindPath(kMaxPathPolys, nullptr);
+        query_->finalizeSlicedFindPath(polys, &polyCount, kMaxPathPolys);
+    }
     if (polyCount == 0) return corners;
     const bool partial = polys[polyCount - 1] != endRef;
     // A partial corridor stops short: aim at the point of its last polygon nearest the real end.

@@ -416,4 +416,44 @@ TEST(NavMeshTiles, TileLimitsAreReported) {
     eng::Log::SetEcho(true);
 }
 
+TEST(NavMeshTiles, PathsRoundObstaclesAtTileCornersAreAsShortAsInOneTile) {
+    eng::Log::SetEcho(false);
+    // A room entered from the south through a 2 m door on the corner where four tiles meet (the
+    // world's origin), a crate just inside, and the same level far from the origin in one tile.
+    auto level = [](vec3 shift) {
+        NavGeometry g;
+        g.AddBox(shift + vec3(2, -0.1f, 6), vec3(16, 0.2f, 10), NavSurface::Walkable);      // room, z 1..11
+        g.AddBox(shift + vec3(0, -0.1f, -2.5f), vec3(2.8f, 0.2f, 7), NavSurface::Walkable); // corridor
+        g.AddBox(shift + vec3(-3.7f, 1.5f, 0.5f), vec3(4.6f, 3, 1),
+                 NavSurface::Obstacle); // wall west of the door
+        g.AddBox(shift + vec3(5.7f, 1.5f, 0.5f), vec3(8.6f, 3, 1), NavSurface::Obstacle);    // and east
+        g.AddBox(shift + vec3(2.6f, 0.5f, 3.0f), vec3(1.0f, 1, 1.2f), NavSurface::Obstacle); // crate
+        return g;
+    };
+    const vec3 away(1000, 0, 1000);
+    NavMesh tiled, whole;
+    ASSERT_TRUE(tiled.Build(level(vec3(0))));
+    EXPECT_EQ(tiled.TileCount(), 4);
+    NavBuildSettings one;
+    one.tileSize = 2000;
+    ASSERT_TRUE(whole.Build(level(away), one));
+    ASSERT_EQ(whole.TileCount(), 1);
+    int compared = 0;
+    for (float x0 : {-2.0f, -0.5f, 0.5f, 1.5f})
+        for (float z0 : {1.8f, 2.5f, 3.5f, 5.0f})
+            for (float x1 : {3.0f, 4.5f, 5.8f, 8.0f})
+                for (float z1 : {1.8f, 4.5f, 6.0f, 8.0f}) {
+                    const vec3 a(x0, 0, z0), b(x1, 0, z1);
+                    std::vector<vec3> p = tiled.FindPath(a, b), q = whole.FindPath(a + away, b + away);
+                    if (p.empty() || q.empty()) continue;
+                    ++compared;
+                    // Polygons cut differently give corridors a little apart; a detour round the
+                    // other side of the crate or back through the door is far longer.
+                    EXPECT_LT(Length(p), 1.15f * Length(q) + 0.1f)
+                        << "from " << x0 << ", " << z0 << " to " << x1 << ", " << z1;
+                }
+    EXPECT_GT(compared, 200);
+    eng::Log::SetEcho(true);
+}
+
 } // namespace
