@@ -42,8 +42,8 @@ vec3 RoomOrigin(int ix, int iz) {
     return {ix * kPitch, 0, iz * kPitch};
 }
 
-// Every box of the level, handed to `add(centre, size, surface, rotation)`.
-template <class AddBox> void ChapterBoxes(AddBox add) {
+// Every box of a level of `columns` x `rows` rooms, handed to `add(centre, size, surface, rotation)`.
+template <class AddBox> void ChapterBoxes(AddBox add, int columns = 3, int rows = 2) {
     const quat upright(1, 0, 0, 0);
     // A wall from `a` to `b` along one axis, leaving a door in its middle when asked.
     auto wall = [&](vec3 a, vec3 b, bool door) {
@@ -60,15 +60,15 @@ template <class AddBox> void ChapterBoxes(AddBox add) {
         piece((length + kDoor) / 2, length);
     };
     Lcg rng;
-    for (int iz = 0; iz < 2; ++iz) {
-        for (int ix = 0; ix < 3; ++ix) {
+    for (int iz = 0; iz < rows; ++iz) {
+        for (int ix = 0; ix < columns; ++ix) {
             const vec3 o = RoomOrigin(ix, iz);
             add(o + vec3(kRoom / 2, -0.1f, kRoom / 2), vec3(kRoom, 0.2f, kRoom), NavSurface::Walkable,
                 upright);
-            wall(o, o + vec3(kRoom, 0, 0), iz == 1);
-            wall(o + vec3(0, 0, kRoom), o + vec3(kRoom, 0, kRoom), iz == 0);
+            wall(o, o + vec3(kRoom, 0, 0), iz > 0);
+            wall(o + vec3(0, 0, kRoom), o + vec3(kRoom, 0, kRoom), iz < rows - 1);
             wall(o, o + vec3(0, 0, kRoom), ix > 0);
-            wall(o + vec3(kRoom, 0, 0), o + vec3(kRoom, 0, kRoom), ix < 2);
+            wall(o + vec3(kRoom, 0, 0), o + vec3(kRoom, 0, kRoom), ix < columns - 1);
             for (int k = 0; k < 6; ++k) {
                 vec3 size(0.5f + 1.5f * rng.Next(), 0.5f + rng.Next(), 0.5f + 1.5f * rng.Next());
                 vec3 at = o + vec3(3 + 14 * rng.Next(), size.y / 2, 3 + 14 * rng.Next());
@@ -76,7 +76,7 @@ template <class AddBox> void ChapterBoxes(AddBox add) {
                 add(at, size, NavSurface::Obstacle, glm::angleAxis(yaw, vec3(0, 1, 0)));
             }
             // Corridors to the east and north neighbours: floor and two side walls each.
-            if (ix < 2) {
+            if (ix < columns - 1) {
                 vec3 c = o + vec3(kRoom + kGap / 2, 0, kRoom / 2);
                 add(c + vec3(0, -0.1f, 0), vec3(kGap + 0.4f, 0.2f, kDoor + 0.4f), NavSurface::Walkable,
                     upright);
@@ -84,7 +84,7 @@ template <class AddBox> void ChapterBoxes(AddBox add) {
                     add(c + vec3(0, kWallHeight / 2, side * (kDoor + kWall) / 2),
                         vec3(kGap, kWallHeight, kWall), NavSurface::Obstacle, upright);
             }
-            if (iz < 1) {
+            if (iz < rows - 1) {
                 vec3 c = o + vec3(kRoom / 2, 0, kRoom + kGap / 2);
                 add(c + vec3(0, -0.1f, 0), vec3(kDoor + 0.4f, 0.2f, kGap + 0.4f), NavSurface::Walkable,
                     upright);
@@ -96,11 +96,11 @@ template <class AddBox> void ChapterBoxes(AddBox add) {
     }
 }
 
-NavGeometry ChapterLevel() {
+NavGeometry ChapterLevel(int columns = 3, int rows = 2) {
     NavGeometry g;
-    ChapterBoxes([&g](vec3 centre, vec3 size, NavSurface surface, quat rotation) {
-        g.AddBox(centre, size, surface, rotation);
-    });
+    ChapterBoxes([&g](vec3 centre, vec3 size, NavSurface surface,
+                      quat rotation) { g.AddBox(centre, size, surface, rotation); },
+                 columns, rows);
     return g;
 }
 
@@ -142,6 +142,56 @@ void NavMeshBuild(benchmark::State& state) {
     state.counters["polygons"] = double(LevelMesh().PolygonCount());
 }
 BENCHMARK(NavMeshBuild)->Unit(benchmark::kMillisecond);
+
+// A long, narrow level as the first chapter is: a string of 35 rooms running 900 m along z. Built in
+// one piece its voxels would cover the whole, mostly empty rectangle; in tiles only the rooms'.
+// The argument is the tile size in metres.
+void NavMeshBuildLongLevel(benchmark::State& state) {
+    Log::SetEcho(false);
+    static const NavGeometry level = ChapterLevel(1, 35);
+    NavBuildSettings settings;
+    settings.tileSize = float(state.range(0));
+    int polygons = 0, tiles = 0;
+    for (auto _ : state) {
+        NavMesh mesh;
+        if (!mesh.Build(level, settings)) state.SkipWithError("build failed");
+        polygons = mesh.PolygonCount();
+        tiles = mesh.TileCount();
+    }
+    state.counters["triangles"] = double(level.TriangleCount());
+    state.counters["polygons"] = double(polygons);
+    state.counters["tiles"] = double(tiles);
+}
+BENCHMARK(NavMeshBuildLongLevel)
+    ->Arg(24)
+    ->Arg(32)
+    ->Arg(48)
+    ->Arg(64)
+    ->Arg(2000)
+    ->Unit(benchmark::kMillisecond);
+
+// The same level's rebuild after one room's furniture moved, as a surface switched on mid-chapter
+// changes a room: only the tiles of that room are built again.
+void NavMeshRebuildOneRoomChanged(benchmark::State& state) {
+    Log::SetEcho(false);
+    static const NavGeometry level = ChapterLevel(1, 35);
+    NavGeometry changed = level;
+    NavGeometry extra;
+    extra.AddBox(RoomOrigin(0, 17) + vec3(10, 0.5f, 10), vec3(2, 1, 2), NavSurface::Obstacle);
+    changed.AddTriangles(extra.vertices, extra.indices, NavSurface::Obstacle);
+    NavMesh mesh;
+    int built = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!mesh.Build(level)) state.SkipWithError("build failed");
+        state.ResumeTiming();
+        if (!mesh.Build(changed)) state.SkipWithError("rebuild failed");
+        built = mesh.TilesBuilt();
+    }
+    state.counters["tiles_built"] = double(built);
+    state.counters["tiles"] = double(mesh.TileCount());
+}
+BENCHMARK(NavMeshRebuildOneRoomChanged)->Unit(benchmark::kMillisecond);
 
 void NavMeshLoadCache(benchmark::State& state) {
     Log::SetEcho(false);
@@ -265,8 +315,11 @@ void NavSceneBuild(benchmark::State& state) {
     NavigationSystem navigation(world);
     navigation.SetCacheFolder({});
     ChapterScene(world);
-    for (auto _ : state)
+    for (auto _ : state) {
+        // Without the mesh before, whose unchanged tiles a rebuild would keep.
+        navigation.Mesh().Clear();
         if (!navigation.Rebuild()) state.SkipWithError("build failed");
+    }
     state.counters["polygons"] = double(navigation.Mesh().PolygonCount());
 }
 BENCHMARK(NavSceneBuild)->Unit(benchmark::kMillisecond);

@@ -44,6 +44,8 @@ bool NavMesh::Adopt(MeshPtr mesh, const NavBuildSettings& settings, uint64_t has
     settings_ = settings;
     hash_ = hash;
     fromCache_ = fromCache;
+    tileInputs_.clear();
+    tilesBuilt_ = 0;
     ++revision_;
     error_.clear();
     return true;
@@ -56,7 +58,20 @@ void NavMesh::Clear() {
     mesh_.reset();
     hash_ = 0;
     fromCache_ = false;
+    tileInputs_.clear();
+    tilesBuilt_ = 0;
     ++revision_;
+}
+
+int NavMesh::TileCount() const {
+    if (!mesh_) return 0;
+    int n = 0;
+    const dtNavMesh& m = *mesh_;
+    for (int i = 0; i < m.getMaxTiles(); ++i) {
+        const dtMeshTile* t = m.getTile(i);
+        if (t && t->header) ++n;
+    }
+    return n;
 }
 
 int NavMesh::PolygonCount() const {

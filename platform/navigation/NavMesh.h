@@ -46,6 +46,9 @@ struct NavBuildSettings {
     float detailSampleDistance = 1.2f;
     // Largest height error the detail samples allow.
     float detailMaxError = 0.1f;
+    // Side of the square tiles the mesh is built in: one tile's voxels are held at a time, and tiles
+    // without geometry cost nothing.
+    float tileSize = 48.0f;
 };
 
 enum class NavPathStatus {
@@ -104,6 +107,11 @@ class NavMesh {
     uint64_t Revision() const { return revision_; }
     // Polygons in the current mesh (0 without one).
     int PolygonCount() const;
+    // Tiles of the current mesh that hold polygons.
+    int TileCount() const;
+    // Tiles the last successful Build voxelised; tiles whose input was unchanged since the mesh before
+    // are taken over from it and not counted.
+    int TilesBuilt() const { return tilesBuilt_; }
 
     // How far (half extents, metres) start and end points may lie from the mesh and still snap onto it.
     void SetQueryExtent(const glm::vec3& halfExtent) { extent_ = halfExtent; }
@@ -137,7 +145,16 @@ class NavMesh {
     // Replaces the mesh held by `mesh`, making its query.
     bool Adopt(MeshPtr mesh, const NavBuildSettings& settings, uint64_t hash, bool fromCache);
 
+    // What one tile of the current mesh was built from, so a rebuild keeps the tiles that did not change.
+    struct TileInput {
+        int x, z;
+        uint64_t hash;
+    };
+
     MeshPtr mesh_;
+    // Of the mesh built last; empty after a cache load, so the next build builds every tile.
+    std::vector<TileInput> tileInputs_;
+    int tilesBuilt_ = 0;
     QueryPtr query_;
     std::unique_ptr<NavNearestPoly> nearest_;
     NavBuildSettings settings_;

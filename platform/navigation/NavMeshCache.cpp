@@ -19,40 +19,8 @@ namespace fs = std::filesystem;
 namespace {
 
 // Bumped whenever the build pipeline or the file layout changes, so old caches read as stale.
-constexpr uint32_t kCacheFormat = 1;
+constexpr uint32_t kCacheFormat = 2;
 constexpr char kCacheMagic[8] = {'F', 'A', 'C', 'N', 'A', 'V', 'M', '1'};
-
-class Fnv {
-  public:
-    void Bytes(const void* data, size_t size) {
-        auto* p = static_cast<const unsigned char*>(data);
-        for (size_t i = 0; i < size; ++i) {
-            h_ ^= p[i];
-            h_ *= 1099511628211ull;
-        }
-    }
-    template <class T> void Value(const T& v) { Bytes(&v, sizeof v); }
-    uint64_t Hash() const { return h_; }
-
-  private:
-    uint64_t h_ = 14695981039346656037ull;
-};
-
-// The settings in a fixed order, as hashed and as written to the cache.
-std::vector<float> SettingsList(const NavBuildSettings& s) {
-    return {s.cellSize,
-            s.cellHeight,
-            s.agentRadius,
-            s.agentHeight,
-            s.maxClimb,
-            s.maxSlope,
-            s.minRegionSize,
-            s.mergeRegionSize,
-            s.maxEdgeLength,
-            s.maxSimplificationError,
-            s.detailSampleDistance,
-            s.detailMaxError};
-}
 
 NavBuildSettings SettingsFromList(const std::vector<float>& v) {
     NavBuildSettings s;
@@ -67,7 +35,8 @@ NavBuildSettings SettingsFromList(const std::vector<float>& v) {
                        &s.maxEdgeLength,
                        &s.maxSimplificationError,
                        &s.detailSampleDistance,
-                       &s.detailMaxError};
+                       &s.detailMaxError,
+                       &s.tileSize};
     for (size_t i = 0; i < std::size(fields) && i < v.size(); ++i)
         *fields[i] = v[i];
     return s;
@@ -112,6 +81,22 @@ class Reader {
 };
 
 } // namespace
+
+std::vector<float> SettingsList(const NavBuildSettings& s) {
+    return {s.cellSize,
+            s.cellHeight,
+            s.agentRadius,
+            s.agentHeight,
+            s.maxClimb,
+            s.maxSlope,
+            s.minRegionSize,
+            s.mergeRegionSize,
+            s.maxEdgeLength,
+            s.maxSimplificationError,
+            s.detailSampleDistance,
+            s.detailMaxError,
+            s.tileSize};
+}
 
 uint64_t NavMesh::GeometryHash(const NavGeometry& g, const NavBuildSettings& s) {
     Fnv h;

@@ -40,8 +40,29 @@ std::vector<glm::vec3> NavMesh::FindPath(const glm::vec3& start, const glm::vec3
     if (!startRef || !endRef) return corners;
 
     dtPolyRef polys[kMaxPathPolys];
+    // Detour's corridor runs between polygon edges' middles, so on a floor cut into tiles it can bend
+    // at a tile's corner with nothing in the way: an end in plain sight is walked to straight.
+    float t = 0;
+    float normal[3];
+    int visited = 0;
+    query_->raycast(startRef, F(from), F(to), &filter, &t, normal, polys, &visited, kMaxPathPolys);
+    if (t > 1.0f && visited > 0 && polys[visited - 1] == endRef) {
+        corners = {from, to};
+        if (status) *status = NavPathStatus::Complete;
+        return corners;
+    }
+
+    // Detour's plain search measures the walk between polygon edges' middles, which on a mesh cut
+    // into tiles can make a longer way round look shorter; shortcutting the search with rays over the
+    // mesh measures the walk as it is.
     int polyCount = 0;
-    query_->findPath(startRef, endRef, F(from), F(to), &filter, polys, &polyCount, kMaxPathPolys);
+    dtStatus searching =
+        query_->initSlicedFindPath(startRef, endRef, F(from), F(to), &filter, DT_FINDPATH_ANY_ANGLE);
+    if (!dtStatusFailed(searching)) {
+        while (dtStatusInProgress(searching))
+            searching = query_->updateSlicedFindPath(kMaxPathPolys, nullptr);
+        query_->finalizeSlicedFindPath(polys, &polyCount, kMaxPathPolys);
+    }
     if (polyCount == 0) return corners;
     const bool partial = polys[polyCount - 1] != endRef;
     // A partial corridor stops short: aim at the point of its last polygon nearest the real end.

@@ -1,10 +1,13 @@
 #include "platform/navigation/NavigationSystem.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/navigation/NavSceneGeometry.h"
@@ -66,19 +69,38 @@ fs::path NavigationSystem::CacheFile(uint64_t key) const {
 }
 
 namespace {
-// Caches of `scene` built from other geometry: the level changed since, so they are only clutter.
-void RemoveOtherCaches(const fs::path& keep) {
-    const std::string name = keep.filename().string();
+// A level has several states worth a cache each (a bridge switched on mid-chapter, a chapter reloaded
+// at another mission), so the scene keeps this many, the most recently used.
+constexpr size_t kCachesPerScene = 4;
+
+// Marks `used` as the scene's most recently used cache and removes its oldest beyond the few kept.
+void KeepRecentCaches(const fs::path& used) {
+    const std::string name = used.filename().string();
     const std::string prefix = name.substr(0, name.size() - std::strlen("0123456789abcdef.navcache"));
+    struct Entry {
+        fs::path path;
+        fs::file_time_type time;
+    };
+    std::vector<Entry> others;
     std::error_code ec;
-    for (fs::directory_iterator it(keep.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
+    for (fs::directory_iterator it(used.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
         const std::string other = it->path().filename().string();
-        if (other != name && other.size() == name.size() && other.rfind(prefix, 0) == 0 &&
-            it->path().extension() == ".navcache") {
-            std::error_code ignored;
-            fs::remove(it->path(), ignored);
-        }
+        if (other == name || other.size() != name.size() || other.rfind(prefix, 0) != 0 ||
+            it->path().extension() != ".navcache")
+            continue;
+        std::error_code timeError;
+        const fs::file_time_type time = fs::last_write_time(it->path(), timeError);
+        if (!timeError) others.push_back({it->path(), time});
     }
+    std::sort(others.begin(), others.end(), [](const Entry& a, const Entry& b) { return a.time > b.time; });
+    // File times can be coarser than the gap between two uses: never older than the newest other.
+    fs::file_time_type now = fs::file_time_type::clock::now();
+    if (!others.empty() && others.front().time >= now)
+        now = others.front().time + std::chrono::milliseconds(1);
+    std::error_code ignored;
+    fs::last_write_time(used, now, ignored);
+    for (size_t i = kCachesPerScene - 1; i < others.size(); ++i)
+        fs::remove(others[i].path, ignored);
 }
 } // namespace
 
@@ -100,7 +122,10 @@ bool NavigationSystem::Rebuild() {
     }
     const uint64_t key = NavMesh::GeometryHash(level.geometry, level.settings);
     const fs::path cache = CacheFile(key);
-    if (!cache.empty() && mesh_.LoadCache(cache, key)) return true;
+    if (!cache.empty() && mesh_.LoadCache(cache, key)) {
+        KeepRecentCaches(cache);
+        return true;
+    }
     if (!mesh_.Build(level.geometry, level.settings)) {
         // The mesh of the level before must not stay: its agents would walk on a level that is gone.
         Log::Error("navigation: scene " + sceneName + " (NavMeshSurface at " + level.firstSurface +
@@ -108,7 +133,7 @@ bool NavigationSystem::Rebuild() {
         mesh_.Clear();
         return false;
     }
-    if (!cache.empty() && mesh_.SaveCache(cache)) RemoveOtherCaches(cache);
+    if (!cache.empty() && mesh_.SaveCache(cache)) KeepRecentCaches(cache);
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <sys/stat.h>
 
 #include "app/GameHost.h"
 #include "core/GameManager.h"
@@ -85,6 +86,11 @@ class ContentReadOnlyTest : public ::testing::Test {
         host.reset();
     }
 
+    static ino_t Inode(const fs::path& p) {
+        struct stat st {};
+        return ::stat(p.c_str(), &st) == 0 ? st.st_ino : 0;
+    }
+
     std::vector<std::string> Caches() const {
         std::vector<std::string> names;
         std::error_code ec;
@@ -112,11 +118,12 @@ TEST_F(ContentReadOnlyTest, TheGameLeavesContentAsItWasAndCachesInTheCacheFolder
     // A second start reads the cache back (so does not write it again) and still writes nothing
     // into content.
     const fs::path cache = scratch / "cache" / "facility" / "navigation" / caches[0];
-    const auto written = fs::last_write_time(cache);
+    // A load marks the file used (its time), but a rewrite would rename a new file over it.
+    const auto written = Inode(cache);
     PlayFirstChapter();
     EXPECT_EQ(Snapshot(scratch / "content"), before);
     EXPECT_EQ(Caches(), caches);
-    EXPECT_EQ(fs::last_write_time(cache), written);
+    EXPECT_EQ(Inode(cache), written);
 }
 
 } // namespace

@@ -72,6 +72,9 @@ TEST_F(NavMeshCacheTest, SavedMeshLoadsBackTheSame) {
     EXPECT_TRUE(loaded.LoadedFromCache());
     EXPECT_FALSE(built.LoadedFromCache());
     EXPECT_EQ(loaded.PolygonCount(), built.PolygonCount());
+    // The level meets the world's origin, so its mesh is four tiles: each one is written and read.
+    EXPECT_EQ(built.TileCount(), 4);
+    EXPECT_EQ(loaded.TileCount(), built.TileCount());
     EXPECT_EQ(loaded.Settings().agentRadius, settings_.agentRadius);
     ExpectSamePaths(built, loaded);
 

@@ -1,6 +1,7 @@
 // The fast nearest-polygon search against Detour's own, on a small mesh made by hand: ground cut
 // into four squares (points on their shared edges are as near to two of them), a bridge above the
-// ground, a ramp, a triangle and a hexagon. Both must pick the same polygon and the same point.
+// ground, a ramp, a triangle and a hexagon, in two tiles. Both must pick the same polygon and the same
+// point.
 #include "platform/navigation/NavNearestPoly.h"
 
 #include <gtest/gtest.h>
@@ -62,28 +63,40 @@ class NavNearestPolyTest : public ::testing::Test {
         std::vector<unsigned char> areas(size_t(polyCount), 63);
         std::vector<unsigned short> flags(size_t(polyCount), 1);
 
-        dtNavMeshCreateParams p{};
-        p.verts = h.verts.data();
-        p.vertCount = int(h.verts.size() / 3);
-        p.polys = h.polys.data();
-        p.polyAreas = areas.data();
-        p.polyFlags = flags.data();
-        p.polyCount = polyCount;
-        p.nvp = kVertsPerPoly;
-        p.walkableHeight = 2;
-        p.walkableRadius = 0.4f;
-        p.walkableClimb = 0.4f;
-        p.bmax[0] = 20;
-        p.bmax[1] = 3;
-        p.bmax[2] = 10;
-        p.cs = kCell;
-        p.ch = kCell;
-        p.buildBvTree = true;
-        unsigned char* data = nullptr;
-        int size = 0;
-        ASSERT_TRUE(dtCreateNavMeshData(&p, &data, &size));
+        // Two tiles side by side, the second a copy of the first 20 m further along x, so the search
+        // crosses from one tile's polygons to the other's.
+        dtNavMeshParams meshParams{};
+        meshParams.tileWidth = 20;
+        meshParams.tileHeight = 20;
+        meshParams.maxTiles = 2;
+        meshParams.maxPolys = 16;
         mesh_.reset(dtAllocNavMesh());
-        ASSERT_TRUE(dtStatusSucceed(mesh_->init(data, size, DT_TILE_FREE_DATA)));
+        ASSERT_TRUE(dtStatusSucceed(mesh_->init(&meshParams)));
+        for (int tile = 0; tile < 2; ++tile) {
+            dtNavMeshCreateParams p{};
+            p.verts = h.verts.data();
+            p.vertCount = int(h.verts.size() / 3);
+            p.polys = h.polys.data();
+            p.polyAreas = areas.data();
+            p.polyFlags = flags.data();
+            p.polyCount = polyCount;
+            p.nvp = kVertsPerPoly;
+            p.walkableHeight = 2;
+            p.walkableRadius = 0.4f;
+            p.walkableClimb = 0.4f;
+            p.tileX = tile;
+            p.bmin[0] = 20.0f * float(tile);
+            p.bmax[0] = 20.0f * float(tile + 1);
+            p.bmax[1] = 3;
+            p.bmax[2] = 10;
+            p.cs = kCell;
+            p.ch = kCell;
+            p.buildBvTree = true;
+            unsigned char* data = nullptr;
+            int size = 0;
+            ASSERT_TRUE(dtCreateNavMeshData(&p, &data, &size));
+            ASSERT_TRUE(dtStatusSucceed(mesh_->addTile(data, size, DT_TILE_FREE_DATA, 0, nullptr)));
+        }
         query_.reset(dtAllocNavMeshQuery());
         ASSERT_TRUE(dtStatusSucceed(query_->init(mesh_.get(), 256)));
         nearest_ = std::make_unique<eng::NavNearestPoly>(*mesh_, *query_);
@@ -115,7 +128,7 @@ class NavNearestPolyTest : public ::testing::Test {
 TEST_F(NavNearestPolyTest, PicksWhatDetourPicksAnywhere) {
     const vec3 extents[] = {vec3(2, 2, 2), vec3(0.5f, 0.2f, 0.5f), vec3(0.1f, 4, 0.1f), vec3(6, 1, 6)};
     std::mt19937 random(11);
-    std::uniform_real_distribution<float> x(-2, 22), y(-1, 3.5f), z(-2, 12);
+    std::uniform_real_distribution<float> x(-2, 42), y(-1, 3.5f), z(-2, 12);
     for (const vec3& extent : extents)
         for (int i = 0; i < 1500; ++i)
             ExpectSameAsDetour(vec3(x(random), y(random), z(random)), extent);
@@ -126,7 +139,7 @@ TEST_F(NavNearestPolyTest, PicksWhatDetourPicksAnywhere) {
 TEST_F(NavNearestPolyTest, BreaksTiesAsDetourDoes) {
     // Points on the squares' shared edges and corner, on the bridge's edge, on the hexagon's corners
     // and just above the climb: each as near to two or more polygons.
-    for (float x = 0; x <= 20; x += 0.5f)
+    for (float x = 0; x <= 40; x += 0.5f)
         for (float z = 0; z <= 10; z += 0.5f)
             for (float y : {0.0f, 0.4f, 0.5f, 1.0f, 1.4f})
                 ExpectSameAsDetour(vec3(x, y, z), vec3(2, 2, 2));

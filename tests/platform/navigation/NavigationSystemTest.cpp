@@ -286,22 +286,68 @@ TEST_F(NavigationCacheTest, AnUnchangedLevelLoadsItsCacheAndAChangedOneIsRebuilt
     struct Run {
         float wallX;
         bool fromCache;
+        size_t files; // one per state of the level seen so far
     };
-    const Run runs[] = {{0, false}, {0, true}, {0, true}, {8, false}, {8, true}, {0, false}};
-    std::vector<std::string> seen;
+    const Run runs[] = {{0, false, 1}, {0, true, 1}, {0, true, 1}, {8, false, 2}, {8, true, 2}, {0, true, 2}};
+    std::vector<std::vector<std::string>> seen;
     for (size_t i = 0; i < std::size(runs); ++i) {
         SCOPED_TRACE(testing::Message() << "start " << i + 1 << ", wall at x = " << runs[i].wallX);
         EXPECT_EQ(Start(runs[i].wallX), runs[i].fromCache);
-        // One file, named after the scene and what its mesh was built from; a rebuild replaces it.
+        // Named after the scene and what its mesh was built from.
         const auto files = Files();
-        ASSERT_EQ(files.size(), 1u);
-        EXPECT_EQ(files[0].rfind("Level-", 0), 0u) << files[0];
-        EXPECT_EQ(fs::path(files[0]).extension(), ".navcache");
-        seen.push_back(files[0]);
+        ASSERT_EQ(files.size(), runs[i].files);
+        for (const std::string& f : files) {
+            EXPECT_EQ(f.rfind("Level-", 0), 0u) << f;
+            EXPECT_EQ(fs::path(f).extension(), ".navcache");
+        }
+        seen.push_back(files);
     }
     EXPECT_EQ(seen[0], seen[2]);
     EXPECT_NE(seen[2], seen[3]) << "other geometry, another key";
-    EXPECT_EQ(seen[0], seen[5]);
+    EXPECT_EQ(seen[3], seen[5]);
+    EXPECT_EQ(Log::Count(LogLevel::Error, ""), 0);
+}
+
+TEST_F(NavigationCacheTest, EachStateOfALevelKeepsItsCacheUpToTheFewMostRecentlyUsed) {
+    // A level whose geometry switches between two states within one play, as a bridge switched on and
+    // off does: after the first time round, every switch reads its state's cache.
+    {
+        World world;
+        NavigationSystem navigation(world);
+        navigation.SetCacheFolder(dir_);
+        NavSceneFixture::Level(world, 0);
+        SceneObject& bridge = NavSceneFixture::Box(world, "Bridge", nullptr, {14, -0.1f, 0}, {8, 0.2f, 4});
+        bridge.AddComponent<NavMeshSurface>();
+        bridge.SetActive(false);
+        int builds = 0;
+        for (int i = 0; i < 6; ++i) {
+            SCOPED_TRACE(testing::Message() << "switch " << i);
+            bridge.SetActive(i % 2 == 1);
+            world.Tick();
+            ASSERT_TRUE(navigation.Mesh().IsReady());
+            EXPECT_EQ(navigation.Mesh().ClosestPoint({16, 0, 0}, {0.1f, 0.3f, 0.1f}).has_value(), i % 2 == 1);
+            if (!navigation.Mesh().LoadedFromCache()) ++builds;
+            EXPECT_EQ(navigation.Mesh().LoadedFromCache(), i >= 2);
+            // The first switch builds only the two tiles of the level's four that the bridge meets.
+            if (i == 1) {
+                EXPECT_EQ(navigation.Mesh().TileCount(), 4);
+                EXPECT_EQ(navigation.Mesh().TilesBuilt(), 2);
+            }
+        }
+        EXPECT_EQ(builds, 2);
+        EXPECT_EQ(Files().size(), 2u);
+        world.DestroyAll();
+    }
+    // Six more states: the scene keeps the four most recently used, and a cache read counts as a use.
+    const float walls[] = {8, 9, -8, -9};
+    for (float x : walls)
+        EXPECT_FALSE(Start(x));
+    EXPECT_EQ(Files().size(), 4u);
+    EXPECT_TRUE(Start(8)) << "read back, so the most recent";
+    EXPECT_FALSE(Start(0)) << "the oldest state's cache is gone";
+    EXPECT_TRUE(Start(8));
+    EXPECT_FALSE(Start(9)) << "the least recently used went when the wall at 0 came back";
+    EXPECT_EQ(Files().size(), 4u);
     EXPECT_EQ(Log::Count(LogLevel::Error, ""), 0);
 }
 
