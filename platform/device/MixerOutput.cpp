@@ -14,8 +14,7 @@ namespace eng {
 
 struct MixerOutput::Converted {
     std::string name;
-    const uint8_t* source = nullptr; // identity check: a clip freed and another made at its address
-    size_t sourceSize = 0;
+    uint64_t source = 0;      // the clip's id: a clip freed and another made at its address is not it
     std::vector<uint8_t> pcm; // device format
     Mix_Chunk chunk{};
     double seconds = 0;
@@ -98,7 +97,7 @@ const MixerOutput::Converted* MixerOutput::Convert(const AudioClip& clip) {
     auto it = clips_.find(&clip);
     if (it != clips_.end()) {
         Converted& c = *it->second;
-        if (c.source == clip.Pcm().data() && c.sourceSize == clip.Pcm().size() && c.name == clip.Name()) {
+        if (c.source == clip.Id()) {
             c.used = plays_;
             return &c;
         }
@@ -122,8 +121,7 @@ const MixerOutput::Converted* MixerOutput::Convert(const AudioClip& clip) {
     }
     auto c = std::make_unique<Converted>();
     c->name = clip.Name();
-    c->source = clip.Pcm().data();
-    c->sourceSize = clip.Pcm().size();
+    c->source = clip.Id();
     // A block at a time, so converting a long clip holds little more than the result.
     const size_t samples = clip.Pcm().size() / size_t(f.bitsPerSample / 8);
     const size_t frames = samples / size_t(f.channels);
@@ -162,6 +160,7 @@ const MixerOutput::Converted* MixerOutput::Convert(const AudioClip& clip) {
     c->chunk.volume = MIX_MAX_VOLUME;
     c->seconds = double(c->pcm.size() / size_t(bytesPerFrame_)) / rate_;
     c->used = plays_;
+    clip.ReleasePcm(); // converted: the clip reads its file again if it is ever converted again
     const Converted* out = c.get();
     convertedBytes_ += c->pcm.size();
     clips_[&clip] = std::move(c);

@@ -4,14 +4,60 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/runtime/Log.h"
+
 namespace eng {
 
+namespace {
+uint64_t gNextClipId = 1;
+
+bool ReadFile(const std::string& file, std::vector<uint8_t>& bytes, std::string& error) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        error = file + ": cannot open the sound file";
+        return false;
+    }
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (in.bad()) {
+        error = file + ": read error";
+        return false;
+    }
+    return true;
+}
+} // namespace
+
 AudioClip::AudioClip(std::string name, AudioFormat format, std::vector<uint8_t> pcm)
-    : name_(std::move(name)), format_(format), pcm_(std::move(pcm)) {}
+    : name_(std::move(name)), format_(format), id_(gNextClipId++), pcm_(std::move(pcm)) {
+    int frame = format_.BytesPerFrame();
+    frames_ = frame > 0 ? static_cast<int64_t>(pcm_.size()) / frame : 0;
+}
 
 int64_t AudioClip::FrameCount() const {
-    int frame = format_.BytesPerFrame();
-    return frame > 0 ? static_cast<int64_t>(pcm_.size()) / frame : 0;
+    return frames_;
+}
+
+const std::vector<uint8_t>& AudioClip::Pcm() const {
+    if (held_) return pcm_;
+    held_ = true;
+    std::vector<uint8_t> bytes;
+    std::string error;
+    std::shared_ptr<AudioClip> again =
+        ReadFile(file_, bytes, error) ? ParseWav(bytes, file_, error) : nullptr;
+    if (again && again->frames_ == frames_ && again->format_.channels == format_.channels &&
+        again->format_.sampleRate == format_.sampleRate &&
+        again->format_.bitsPerSample == format_.bitsPerSample && again->format_.isFloat == format_.isFloat) {
+        pcm_ = std::move(again->pcm_);
+    } else {
+        if (error.empty()) error = file_ + ": the sound file changed after it was loaded";
+        Log::Error(error + "; the clip plays silent");
+    }
+    return pcm_;
+}
+
+void AudioClip::ReleasePcm() const {
+    if (file_.empty() || !held_) return;
+    std::vector<uint8_t>().swap(pcm_);
+    held_ = false;
 }
 
 float AudioClip::Length() const {
@@ -26,17 +72,15 @@ std::shared_ptr<AudioClip> AudioClip::Silence(std::string name, float seconds, i
 }
 
 std::shared_ptr<AudioClip> AudioClip::LoadWav(const std::string& file, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = file + ": cannot open the sound file";
-        return nullptr;
+    std::vector<uint8_t> bytes;
+    if (!ReadFile(file, bytes, error)) return nullptr;
+    std::shared_ptr<AudioClip> clip = ParseWav(bytes, file, error);
+    if (clip) {
+        // Checked whole; the samples are read again when the device first asks for them.
+        clip->file_ = file;
+        clip->ReleasePcm();
     }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        error = file + ": read error";
-        return nullptr;
-    }
-    return ParseWav(bytes, file, error);
+    return clip;
 }
 
 namespace {

@@ -1,6 +1,9 @@
 #pragma once
-// A sound asset: the PCM samples of a WAV file and their format, kept whole for the device layer.
-// Clips are shared through the AssetCache ("audio/door_open.wav") and never change once loaded.
+// A sound asset: the PCM samples of a WAV file and their format, for the device layer. Clips are
+// shared through the AssetCache ("audio/door_open.wav") and never change once loaded. A clip read
+// from a file is checked whole when loaded but holds its samples only while the sound device asks
+// for them: most clips are never played in a run (the other language's voices), and one that has
+// been converted for the device needs its own copy no more.
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -45,13 +48,24 @@ class AudioClip {
     int64_t FrameCount() const;
     // Duration in seconds.
     float Length() const;
-    const std::vector<uint8_t>& Pcm() const { return pcm_; }
+    // The samples, read again from the file if they were let go; empty (and one error logged) when
+    // the file can no longer be read as it was.
+    const std::vector<uint8_t>& Pcm() const;
+    // Lets the samples go until Pcm() is next called; a clip made in memory keeps them.
+    void ReleasePcm() const;
+    bool HoldsPcm() const { return held_; }
+    // Unique to this clip for the life of the process (an address may be reused by the next clip).
+    uint64_t Id() const { return id_; }
 
   private:
     std::string name_;
     std::string contentPath_;
+    std::string file_; // "" for clips made in memory
     AudioFormat format_;
-    std::vector<uint8_t> pcm_;
+    int64_t frames_ = 0;
+    uint64_t id_ = 0;
+    mutable std::vector<uint8_t> pcm_;
+    mutable bool held_ = true;
 };
 
 // How components hold clips: shared, immutable, null for "no clip".

@@ -7,6 +7,10 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
 
 #include "platform/device/MixerOutput.h"
 #include "platform/media/AudioClip.h"
@@ -154,6 +158,32 @@ TEST_F(Mixer, KeepsConvertedClipsWithinTheBudgetButNeverOneThatPlays) {
     // A dropped clip converts again when it plays again.
     out.Play(2, *clips[1], false, 1, 0);
     EXPECT_TRUE(out.IsPlaying(2));
+}
+
+TEST_F(Mixer, AFileClipLetsItsSamplesGoOnceConverted) {
+    const std::string file =
+        (std::filesystem::temp_directory_path() / ("facility_mixer_" + std::to_string(::getpid()) + ".wav"))
+            .string();
+    {
+        std::vector<uint8_t> b = {'R', 'I', 'F', 'F', 0,  0, 0,   0,   'W', 'A',  'V',  'E',  'f', 'm',  't',
+                                  ' ', 16,  0,   0,   0,  1, 0,   1,   0,   0x40, 0x1f, 0,    0,   0x80, 0x3e,
+                                  0,   0,   2,   0,   16, 0, 'd', 'a', 't', 'a',  0x80, 0x0c, 0,   0};
+        b.resize(b.size() + 3200, 0);
+        uint32_t riff = uint32_t(b.size() - 8);
+        std::memcpy(&b[4], &riff, 4);
+        std::ofstream(file, std::ios::binary)
+            .write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
+    }
+    std::string error;
+    auto clip = AudioClip::LoadWav(file, error);
+    ASSERT_TRUE(clip) << error;
+    out.Play(1, *clip, true, 1, 0);
+    EXPECT_TRUE(out.IsPlaying(1));
+    EXPECT_FALSE(clip->HoldsPcm()) << "the device has its own converted copy";
+    out.Play(2, *clip, false, 1, 0); // the same clip again: no second read
+    EXPECT_FALSE(clip->HoldsPcm());
+    EXPECT_EQ(out.ConvertedClips(), 1);
+    std::filesystem::remove(file);
 }
 
 TEST_F(Mixer, DrivesTheAudioSystem) {

@@ -1,5 +1,6 @@
 // Reading WAV files: the formats content uses, and the errors a broken file must give.
 #include "platform/media/AudioClip.h"
+#include "platform/runtime/Log.h"
 
 #include "platform/media/AudioSource.h"
 #include "platform/runtime/World.h"
@@ -130,6 +131,56 @@ TEST_F(AudioClipTest, ReadsTheFormatsContentUses) {
         EXPECT_EQ(clip->Pcm().size(), c.frames * frameBytes);
         EXPECT_NEAR(clip->Length(), c.seconds, 1e-6);
     }
+}
+
+TEST_F(AudioClipTest, AFileClipHoldsItsSamplesOnlyWhileAskedFor) {
+    Bytes data = Chunk("data", 8, 8);
+    for (size_t i = 8; i < data.size(); ++i)
+        data[i] = uint8_t(i * 7);
+    const Bytes file = Riff({FmtChunk({1, 1, 8000, 16}), data});
+    std::string error;
+    auto clip = AudioClip::LoadWav(Write("voice.wav", file), error);
+    ASSERT_TRUE(clip) << error;
+    EXPECT_FALSE(clip->HoldsPcm()) << "checked at load, read when the device asks";
+    EXPECT_EQ(clip->FrameCount(), 4);
+    const Bytes samples(data.begin() + 8, data.end());
+    EXPECT_EQ(clip->Pcm(), samples);
+    clip->ReleasePcm();
+    EXPECT_FALSE(clip->HoldsPcm());
+    EXPECT_EQ(clip->Pcm(), samples) << "read again after it was let go";
+
+    // The file gone or changed since: silent, and the log names the file.
+    struct Case {
+        const char* name;
+        bool remove;
+        Bytes replacement;
+    };
+    const Case cases[] = {
+        {"removed", true, {}},
+        {"shorter now", false, Riff({FmtChunk({1, 1, 8000, 16}), Chunk("data", 4, 4)})},
+        {"broken now", false, Bytes{'R', 'I', 'F', 'F'}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto again = AudioClip::LoadWav(Write("gone.wav", file), error);
+        ASSERT_TRUE(again) << error;
+        if (c.remove)
+            fs::remove(dir / "gone.wav");
+        else
+            Write("gone.wav", c.replacement);
+        Log::ClearRecent();
+        Log::SetEcho(false);
+        EXPECT_TRUE(again->Pcm().empty());
+        EXPECT_TRUE(again->Pcm().empty());
+        Log::SetEcho(true);
+        EXPECT_EQ(Log::Count(LogLevel::Error, "gone.wav"), 1) << "once, not on every call";
+        EXPECT_EQ(again->FrameCount(), 4) << "its length stays what was loaded";
+    }
+    // A clip made in memory has nowhere to read its samples from again: it keeps them.
+    auto made = AudioClip::Silence("made", 0.5f);
+    made->ReleasePcm();
+    EXPECT_TRUE(made->HoldsPcm());
+    EXPECT_EQ(made->Pcm().size(), 8000u);
 }
 
 TEST_F(AudioClipTest, BrokenFilesNameTheFileAndTheFault) {
