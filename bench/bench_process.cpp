@@ -110,15 +110,15 @@ void StartToFirstBootFrame(benchmark::State& state) {
 }
 BENCHMARK(StartToFirstBootFrame)->UseManualTime()->Iterations(11)->Unit(benchmark::kMillisecond);
 
-// Peak resident memory of a run through the menu into the first chapter and 30 s of it: with the
-// navigation cache already in the cache folder (as on every start after the first), and on a first
-// start, when the chapter's mesh is built.
-void PeakMemoryFirstChapter(benchmark::State& state) {
+// The most resident memory of any measured run of the game with `args` (headless playing `script`,
+// or in its window): each from fresh folders, with state.range(0) != 0 starting with the navigation
+// cache a first run left (as on every start after the first) and otherwise building the meshes.
+void PeakMemory(benchmark::State& state, const std::vector<std::string>& args, const std::string& script,
+                bool headless) {
     const bool warm = state.range(0) != 0;
-    const std::string script = "wait 6.6\npress LoadGameManager.EventNewGame\nwait 30\ndump\nquit\n";
     const fs::path cacheRun = Scratch();
     if (warm) {
-        Child c = Start(cacheRun, {}, script);
+        Child c = Start(cacheRun, args, script, headless);
         if (Finish(c) < 0) {
             state.SkipWithError("the run that fills the cache did not end with status 0");
             return;
@@ -131,7 +131,7 @@ void PeakMemoryFirstChapter(benchmark::State& state) {
             fs::create_directories(scratch);
             fs::copy(cacheRun / "cache", scratch / "cache", fs::copy_options::recursive);
         }
-        Child c = Start(scratch, {}, script);
+        Child c = Start(scratch, args, script, headless);
         const double mb = Finish(c);
         std::error_code ec;
         fs::remove_all(scratch, ec);
@@ -145,6 +145,11 @@ void PeakMemoryFirstChapter(benchmark::State& state) {
     fs::remove_all(cacheRun, ec);
     state.counters["peak_MB"] = peak;
 }
+
+// Through the menu into the first chapter and 30 s of it, headless.
+void PeakMemoryFirstChapter(benchmark::State& state) {
+    PeakMemory(state, {}, "wait 6.6\npress LoadGameManager.EventNewGame\nwait 30\ndump\nquit\n", true);
+}
 BENCHMARK(PeakMemoryFirstChapter)
     ->ArgName("cached")
     ->Arg(1)
@@ -152,45 +157,15 @@ BENCHMARK(PeakMemoryFirstChapter)
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
 
-// Peak resident memory of the game in its window while the bot plays both chapters at four times
-// the speed, with sound (SDL's dummy driver converts and mixes as a real device would): on a start
-// after the first (the navigation meshes in the cache folder) and on a first start. Needs a display.
+// In its window while the bot plays both chapters at four times the speed, with sound (SDL's dummy
+// driver converts and mixes as a real device would). Needs a display.
 void PeakMemoryWindow(benchmark::State& state) {
     if (!std::getenv("DISPLAY")) {
         state.SkipWithError("no display: run it under xvfb-run");
         return;
     }
-    const bool warm = state.range(0) != 0;
-    const std::vector<std::string> bot = {"--autoplay", "--autoplay-speed", "4"};
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-    const fs::path cacheRun = Scratch();
-    if (warm) {
-        Child fill = Start(cacheRun, bot, "", false);
-        if (Finish(fill) < 0) {
-            state.SkipWithError("the run that fills the cache did not end with status 0");
-            return;
-        }
-    }
-    double peak = 0;
-    for (auto _ : state) {
-        const fs::path scratch = Scratch();
-        if (warm) {
-            fs::create_directories(scratch);
-            fs::copy(cacheRun / "cache", scratch / "cache", fs::copy_options::recursive);
-        }
-        Child c = Start(scratch, bot, "", false);
-        const double mb = Finish(c);
-        std::error_code ec;
-        fs::remove_all(scratch, ec);
-        if (mb < 0) {
-            state.SkipWithError("the bot's run did not end with status 0");
-            return;
-        }
-        peak = std::max(peak, mb);
-    }
-    std::error_code ec;
-    fs::remove_all(cacheRun, ec);
-    state.counters["peak_MB"] = peak;
+    PeakMemory(state, {"--autoplay", "--autoplay-speed", "4"}, "", false);
 }
 BENCHMARK(PeakMemoryWindow)->ArgName("cached")->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kSecond);
 
