@@ -13,7 +13,6 @@
 namespace eng {
 
 struct MixerOutput::Converted {
-    std::string name;
     uint64_t source = 0;      // the clip's id: a clip freed and another made at its address is not it
     std::vector<uint8_t> pcm; // device format
     Mix_Chunk chunk{};
@@ -120,7 +119,6 @@ const MixerOutput::Converted* MixerOutput::Convert(const AudioClip& clip) {
         return nullptr;
     }
     auto c = std::make_unique<Converted>();
-    c->name = clip.Name();
     c->source = clip.Id();
     // A block at a time, so converting a long clip holds little more than the result.
     const size_t samples = clip.Pcm().size() / size_t(f.bitsPerSample / 8);

@@ -122,7 +122,6 @@ TEST_F(Mixer, ConvertsEveryClipFormatOnce) {
 TEST_F(Mixer, ConvertedLengthFollowsTheDeviceRate) {
     // A whole second at any source rate converts to a second at the device's rate.
     for (int rate : {8000, 22050, 44100, 48000}) {
-        out.SetKeptBytes(MixerOutput::kKeptBytes);
         auto clip = Tone(1, 16, 1, rate);
         size_t before = out.ConvertedBytes();
         out.Play(uint64_t(rate), *clip, false, 1, 0);
