@@ -1,9 +1,9 @@
 #pragma once
-// Light worked out once on the CPU for a mesh that does not move: its surface is cut into a grid
-// fine enough that light spread linearly between the grid's corners stays within about a step of
-// 8-bit colour of the light worked out at each pixel, and every corner carries the light it gets
-// from the ambient and the lights that reach it. The scene's fragment program then only mixes in
-// the fog. Software GL pays per pixel, not per corner.
+// Light worked out once on the CPU for a mesh that does not move: each face is cut into cells, finer
+// only where the light needs it, so that light spread linearly between the corners stays within
+// about a step of 8-bit colour of the light worked out at each pixel, and every corner carries the
+// light it gets from the ambient and the lights that reach it. The scene's fragment program then
+// only mixes in the fog. Software GL pays per pixel and per triangle edge, not per corner.
 #include <cstdint>
 #include <vector>
 
@@ -54,16 +54,16 @@ struct BakeOptions {
     // The largest step, in 8-bit screen levels, between the light spread over a cell and the true
     // light; 2 is below what shows in the dark rooms and keeps a lit room to a few thousand triangles.
     float tolerance = 2.0f;
-    float smallest = 0.08f; // metres: no grid cell is cut finer
-    float largest = 2.0f;   // metres: no grid cell is longer
-    int maxLines = 96;      // grid lines along one axis of one mesh
+    float smallest = 0.08f; // metres: no cell is cut finer
+    float largest = 2.0f;   // metres: no cell is longer (the fog is spread from the corners too)
+    int maxCells = 4096;    // cells on one face of one mesh
 };
 
 // The mesh `primitive` placed by `model`, lit by `ambient` and `lights` (those that may reach it), for
 // a surface of linear colour `base` and glow `emissive` (they set how visible a difference of light
-// is). Boxes and planes get a grid; round shapes keep their `segments` and are lit at their corners.
-// `dimmed` (at most kDimChannels) go into the corners' dim channels, in order; the grid follows
-// them as it follows the others.
+// is). Boxes and planes have their faces cut; round shapes keep their `segments` and are lit at
+// their corners. `dimmed` (at most kDimChannels) go into the corners' dim channels, in order; the
+// cells follow them as they follow the others.
 BakedMesh Bake(MeshPrimitive primitive, const glm::mat4& model, const vec3& ambient,
                const std::vector<ShaderLight>& lights, const vec3& base, const vec3& emissive = vec3(0),
                int segments = 24, const BakeOptions& options = {},

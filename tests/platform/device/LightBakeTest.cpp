@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <optional>
 
 #include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtx/string_cast.hpp>
 
 #include "platform/device/LightBake.h"
 
@@ -92,6 +94,38 @@ TEST(LightBake, SpreadLightStaysWithinAFewStepsOfTheTrueLight) {
     EXPECT_LE(worst, 3.5f) << "at " << worstAt.x << ", " << worstAt.z;
     // Fine under the lamp only: far fewer corners than a grid as fine as that everywhere.
     EXPECT_LT(m.vertices.size(), 6000u);
+}
+
+TEST(LightBake, CellsOfDifferentSizesMeetWithoutCracks) {
+    // Fine cells under a lamp beside coarse ones: GL leaves pixel gaps where a corner sits on another
+    // triangle's edge, so every edge inside a face must be the side of exactly two triangles.
+    glm::mat4 floor = glm::scale(glm::translate(glm::mat4(1), {0, -0.1f, 0}), {12, 0.2f, 14});
+    std::vector<ShaderLight> lights{Point({2, 0.45f, -4}, vec3(1), 9), Point({-5, 1.5f, 5}, vec3(0.7f), 5)};
+    BakedMesh m = Bake(MeshPrimitive::Box, floor, vec3(0.002f), lights, vec3(0.2f));
+    glm::mat4 toLocal = glm::inverse(floor);
+    std::map<std::pair<uint32_t, uint32_t>, int> edges;
+    size_t top = 0;
+    for (size_t i = 0; i + 2 < m.indices.size(); i += 3) {
+        if (m.vertices[m.indices[i]].normal.y < 0.999f) continue;
+        ++top;
+        for (int k = 0; k < 3; ++k) {
+            uint32_t a = m.indices[i + size_t(k)], b = m.indices[i + size_t(k + 1) % 3];
+            ++edges[{std::min(a, b), std::max(a, b)}];
+        }
+    }
+    ASSERT_GT(top, 100u) << "the lamps cut the top finer than its coarse cells";
+    auto onOutline = [&](uint32_t a, uint32_t b) {
+        vec3 p = vec3(toLocal * vec4(m.vertices[a].position, 1)),
+             q = vec3(toLocal * vec4(m.vertices[b].position, 1));
+        for (int axis : {0, 2})
+            for (float side : {-0.5f, 0.5f})
+                if (std::abs(p[axis] - side) < 1e-4f && std::abs(q[axis] - side) < 1e-4f) return true;
+        return false;
+    };
+    for (const auto& [edge, count] : edges)
+        EXPECT_EQ(count, onOutline(edge.first, edge.second) ? 1 : 2)
+            << "edge " << glm::to_string(m.vertices[edge.first].position) << " - "
+            << glm::to_string(m.vertices[edge.second].position);
 }
 
 TEST(LightBake, EvenLightKeepsTheGridCoarse) {
