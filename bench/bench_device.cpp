@@ -14,9 +14,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include "app/GameHost.h"
 #include "app/ScriptRunner.h"
@@ -148,7 +150,9 @@ void GameScene(benchmark::State& state, const char* scene, const std::vector<std
     Log::SetEcho(false);
     DesktopFrontend front;
     if (!OpenWindow(front, state)) return;
-    std::filesystem::path data = std::filesystem::temp_directory_path() / "facility-bench-device";
+    // One folder per process: two runs side by side must not share a store.
+    std::filesystem::path data =
+        std::filesystem::temp_directory_path() / ("facility-bench-device-" + std::to_string(getpid()));
     std::filesystem::remove_all(data);
     if (chapter > 0) {
         // Saved progress at that chapter's first mission, as an earlier session would leave it.

@@ -1,5 +1,7 @@
 #include "platform/device/TextLayout.h"
 
+#include <algorithm>
+
 #include "platform/device/GlyphAtlas.h"
 #include "platform/media/Font.h"
 
@@ -21,6 +23,8 @@ void LayoutText(GlyphAtlas& atlas, std::string_view utf8, const TextBox& box, st
     if (row == 2) top = box.max.y - blockHeight;
 
     float k = box.size / GlyphAtlas::kBaseSize;
+    // The outline lies kSpread atlas pixels inside each side of a glyph's field.
+    float inset = box.margin < 0 ? 0 : std::max(0.0f, GlyphAtlas::kSpread * k - box.margin);
     for (size_t i = 0; i < lines.size(); ++i) {
         std::u32string text = Font::DecodeUtf8(lines[i]);
         float lineWidth = font.LineWidth(lines[i], box.size);
@@ -36,6 +40,12 @@ void LayoutText(GlyphAtlas& atlas, std::string_view utf8, const TextBox& box, st
                 q.max = q.min + g.size * k;
                 q.uvMin = g.uvMin;
                 q.uvMax = g.uvMax;
+                vec2 cut = glm::min(vec2(inset), (q.max - q.min) * 0.5f);
+                vec2 uvPer = (g.uvMax - g.uvMin) / (q.max - q.min);
+                q.min += cut;
+                q.max -= cut;
+                q.uvMin += cut * uvPer;
+                q.uvMax -= cut * uvPer;
                 out.push_back(q);
             }
             x += g.advance * k;

@@ -22,6 +22,10 @@ struct TextBox {
     float size = 36;     // em size, same units
     TextAlign alignment = TextAlign::UpperLeft;
     bool wrap = true;
+    // How much of the distance field's spread to keep around each glyph, in the same units: the quads
+    // shrink to the glyph's outline plus this (what software GL fills around a glyph is paid for
+    // even where it is clear). Below 0 all of it is kept (3D labels, whose size on screen varies).
+    float margin = -1;
 };
 
 // Appends the quads of `utf8` laid out in `box` to `out`.

@@ -183,7 +183,8 @@ void UiRenderer::DrawText(const Text& text, const UiNode& n) {
     GlyphAtlas* atlas = fonts_.Get(text.font);
     if (!atlas) return;
     glyphs_.clear();
-    TextBox box{n.rect.min, n.rect.max, text.fontSize * n.unitScale, text.alignment, text.wrap};
+    // A pixel and a half of the field around each glyph: the edge's smoothing spans under one.
+    TextBox box{n.rect.min, n.rect.max, text.fontSize * n.unitScale, text.alignment, text.wrap, 1.5f};
     LayoutText(*atlas, text.text, box, glyphs_);
     GLuint tex = atlas->Texture();
     for (const GlyphQuad& q : glyphs_)

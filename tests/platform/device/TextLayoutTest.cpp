@@ -94,6 +94,33 @@ TEST_F(Layout, VietnameseHasEveryGlyph) {
     EXPECT_LT(Min(q).y, Min(plain).y);
 }
 
+TEST_F(Layout, AMarginKeepsOnlyThatMuchOfTheFieldAroundEachGlyph) {
+    // The quads shrink to the outline plus the margin and sample the atlas where the full quads
+    // did; a size too small to spare any of the spread keeps it all.
+    struct Case {
+        float size, margin, inset;
+    } cases[] = {{27, 1.5f, GlyphAtlas::kSpread * 27 / GlyphAtlas::kBaseSize - 1.5f},
+                 {40, 0, float(GlyphAtlas::kSpread)},
+                 {8, 1.5f, 0},
+                 {27, -1, 0}};
+    for (const Case& c : cases) {
+        TextBox full{vec2(0), vec2(600, 100), c.size, TextAlign::UpperLeft, false};
+        TextBox tight = full;
+        tight.margin = c.margin;
+        std::vector<GlyphQuad> a = Lay("Ward 7: syringes", full), b = Lay("Ward 7: syringes", tight);
+        ASSERT_EQ(a.size(), b.size());
+        for (size_t i = 0; i < a.size(); ++i) {
+            EXPECT_NEAR(b[i].min.x - a[i].min.x, c.inset, 1e-3f) << c.size << " glyph " << i;
+            EXPECT_NEAR(a[i].max.y - b[i].max.y, c.inset, 1e-3f) << c.size << " glyph " << i;
+            // The same place on screen shows the same atlas texel.
+            vec2 per = (a[i].uvMax - a[i].uvMin) / (a[i].max - a[i].min);
+            vec2 want = a[i].uvMin + (b[i].min - a[i].min) * per;
+            EXPECT_NEAR(b[i].uvMin.x, want.x, 1e-6f);
+            EXPECT_NEAR(b[i].uvMin.y, want.y, 1e-6f);
+        }
+    }
+}
+
 TEST_F(Layout, EmptyTextAndZeroSizeDrawNothing) {
     EXPECT_TRUE(Lay("", {{0, 0}, {100, 100}, 40, TextAlign::UpperLeft, true}).empty());
     EXPECT_TRUE(Lay("x", {{0, 0}, {100, 100}, 0, TextAlign::UpperLeft, true}).empty());
