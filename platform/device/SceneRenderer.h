@@ -172,6 +172,8 @@ class SceneRenderer {
     };
     struct Item;
     void Upload();
+    // Starts drawing `world` (the tracks of another are forgotten) unless it is the one drawn already.
+    void Track(World& world);
     void DrawView(World& world, Camera& camera, const glm::ivec2& size, const RenderSettings* settings);
     void FreeTarget();
     void EnsureTarget(const glm::ivec2& size);

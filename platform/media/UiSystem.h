@@ -106,6 +106,10 @@ class UiSystem : public System {
     std::vector<UiButtonInfo> ListButtons();
     std::vector<UiPanelInfo> ListPanels();
 
+    // Canvases list themselves while active (the system lists those active already when it is made).
+    void AddCanvas(Canvas& canvas);
+    void RemoveCanvas(Canvas& canvas);
+
   private:
     // A subtree drawn at a sort order of its own: a root canvas, or a nested canvas that overrides
     // its sorting (placed where its parent laid it out, drawn with the canvases of its order).
@@ -141,6 +145,7 @@ class UiSystem : public System {
     World& world_;
     InputState& input_;
     vec2 screen_{1280, 720};
+    std::vector<Canvas*> canvases_; // active, in the order they were listed
     std::vector<UiNode> nodes_;
     std::vector<Layer> pending_;
     size_t layerSeq_ = 0;
