@@ -75,14 +75,16 @@ vec2 DeviceInput::CombineAxes(const vec2& keys, const vec2& pad) {
 }
 
 bool DeviceInput::LookPoint(UiSystem& ui, DragArea& area, vec2& point) {
-    std::optional<ScreenRect> r = ui.RectOf(area.Object());
-    if (!r) return false;
+    // Laid out once for every point tried.
+    const UiNode* node = ui.NodeOf(area.Object());
+    if (!node) return false;
+    ScreenRect r = node->rect;
     // The centre first; a crosshair or a small hint over it must not stop the look.
     static const vec2 kTry[] = {{0.5f, 0.5f}, {0.5f, 0.3f}, {0.5f, 0.7f}, {0.3f, 0.5f}, {0.7f, 0.5f},
                                 {0.3f, 0.3f}, {0.7f, 0.3f}, {0.3f, 0.7f}, {0.7f, 0.7f}};
     for (const vec2& f : kTry) {
-        vec2 p = r->min + r->Size() * f;
-        UiHit hit = ui.HitTest(p);
+        vec2 p = r.min + r.Size() * f;
+        UiHit hit = ui.LaidOutHitTest(p);
         if (hit.control == &area && hit.reachable) {
             point = p;
             return true;

@@ -964,6 +964,7 @@ void SceneRenderer::DrawFlats(World& world, const glm::mat4& viewProj, const vec
         const SpriteRenderer* sprite;
         const Text3D* label;
     };
+    layouts_.Sweep(); // the labels drawn last frame stay laid out
     std::vector<Flat> flats;
     for (Component* c : list_->Items(RenderList::Sprites)) {
         auto* s = static_cast<SpriteRenderer*>(c);
@@ -985,7 +986,6 @@ void SceneRenderer::DrawFlats(World& world, const glm::mat4& viewProj, const vec
     glBindVertexArray(quadVao_);
     glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
     std::vector<FlatVertex> v;
-    std::vector<GlyphQuad> glyphs;
     for (const Flat& f : flats) {
         v.clear();
         const glm::mat4& m = (f.sprite ? f.sprite->GetTransform() : f.label->GetTransform()).LocalToWorld();
@@ -1010,9 +1010,9 @@ void SceneRenderer::DrawFlats(World& world, const glm::mat4& viewProj, const vec
         } else {
             GlyphAtlas* atlas = fonts_.Get(f.label->font);
             if (!atlas) continue;
-            glyphs.clear();
-            LayoutText(*atlas, f.label->text,
-                       TextBox{vec2(0), vec2(0), f.label->fontSize, f.label->alignment, false}, glyphs);
+            const std::vector<GlyphQuad>& glyphs =
+                layouts_.Get(f.label, *atlas, f.label->text,
+                             TextBox{vec2(0), vec2(0), f.label->fontSize, f.label->alignment, false});
             // The layout runs y down; the label's own y axis is up.
             for (const GlyphQuad& q : glyphs)
                 quad({q.min.x, -q.max.y}, {q.max.x, -q.min.y}, {q.uvMin.x, q.uvMax.y},

@@ -25,6 +25,7 @@
 #include "platform/device/FontAtlases.h"
 #include "platform/device/GlProgram.h"
 #include "platform/device/LightBake.h"
+#include "platform/device/TextLayout.h"
 #include "platform/device/TextureCache.h"
 #include "platform/runtime/Math.h"
 
@@ -232,6 +233,7 @@ class SceneRenderer {
     std::unordered_map<uint64_t, Batch> batches_;                   // by cube
     const World* world_ = nullptr;                                  // whose tracks these are
     std::unique_ptr<RenderList> list_;                              // what it draws
+    TextLayouts layouts_;                                           // of the 3D labels
     uint64_t frame_ = 0;
     bool firstFrame_ = true; // of this world: what is there now is baked at once
     bool baking_ = true;

@@ -175,8 +175,12 @@ const std::vector<UiNode>& UiSystem::Nodes() {
 
 const UiNode* UiSystem::NodeOf(const SceneObject& object) {
     Rebuild();
+    return LaidOutNodeOf(object);
+}
+
+const UiNode* UiSystem::LaidOutNodeOf(const SceneObject& object) const {
     auto it = index_.find(&object);
-    return it == index_.end() ? nullptr : &nodes_[it->second];
+    return it == index_.end() ? nullptr : &nodes_[size_t(it->second)];
 }
 
 std::optional<ScreenRect> UiSystem::RectOf(const SceneObject& object) {

@@ -88,6 +88,10 @@ class UiSystem : public System {
     std::optional<ScreenRect> RectOf(const SceneObject& object);
     // What a tap at `point` (screen pixels) would reach now; nothing outside the screen.
     UiHit HitTest(const vec2& point);
+    // The same two in the layout the last of the calls above (or FindButton, FindDragArea) made,
+    // not laid out again: for several questions about one moment.
+    const UiNode* LaidOutNodeOf(const SceneObject& object) const;
+    UiHit LaidOutHitTest(const vec2& point) const { return HitInNodes(point); }
 
     // For the scripted runner and the state dump.
     // The topmost active, interactable button bound to `call` (as OpBinding::Text() writes it).
