@@ -1,8 +1,8 @@
 #pragma once
-// What a world draws: its active mesh renderers, lights, sprites and 3D labels, each joining when it
-// is activated and leaving when it is deactivated (or destroyed), as colliders join the physics
-// world. The renderer reads these lists instead of walking the scene every frame. The device makes a
-// world's list when it first draws that world and fills it with one walk; headless worlds have none,
+// What a world draws: its active mesh renderers, lights, sprites, 3D labels and render settings, each
+// joining when it is activated and leaving when it is deactivated (or destroyed), as colliders join
+// the physics world. The renderer reads these lists instead of walking the scene every frame. The device
+// makes a world's list when it first draws that world and fills it with one walk; headless worlds have none,
 // and joining one that does not exist does nothing.
 #include <vector>
 
@@ -13,7 +13,7 @@ class World;
 
 class RenderList {
   public:
-    enum Kind { Meshes, Lights, Sprites, Labels, Count };
+    enum Kind { Meshes, Lights, Sprites, Labels, Settings, Count };
 
     explicit RenderList(const World& world);
     ~RenderList();

@@ -21,8 +21,12 @@ class RenderSettings : public Component {
     float fogStart = 5;       // linear fog: metres from the camera where it begins
     float fogEnd = 40;        // ... and where it hides everything
 
-    // The settings the renderer uses for `world`, or null when no active object carries any.
+    // The settings the renderer uses for `world`, or null when no active object carries any. Read from
+    // the world's render list when it has one, else found by a walk of its scenes.
     static const RenderSettings* Find(World& world);
+
+    void OnActivate() override;
+    void OnDeactivate() override;
 };
 
 } // namespace eng

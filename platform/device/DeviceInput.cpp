@@ -74,15 +74,17 @@ vec2 DeviceInput::CombineAxes(const vec2& keys, const vec2& pad) {
     return glm::clamp(keys + pad, vec2(-1), vec2(1));
 }
 
-bool DeviceInput::LookPoint(UiSystem& ui, DragArea& area, vec2& point) {
-    std::optional<ScreenRect> r = ui.RectOf(area.Object());
-    if (!r) return false;
+bool DeviceInput::LookPoint(UiSystem& ui, DragArea& area, vec2& point, bool laidOut) {
+    // Laid out once for every point tried.
+    const UiNode* node = laidOut ? ui.LaidOutNodeOf(area.Object()) : ui.NodeOf(area.Object());
+    if (!node) return false;
+    ScreenRect r = node->rect;
     // The centre first; a crosshair or a small hint over it must not stop the look.
     static const vec2 kTry[] = {{0.5f, 0.5f}, {0.5f, 0.3f}, {0.5f, 0.7f}, {0.3f, 0.5f}, {0.7f, 0.5f},
                                 {0.3f, 0.3f}, {0.7f, 0.3f}, {0.3f, 0.7f}, {0.7f, 0.7f}};
     for (const vec2& f : kTry) {
-        vec2 p = r->min + r->Size() * f;
-        UiHit hit = ui.HitTest(p);
+        vec2 p = r.min + r.Size() * f;
+        UiHit hit = ui.LaidOutHitTest(p);
         if (hit.control == &area && hit.reachable) {
             point = p;
             return true;
@@ -159,7 +161,7 @@ void DeviceInput::Apply(World& world, Window& window, float dt, bool keyboard, b
 
     DragArea* area = ui ? ui->FindDragArea() : nullptr;
     vec2 point(0);
-    bool playing = area && LookPoint(*ui, *area, point);
+    bool playing = area && LookPoint(*ui, *area, point, true); // laid out by FindDragArea
     if (!playing) freed_ = false;
     bool want = playing && mayCapture && !freed_;
     if (want != captured_) {

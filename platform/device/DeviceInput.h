@@ -54,8 +54,9 @@ class DeviceInput {
 
     // Combines keyboard and controller axes: summed, each clamped to -1..1.
     static vec2 CombineAxes(const vec2& keys, const vec2& pad);
-    // Where the look area takes a press now, or false when a panel covers all of it.
-    static bool LookPoint(UiSystem& ui, DragArea& area, vec2& point);
+    // Where the look area takes a press now, or false when a panel covers all of it. `laidOut`: in
+    // the UI's layout as the last call that laid it out left it (nothing changed since).
+    static bool LookPoint(UiSystem& ui, DragArea& area, vec2& point, bool laidOut = false);
 
   private:
     void OpenController(int index);

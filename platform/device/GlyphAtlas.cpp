@@ -43,6 +43,7 @@ void GlyphAtlas::Grow() {
         g.uvMax.y *= 0.5f;
     }
     size_.y *= 2;
+    ++version_;
     resized_ = dirty_ = true;
 }
 

@@ -43,6 +43,8 @@ class GlyphAtlas {
     // The texture, with every glyph asked for so far uploaded.
     GLuint Texture();
     int GlyphCount() const { return static_cast<int>(glyphs_.size()); }
+    // Goes up each time the atlas grows, which moves every glyph's place in it.
+    int Version() const { return version_; }
 
   private:
     bool Place(int w, int h, glm::ivec2& at);
@@ -59,6 +61,7 @@ class GlyphAtlas {
     GLuint texture_ = 0;
     bool dirty_ = true;
     bool resized_ = true;
+    int version_ = 0;
 };
 
 } // namespace eng

@@ -270,8 +270,29 @@ void SceneRenderer::EnsureTarget(const glm::ivec2& size) {
     targetSize_ = size;
 }
 
+void SceneRenderer::Track(World& world) {
+    if (world_ == &world && list_ && RenderList::Of(world) == list_.get()) return;
+    Forget();
+    world_ = &world;
+    // One walk for what is active already; from now on renderers join and leave as they are
+    // activated and deactivated.
+    list_ = std::make_unique<RenderList>(world);
+    world.ForEachObject([&](SceneObject& o) {
+        if (!o.ActiveInHierarchy()) return;
+        for (auto& c : o.Components()) {
+            Component* p = c.get();
+            if (dynamic_cast<MeshRenderer*>(p)) list_->Add(*p, RenderList::Meshes);
+            if (dynamic_cast<Light*>(p)) list_->Add(*p, RenderList::Lights);
+            if (dynamic_cast<SpriteRenderer*>(p)) list_->Add(*p, RenderList::Sprites);
+            if (dynamic_cast<Text3D*>(p)) list_->Add(*p, RenderList::Labels);
+            if (dynamic_cast<RenderSettings*>(p)) list_->Add(*p, RenderList::Settings);
+        }
+    });
+}
+
 void SceneRenderer::Draw(World& world, const glm::ivec2& pixels, float scale) {
     stats_ = SceneStats{};
+    Track(world);
     const RenderSettings* settings = RenderSettings::Find(world);
     vec3 background = settings ? vec3(settings->backgroundColor) : vec3(0);
     glViewport(0, 0, pixels.x, pixels.y);
@@ -909,21 +930,6 @@ void SceneRenderer::DrawMeshes(const glm::mat4& viewProj, const vec3& eye, const
 void SceneRenderer::DrawView(World& world, Camera& view, const glm::ivec2& pixels,
                              const RenderSettings* settings) {
     Camera* camera = &view;
-    if (world_ != &world || !list_ || RenderList::Of(world) != list_.get()) {
-        Forget();
-        world_ = &world;
-        // One walk for what is active already; from now on renderers join and leave as they are
-        // activated and deactivated.
-        list_ = std::make_unique<RenderList>(world);
-        for (MeshRenderer* r : world.FindObjectsOfType<MeshRenderer>())
-            list_->Add(*r, RenderList::Meshes);
-        for (Light* l : world.FindObjectsOfType<Light>())
-            list_->Add(*l, RenderList::Lights);
-        for (SpriteRenderer* s : world.FindObjectsOfType<SpriteRenderer>())
-            list_->Add(*s, RenderList::Sprites);
-        for (Text3D* t : world.FindObjectsOfType<Text3D>())
-            list_->Add(*t, RenderList::Labels);
-    }
     stats_.camera = true;
     stats_.size = pixels;
     float aspect = float(pixels.x) / float(std::max(pixels.y, 1));
@@ -958,6 +964,7 @@ void SceneRenderer::DrawFlats(World& world, const glm::mat4& viewProj, const vec
         const SpriteRenderer* sprite;
         const Text3D* label;
     };
+    layouts_.Sweep(); // the labels drawn last frame stay laid out
     std::vector<Flat> flats;
     for (Component* c : list_->Items(RenderList::Sprites)) {
         auto* s = static_cast<SpriteRenderer*>(c);
@@ -979,7 +986,6 @@ void SceneRenderer::DrawFlats(World& world, const glm::mat4& viewProj, const vec
     glBindVertexArray(quadVao_);
     glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
     std::vector<FlatVertex> v;
-    std::vector<GlyphQuad> glyphs;
     for (const Flat& f : flats) {
         v.clear();
         const glm::mat4& m = (f.sprite ? f.sprite->GetTransform() : f.label->GetTransform()).LocalToWorld();
@@ -1004,9 +1010,9 @@ void SceneRenderer::DrawFlats(World& world, const glm::mat4& viewProj, const vec
         } else {
             GlyphAtlas* atlas = fonts_.Get(f.label->font);
             if (!atlas) continue;
-            glyphs.clear();
-            LayoutText(*atlas, f.label->text,
-                       TextBox{vec2(0), vec2(0), f.label->fontSize, f.label->alignment, false}, glyphs);
+            const std::vector<GlyphQuad>& glyphs =
+                layouts_.Get(f.label, *atlas, f.label->text,
+                             TextBox{vec2(0), vec2(0), f.label->fontSize, f.label->alignment, false});
             // The layout runs y down; the label's own y axis is up.
             for (const GlyphQuad& q : glyphs)
                 quad({q.min.x, -q.max.y}, {q.max.x, -q.min.y}, {q.uvMin.x, q.uvMax.y},

@@ -25,6 +25,7 @@
 #include "platform/device/FontAtlases.h"
 #include "platform/device/GlProgram.h"
 #include "platform/device/LightBake.h"
+#include "platform/device/TextLayout.h"
 #include "platform/device/TextureCache.h"
 #include "platform/runtime/Math.h"
 
@@ -172,6 +173,8 @@ class SceneRenderer {
     };
     struct Item;
     void Upload();
+    // Starts drawing `world` (the tracks of another are forgotten) unless it is the one drawn already.
+    void Track(World& world);
     void DrawView(World& world, Camera& camera, const glm::ivec2& size, const RenderSettings* settings);
     void FreeTarget();
     void EnsureTarget(const glm::ivec2& size);
@@ -230,6 +233,7 @@ class SceneRenderer {
     std::unordered_map<uint64_t, Batch> batches_;                   // by cube
     const World* world_ = nullptr;                                  // whose tracks these are
     std::unique_ptr<RenderList> list_;                              // what it draws
+    TextLayouts layouts_;                                           // of the 3D labels
     uint64_t frame_ = 0;
     bool firstFrame_ = true; // of this world: what is there now is baked at once
     bool baking_ = true;

@@ -1,6 +1,7 @@
 #include "platform/device/TextLayout.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/device/GlyphAtlas.h"
 #include "platform/media/Font.h"
@@ -52,6 +53,33 @@ void LayoutText(GlyphAtlas& atlas, std::string_view utf8, const TextBox& box, st
             if (j + 1 < text.size()) x += atlas.Kern(text[j], text[j + 1]) * k;
         }
     }
+}
+
+const std::vector<GlyphQuad>& TextLayouts::Get(const void* owner, GlyphAtlas& atlas, std::string_view utf8,
+                                               const TextBox& box) {
+    Entry& e = entries_[owner];
+    e.asked = true;
+    bool same = e.atlas == &atlas && e.atlasVersion == atlas.Version() && e.text == utf8 &&
+                e.box.min == box.min && e.box.max == box.max && e.box.size == box.size &&
+                e.box.alignment == box.alignment && e.box.wrap == box.wrap && e.box.margin == box.margin;
+    if (same) return e.quads;
+    e.quads.clear();
+    LayoutText(atlas, utf8, box, e.quads);
+    // Read after laying out: glyphs met for the first time may have grown the atlas.
+    e.atlas = &atlas;
+    e.atlasVersion = atlas.Version();
+    e.text.assign(utf8);
+    e.box = box;
+    ++laidOut_;
+    return e.quads;
+}
+
+void TextLayouts::Sweep() {
+    for (auto it = entries_.begin(); it != entries_.end();)
+        if (!std::exchange(it->second.asked, false))
+            it = entries_.erase(it);
+        else
+            ++it;
 }
 
 } // namespace eng

@@ -2,7 +2,9 @@
 // Lays UTF-8 text out in a box the way the UI model measures it (Font::Wrap, line height, kerning):
 // lines broken at the box's width when wrapping, aligned in the box, as glyph quads from a GlyphAtlas.
 // Coordinates are the caller's units with y down (screen pixels for the HUD, metres for 3D labels).
+#include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/media/Text.h"
@@ -30,5 +32,31 @@ struct TextBox {
 
 // Appends the quads of `utf8` laid out in `box` to `out`.
 void LayoutText(GlyphAtlas& atlas, std::string_view utf8, const TextBox& box, std::vector<GlyphQuad>& out);
+
+// The layouts of the texts a renderer draws frame after frame, each kept while its text, box and atlas
+// stay the same: most labels never change, and laying one out costs more than drawing it.
+class TextLayouts {
+  public:
+    // The quads of `utf8` in `box`, laid out again only when one of them (or the atlas's glyph
+    // places) changed since `owner` last asked.
+    const std::vector<GlyphQuad>& Get(const void* owner, GlyphAtlas& atlas, std::string_view utf8,
+                                      const TextBox& box);
+    // Forgets the layouts no one asked for since the last sweep (once a frame).
+    void Sweep();
+    // Layouts worked out (not taken from the memo) so far.
+    int LaidOut() const { return laidOut_; }
+
+  private:
+    struct Entry {
+        const GlyphAtlas* atlas = nullptr;
+        int atlasVersion = -1;
+        std::string text;
+        TextBox box;
+        std::vector<GlyphQuad> quads;
+        bool asked = false;
+    };
+    std::unordered_map<const void*, Entry> entries_;
+    int laidOut_ = 0;
+};
 
 } // namespace eng

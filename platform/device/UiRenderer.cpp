@@ -90,6 +90,7 @@ void UiRenderer::Draw() {
         }
     }
     batch_.Flush();
+    layouts_.Sweep();
     draws_ = batch_.DrawCalls();
 }
 
@@ -182,12 +183,11 @@ void UiRenderer::DrawText(const Text& text, const UiNode& n) {
     if (color.a <= 0 || text.text.empty()) return;
     GlyphAtlas* atlas = fonts_.Get(text.font);
     if (!atlas) return;
-    glyphs_.clear();
     // A pixel and a half of the field around each glyph: the edge's smoothing spans under one.
     TextBox box{n.rect.min, n.rect.max, text.fontSize * n.unitScale, text.alignment, text.wrap, 1.5f};
-    LayoutText(*atlas, text.text, box, glyphs_);
+    const std::vector<GlyphQuad>& glyphs = layouts_.Get(&text, *atlas, text.text, box);
     GLuint tex = atlas->Texture();
-    for (const GlyphQuad& q : glyphs_)
+    for (const GlyphQuad& q : glyphs)
         batch_.Quad(tex, Batch2D::Mode::Field, q.min, q.max, q.uvMin, q.uvMax, color);
 }
 

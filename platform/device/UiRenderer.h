@@ -42,7 +42,7 @@ class UiRenderer {
     TextureCache& textures_;
     FontAtlases& fonts_;
     Batch2D batch_;
-    std::vector<GlyphQuad> glyphs_;
+    TextLayouts layouts_;
     std::vector<UiNode> nodes_;
     size_t first_ = 0; // the first node drawn
     glm::ivec2 pixels_{0};

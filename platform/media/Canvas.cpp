@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/media/UiSystem.h"
 #include "platform/runtime/Log.h"
 
 namespace eng {
@@ -21,6 +22,19 @@ float Canvas::ScaleFactor(const vec2& screen) const {
     float logW = std::log2(screen.x / referenceResolution.x);
     float logH = std::log2(screen.y / referenceResolution.y);
     return std::exp2(logW + (logH - logW) * match);
+}
+
+Canvas::~Canvas() {
+    if (ui_) ui_->RemoveCanvas(*this);
+}
+
+void Canvas::OnActivate() {
+    if (!ui_)
+        if (UiSystem* ui = UiSystem::Of(GetWorld())) ui->AddCanvas(*this);
+}
+
+void Canvas::OnDeactivate() {
+    if (ui_) ui_->RemoveCanvas(*this);
 }
 
 void Canvas::OnCreate() {

@@ -8,6 +8,8 @@
 
 namespace eng {
 
+class UiSystem;
+
 class Canvas : public Component {
     FACILITY_DECLARE(Canvas)
   public:
@@ -28,7 +30,15 @@ class Canvas : public Component {
     // The canvas size in canvas units on that screen.
     vec2 CanvasSize(const vec2& screen) const { return screen / ScaleFactor(screen); }
 
+    ~Canvas() override;
     void OnCreate() override;
+    // An active canvas is listed by its world's UI system, which lays out from that list.
+    void OnActivate() override;
+    void OnDeactivate() override;
+
+  private:
+    friend class UiSystem;
+    UiSystem* ui_ = nullptr; // the UI system listing it
 };
 
 } // namespace eng

@@ -34,11 +34,28 @@ UiSystem::UiSystem(World& world, InputState& input) : world_(world), input_(inpu
     PerWorld<UiSystem>::Add(world, this);
     // Added after the input state, so each frame's events are latched before they are handed out.
     world.AddSystem(Phase::Input, this);
+    // Canvases already active join now; later ones join as they activate.
+    for (Canvas* c : world.FindObjectsOfType<Canvas>())
+        if (c->IsActive()) AddCanvas(*c);
 }
 
 UiSystem::~UiSystem() {
+    for (Canvas* c : canvases_)
+        c->ui_ = nullptr;
     world_.RemoveSystem(this);
     PerWorld<UiSystem>::Remove(this);
+}
+
+void UiSystem::AddCanvas(Canvas& canvas) {
+    if (canvas.ui_) canvas.ui_->RemoveCanvas(canvas);
+    canvas.ui_ = this;
+    canvases_.push_back(&canvas);
+}
+
+void UiSystem::RemoveCanvas(Canvas& canvas) {
+    if (canvas.ui_ != this) return;
+    canvas.ui_ = nullptr;
+    std::erase(canvases_, &canvas);
 }
 
 UiSystem* UiSystem::Of(const World& world) {
@@ -52,13 +69,22 @@ void UiSystem::Rebuild() {
     index_.clear();
     pending_.clear();
     layerSeq_ = 0;
-    std::vector<Canvas*> roots;
-    for (Canvas* c : world_.FindObjectsOfType<Canvas>())
-        if (!UnderAnotherCanvas(c->Object()) && std::find_if(roots.begin(), roots.end(), [&](Canvas* r) {
-                                                    return &r->Object() == &c->Object();
-                                                }) == roots.end())
-            roots.push_back(c);
-    for (Canvas* c : roots) {
+    // The root canvases in scene order (kept scene first), an object's first canvas standing for it.
+    struct Root {
+        Canvas* canvas;
+        std::vector<int> place;
+    };
+    std::vector<Root> roots;
+    for (Canvas* c : canvases_) {
+        const SceneObject& o = c->Object();
+        if (!o.ActiveInHierarchy() || o.GetComponent<Canvas>() != c || UnderAnotherCanvas(o)) continue;
+        Scene* scene = o.GetScene();
+        if (scene != &world_.KeptScene() && scene != world_.CurrentScene()) continue;
+        roots.push_back({c, world_.WalkPlace(o)});
+    }
+    std::sort(roots.begin(), roots.end(), [](const Root& a, const Root& b) { return a.place < b.place; });
+    for (const Root& r : roots) {
+        Canvas* c = r.canvas;
         Layer root;
         root.object = &c->Object();
         root.canvas = c;
@@ -149,8 +175,12 @@ const std::vector<UiNode>& UiSystem::Nodes() {
 
 const UiNode* UiSystem::NodeOf(const SceneObject& object) {
     Rebuild();
+    return LaidOutNodeOf(object);
+}
+
+const UiNode* UiSystem::LaidOutNodeOf(const SceneObject& object) const {
     auto it = index_.find(&object);
-    return it == index_.end() ? nullptr : &nodes_[it->second];
+    return it == index_.end() ? nullptr : &nodes_[size_t(it->second)];
 }
 
 std::optional<ScreenRect> UiSystem::RectOf(const SceneObject& object) {

@@ -88,6 +88,10 @@ class UiSystem : public System {
     std::optional<ScreenRect> RectOf(const SceneObject& object);
     // What a tap at `point` (screen pixels) would reach now; nothing outside the screen.
     UiHit HitTest(const vec2& point);
+    // The same two in the layout the last of the calls above (or FindButton, FindDragArea) made,
+    // not laid out again: for several questions about one moment.
+    const UiNode* LaidOutNodeOf(const SceneObject& object) const;
+    UiHit LaidOutHitTest(const vec2& point) const { return HitInNodes(point); }
 
     // For the scripted runner and the state dump.
     // The topmost active, interactable button bound to `call` (as OpBinding::Text() writes it).
@@ -105,6 +109,10 @@ class UiSystem : public System {
     int ScriptedDragLeft() const { return scripted_.left; }
     std::vector<UiButtonInfo> ListButtons();
     std::vector<UiPanelInfo> ListPanels();
+
+    // Canvases list themselves while active (the system lists those active already when it is made).
+    void AddCanvas(Canvas& canvas);
+    void RemoveCanvas(Canvas& canvas);
 
   private:
     // A subtree drawn at a sort order of its own: a root canvas, or a nested canvas that overrides
@@ -141,6 +149,7 @@ class UiSystem : public System {
     World& world_;
     InputState& input_;
     vec2 screen_{1280, 720};
+    std::vector<Canvas*> canvases_; // active, in the order they were listed
     std::vector<UiNode> nodes_;
     std::vector<Layer> pending_;
     size_t layerSeq_ = 0;

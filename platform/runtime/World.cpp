@@ -397,6 +397,23 @@ void World::ForEachObject(const std::function<void(SceneObject&)>& fn) {
     if (current_) ForEachObject(*current_, fn);
 }
 
+std::vector<int> World::WalkPlace(const SceneObject& o) const {
+    std::vector<int> place;
+    const SceneObject* top = &o;
+    for (; top->Parent(); top = top->Parent())
+        place.push_back(top->GetTransform().SiblingIndex());
+    const Scene* scene = top->GetScene();
+    int root = -1;
+    if (scene) {
+        const auto& roots = scene->Roots();
+        root = int(std::find(roots.begin(), roots.end(), top) - roots.begin());
+    }
+    place.push_back(root);
+    place.push_back(scene == kept_.get() ? 0 : scene == current_.get() ? 1 : 2);
+    std::reverse(place.begin(), place.end());
+    return place;
+}
+
 SceneObject* World::Find(std::string_view name, bool includeInactive) {
     SceneObject* found = nullptr;
     ForEachObject([&](SceneObject& o) {

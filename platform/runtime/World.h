@@ -92,6 +92,9 @@ class World {
     }
     // Visits every object of the kept and current scenes, depth first in scene order.
     void ForEachObject(const std::function<void(SceneObject&)>& fn);
+    // Where `object` comes in that walk, as a key that sorts in walk order (for the few objects of a
+    // list that must come in scene order).
+    std::vector<int> WalkPlace(const SceneObject& object) const;
     void ForEachObject(Scene& scene, const std::function<void(SceneObject&)>& fn);
 
     Tweens& GetTweens() { return tweens_; }

@@ -2,9 +2,12 @@
 // lights, sprites and the scene's render settings.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "platform/content/ClassCatalog.h"
 #include "platform/content/Light.h"
 #include "platform/content/MeshRenderer.h"
+#include "platform/content/RenderList.h"
 #include "platform/content/RenderSettings.h"
 #include "platform/content/SceneLoader.h"
 #include "platform/content/SpriteRenderer.h"
@@ -79,6 +82,42 @@ TEST_F(RenderModelTest, TheLoadedScenesSettingsComeBeforeAKeptOnes) {
     EXPECT_EQ(RenderSettings::Find(world), &Get<RenderSettings>("Environment"));
     world.FindByPath("Environment")->SetActive(false);
     EXPECT_EQ(RenderSettings::Find(world), &bootLook);
+}
+
+// The device reads the settings from the world's render list, a headless world by a walk: both must
+// pick the same ones as settings come, go and are destroyed during play.
+TEST(RenderSettingsFindTest, TheListAndTheWalkPickTheSameSettingsInPlay) {
+    for (bool listed : {false, true}) {
+        SCOPED_TRACE(listed ? "from the render list" : "by a walk");
+        World world;
+        std::unique_ptr<RenderList> list = listed ? std::make_unique<RenderList>(world) : nullptr;
+        auto& boot =
+            world.CreateObject("BootLook", nullptr, &world.KeptScene()).AddComponent<RenderSettings>();
+        world.ActivateScene(world.NewScene("Room"));
+        EXPECT_EQ(RenderSettings::Find(world), &boot) << "the kept scene's while the room has none";
+        SceneObject& first = world.CreateObject("First");
+        SceneObject& second = world.CreateObject("Second");
+        auto& late = second.AddComponent<RenderSettings>();
+        EXPECT_EQ(RenderSettings::Find(world), &late);
+        // Activated after `late` but earlier in the scene: the first in scene order is the one.
+        SceneObject& holder = world.CreateObject("Holder", &first);
+        auto& early = holder.AddComponent<RenderSettings>();
+        EXPECT_EQ(RenderSettings::Find(world), &early);
+        first.SetActive(false);
+        EXPECT_EQ(RenderSettings::Find(world), &late) << "deactivated";
+        first.SetActive(true);
+        EXPECT_EQ(RenderSettings::Find(world), &early) << "active again, and still first";
+        // Moved behind the other: order follows the scene, not activation.
+        holder.SetParent(&second);
+        EXPECT_EQ(RenderSettings::Find(world), &late) << "a child of the later object now";
+        world.Destroy(second);
+        world.Tick(1.0f / 60);
+        EXPECT_EQ(RenderSettings::Find(world), &boot) << "both destroyed with their object";
+        auto& again = world.CreateObject("Again").AddComponent<RenderSettings>();
+        EXPECT_EQ(RenderSettings::Find(world), &again) << "added during play";
+        world.UnloadCurrentScene();
+        EXPECT_EQ(RenderSettings::Find(world), &boot) << "the room unloaded";
+    }
 }
 
 TEST(ClassCatalogTest, ListsEachClassWithWhatItsFieldsExpect) {

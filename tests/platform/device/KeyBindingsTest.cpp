@@ -207,6 +207,16 @@ TEST(LookPoint, FindsAnUncoveredPartOfTheLookArea) {
     // ...unless it lets the pointer through.
     popup.AddComponent<UiGroup>().blocksInput = false;
     EXPECT_TRUE(DeviceInput::LookPoint(r.ui, area, p));
+
+    // The window asks in the layout it found the area in: the same answers.
+    popup.SetActive(false);
+    cross.GetTransform().SetLocalScale(vec3(30)); // covers the centre and most of the area
+    ASSERT_EQ(r.ui.FindDragArea(), &area);
+    vec2 laidOut;
+    ASSERT_TRUE(DeviceInput::LookPoint(r.ui, area, laidOut, true));
+    ASSERT_TRUE(DeviceInput::LookPoint(r.ui, area, p));
+    EXPECT_EQ(laidOut, p);
+    EXPECT_NE(p, vec2(960, 540));
 }
 
 } // namespace

@@ -127,3 +127,47 @@ TEST_F(Layout, EmptyTextAndZeroSizeDrawNothing) {
 }
 
 } // namespace
+
+// A renderer's kept layouts are what laying out again would give, whatever changed since.
+TEST_F(Layout, KeptLayoutsFollowTheTextTheBoxAndTheAtlas) {
+    auto same = [](const std::vector<GlyphQuad>& a, const std::vector<GlyphQuad>& b) {
+        if (a.size() != b.size()) return false;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (a[i].min != b[i].min || a[i].max != b[i].max || a[i].uvMin != b[i].uvMin ||
+                a[i].uvMax != b[i].uvMax)
+                return false;
+        return true;
+    };
+    TextLayouts kept;
+    int label = 0, other = 0; // owners
+    TextBox box{{100, 100}, {700, 400}, 40, TextAlign::MiddleCenter, true};
+    EXPECT_TRUE(same(kept.Get(&label, *atlas, "Mission", box), Lay("Mission", box)));
+    EXPECT_TRUE(same(kept.Get(&label, *atlas, "Mission", box), Lay("Mission", box)));
+    EXPECT_EQ(kept.LaidOut(), 1) << "unchanged: kept";
+    EXPECT_TRUE(same(kept.Get(&label, *atlas, "Nhiệm vụ", box), Lay("Nhiệm vụ", box))) << "new text";
+    box.min.x += 30;
+    EXPECT_TRUE(same(kept.Get(&label, *atlas, "Nhiệm vụ", box), Lay("Nhiệm vụ", box))) << "moved box";
+    box.wrap = false;
+    box.max.x = 200;
+    EXPECT_TRUE(same(kept.Get(&label, *atlas, "Nhiệm vụ", box), Lay("Nhiệm vụ", box))) << "no wrap";
+    EXPECT_TRUE(same(kept.Get(&other, *atlas, "Exit", box), Lay("Exit", box))) << "another owner";
+    EXPECT_EQ(kept.LaidOut(), 5);
+
+    // Glyphs enough to grow the atlas move every glyph already in it.
+    int before = atlas->Version();
+    for (char32_t c = 0x100; atlas->Version() == before && c < 0x2000; ++c)
+        atlas->Glyph(c);
+    ASSERT_NE(atlas->Version(), before);
+    EXPECT_TRUE(same(kept.Get(&label, *atlas, "Nhiệm vụ", box), Lay("Nhiệm vụ", box))) << "atlas grown";
+
+    // One not asked for in a frame is forgotten.
+    kept.Sweep();
+    kept.Get(&label, *atlas, "Nhiệm vụ", box);
+    kept.Sweep();
+    kept.Sweep();
+    int laid = kept.LaidOut();
+    kept.Get(&other, *atlas, "Exit", box);
+    EXPECT_EQ(kept.LaidOut(), laid + 1) << "forgotten after a frame unasked";
+    kept.Get(&label, *atlas, "Nhiệm vụ", box);
+    EXPECT_EQ(kept.LaidOut(), laid + 2);
+}

@@ -1,6 +1,8 @@
 // Rectangles from anchors, pivots and offsets, scaled from the reference resolution to the screen.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "platform/media/Button.h"
 #include "platform/media/Canvas.h"
 #include "platform/media/Image.h"
@@ -197,6 +199,37 @@ TEST_F(UiLayoutTest, InactiveOrCanvaslessObjectsHaveNoRectangle) {
     EXPECT_FALSE(ui.RectOf(loose).has_value());
     canvasObject.SetActive(false);
     EXPECT_TRUE(ui.Nodes().empty());
+}
+
+// Canvases of one sort order draw (and take the pointer) in scene order, whenever they were activated.
+TEST_F(UiLayoutTest, CanvasesOfOneOrderStayInSceneOrderThroughPlay) {
+    auto& a = Make("A");
+    a.AddComponent<Image>();
+    auto& laterObject = world.CreateObject("Later");
+    laterObject.AddComponent<Canvas>();
+    auto& b = world.CreateObject("B", &laterObject);
+    b.AddComponent<Image>();
+    auto order = [&] {
+        const UiNode* na = ui.NodeOf(a);
+        const UiNode* nb = ui.NodeOf(b);
+        if (!na || !nb) return std::string(na ? "A only" : nb ? "B only" : "none");
+        return std::string(na < nb ? "A B" : "B A");
+    };
+    EXPECT_EQ(order(), "A B");
+    canvasObject.SetActive(false);
+    EXPECT_EQ(order(), "B only");
+    canvasObject.SetActive(true);
+    EXPECT_EQ(order(), "A B") << "activated again after the later canvas";
+    world.Destroy(laterObject);
+    world.Tick(1.0f / 60);
+    EXPECT_EQ(order(), "A only") << "destroyed";
+
+    // A UI system made after the canvases lays them out as well.
+    World other;
+    other.CreateObject("Canvas").AddComponent<Canvas>();
+    InputState otherInput(other);
+    UiSystem otherUi(other, otherInput);
+    EXPECT_EQ(otherUi.Nodes().size(), 1u);
 }
 
 TEST(UiContentWarningTest, MistakesInUiContentAreLoggedByPath) {
