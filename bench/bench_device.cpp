@@ -212,7 +212,8 @@ void BM_Game2Room(benchmark::State& state, const char* where, float yaw) {
     std::vector<std::string> script{"wait 6.6", "press LoadGameManager.EventLoadGame", "wait 7.5", "wait 31"};
     if (*where) script.push_back(std::string("goto ") + where);
     if (yaw != 0) script.push_back("drag " + std::to_string(int(std::lround(yaw / 0.13543602f))) + " 0 1");
-    script.push_back("wait 0.5");
+    // Some spots are above the floor (the lab's): the player has landed and the view settled by then.
+    script.push_back("wait 2.5");
     GameScene(state, "Game2", script, 2, std::string("Game2 ") + where + " " + std::to_string(int(yaw)));
 }
 
