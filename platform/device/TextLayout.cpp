@@ -59,10 +59,8 @@ const std::vector<GlyphQuad>& TextLayouts::Get(const void* owner, GlyphAtlas& at
                                                const TextBox& box) {
     Entry& e = entries_[owner];
     e.asked = true;
-    bool same = e.atlas == &atlas && e.atlasVersion == atlas.Version() && e.text == utf8 &&
-                e.box.min == box.min && e.box.max == box.max && e.box.size == box.size &&
-                e.box.alignment == box.alignment && e.box.wrap == box.wrap && e.box.margin == box.margin;
-    if (same) return e.quads;
+    if (e.atlas == &atlas && e.atlasVersion == atlas.Version() && e.text == utf8 && e.box == box)
+        return e.quads;
     e.quads.clear();
     LayoutText(atlas, utf8, box, e.quads);
     // Read after laying out: glyphs met for the first time may have grown the atlas.

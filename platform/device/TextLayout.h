@@ -28,6 +28,8 @@ struct TextBox {
     // shrink to the glyph's outline plus this (what software GL fills around a glyph is paid for
     // even where it is clear). Below 0 all of it is kept (3D labels, whose size on screen varies).
     float margin = -1;
+
+    bool operator==(const TextBox&) const = default;
 };
 
 // Appends the quads of `utf8` laid out in `box` to `out`.
