@@ -131,6 +131,7 @@ void Measure(benchmark::State& state, DesktopFrontend& front, World& world, std:
     state.counters["baked"] = front.Times().baked;
     state.counters["baked_lit"] = front.Scene().Stats().bakedLit; // batches lit at each pixel too
     state.counters["triangles"] = front.Times().triangles;
+    state.counters["occluded"] = front.Scene().Stats().occluded; // left out behind walls
     state.counters["scale"] = front.Times().scale;
     state.counters["lights"] = front.Times().lights;
     state.counters["ui_screens"] = front.Times().uiPixels / (1280.0 * 720.0);

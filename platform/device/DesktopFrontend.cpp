@@ -86,6 +86,9 @@ bool DesktopFrontend::Open(const WindowOptions& options, std::string* error) {
     // FACILITY_LIGHT_BAKE=0 lights everything at each pixel, as before baking (to compare pictures).
     if (const char* env = std::getenv("FACILITY_LIGHT_BAKE"); env && std::string(env) == "0")
         scene_->SetBaking(false);
+    // FACILITY_OCCLUSION=0 draws what lies behind walls too (to compare pictures and frame times).
+    if (const char* env = std::getenv("FACILITY_OCCLUSION"); env && std::string(env) == "0")
+        scene_->SetOcclusion(false);
     scale_ = fixedScale_ > 0 ? std::max(fixedScale_, 0.1f) : 1.0f;
     drawAverage_ = 0;
     settle_ = 30;

@@ -107,7 +107,7 @@ void Pieces(BakedMesh& mesh) {
     mesh.pieces.clear();
     for (size_t i = 0; i < tris.size(); ++i) {
         if (i == 0 || tris[i].cell != tris[i - 1].cell)
-            mesh.pieces.push_back({uint32_t(sorted.size()), 0, vec3(0), 0, tris[i].cell});
+            mesh.pieces.push_back({uint32_t(sorted.size()), 0, vec3(0), 0, vec3(0), tris[i].cell});
         for (uint32_t k = 0; k < 3; ++k)
             sorted.push_back(mesh.indices[tris[i].at + k]);
         mesh.pieces.back().count += 3;
@@ -121,6 +121,7 @@ void Pieces(BakedMesh& mesh) {
         }
         p.centre = (lo + hi) * 0.5f;
         p.radius = glm::length(hi - lo) * 0.5f;
+        p.half = (hi - lo) * 0.5f;
     }
 }
 

@@ -40,6 +40,7 @@ struct BakedPiece {
     uint32_t first = 0, count = 0; // indices
     vec3 centre{0};
     float radius = 0;
+    vec3 half{0};       // of its box about the centre
     glm::ivec3 cell{0}; // the cube, in kPieceMetres from the origin
 };
 

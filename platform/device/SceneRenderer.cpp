@@ -337,7 +337,17 @@ struct SceneRenderer::Item {
     float distance;
     int detail = 0;
     float alpha = 1;
+    vec3 lo{0}, hi{0}; // its box, for the occlusion test
 };
+
+namespace {
+// Half the world box about a light box.
+vec3 HalfExtent(const SceneRenderer::LightBox& b) {
+    if (b.sphere) return vec3(b.radius);
+    return glm::abs(b.unit[0]) * b.half[0] + glm::abs(b.unit[1]) * b.half[1] +
+           glm::abs(b.unit[2]) * b.half[2];
+}
+} // namespace
 
 namespace {
 struct BatchVertex {
@@ -442,10 +452,16 @@ void SceneRenderer::Bound(Batch& b) {
         const BakedPiece& p = m.track->baked[0].pieces[m.piece];
         return vec4(p.centre, p.radius);
     };
+    b.lo = vec3(1e30f);
+    b.hi = vec3(-1e30f);
     for (const Batch::Member& m : b.members) {
         vec4 s = sphere(m);
         lo = glm::min(lo, vec3(s) - s.w);
         hi = glm::max(hi, vec3(s) + s.w);
+        vec3 centre = vec3(s),
+             half = m.piece == kWhole ? HalfExtent(m.track->box) : m.track->baked[0].pieces[m.piece].half;
+        b.lo = glm::min(b.lo, centre - half);
+        b.hi = glm::max(b.hi, centre + half);
     }
     b.centre = (lo + hi) * 0.5f;
     b.radius = 0;
@@ -697,7 +713,8 @@ void SceneRenderer::CollectLights(World& world, const vec3& eye) {
 }
 
 void SceneRenderer::CollectMeshes(World& world, const glm::mat4& viewProj, const vec3& eye,
-                                  float pixelsPerUnit, const RenderSettings* settings) {
+                                  float pixelsPerUnit, const glm::ivec2& size,
+                                  const RenderSettings* settings) {
     Frustum frustum(viewProj);
     // Wholly past the fog's end a mesh is the fog's colour; left out, the background shows instead,
     // which the levels keep within a few steps of it.
@@ -712,6 +729,7 @@ void SceneRenderer::CollectMeshes(World& world, const glm::mat4& viewProj, const
     }
     opaque_.clear();
     transparent_.clear();
+    occluders_.clear();
     for (Component* c : list_->Items(RenderList::Meshes)) {
         auto* r = static_cast<MeshRenderer*>(c);
         if (!r->enabled || !r->IsActive()) continue;
@@ -754,16 +772,27 @@ void SceneRenderer::CollectMeshes(World& world, const glm::mat4& viewProj, const
         // A bake that misses a change of light comes out of its batch now and is baked again once seen.
         if (!bake || t.dirty) Leave(t);
         if (m.color.a <= 0) continue;
-        if (bake && !t.cells.empty()) continue; // drawn with its cube
         const LightBox& box = t.box;
         float distance = std::max(0.0f, glm::length(box.centre - eye) - box.radius);
+        if (occluding_ && !seeThrough && (r->mesh == MeshPrimitive::Box || r->mesh == MeshPrimitive::Plane) &&
+            distance <= fogEnd) {
+            // Only a face at least half a metre each way is worth drawing into the picture.
+            vec3 half = box.half;
+            std::sort(&half[0], &half[0] + 3);
+            if (!box.sphere && half[1] >= 0.25f && glm::determinant(glm::mat3(model)) > 0)
+                occluders_.push_back({model, r->mesh});
+        }
+        if (bake && !t.cells.empty()) continue; // drawn with its cube
         if (!frustum.Sees(box.centre, box.radius) || distance > fogEnd) {
             ++stats_.culled;
             continue;
         }
         if (!bake) {
             int detail = Detail(r->mesh, model, distance, pixelsPerUnit);
-            (seeThrough ? transparent_ : opaque_).push_back({r, nullptr, model, box, distance, detail});
+            vec3 half = HalfExtent(box);
+            (seeThrough ? transparent_ : opaque_)
+                .push_back(
+                    {r, nullptr, model, box, distance, detail, 1, box.centre - half, box.centre + half});
             continue;
         }
         if (t.dirty) {
@@ -799,7 +828,7 @@ void SceneRenderer::CollectMeshes(World& world, const glm::mat4& viewProj, const
         if (!t.solo.bounded) Bound(t.solo);
         (seeThrough ? transparent_ : opaque_)
             .push_back({r, &t.solo, model, MakeLightBox(t.solo.centre, glm::mat3(0), t.solo.radius), distance,
-                        0, m.color.a});
+                        0, m.color.a, t.solo.lo, t.solo.hi});
     }
     // Renderers gone from the list, hidden or deactivated leave their batches now; their tracks go
     // after a while.
@@ -840,14 +869,50 @@ void SceneRenderer::CollectMeshes(World& world, const glm::mat4& viewProj, const
                 }
             }
             if (b.dirty) Build(b);
-            opaque_.push_back({nullptr, &b, glm::mat4(1), MakeLightBox(b.centre, glm::mat3(0), b.radius), d});
+            opaque_.push_back({nullptr, &b, glm::mat4(1), MakeLightBox(b.centre, glm::mat3(0), b.radius), d,
+                               0, 1, b.lo, b.hi});
         }
         ++it;
     }
+    Occlude(viewProj, eye, size);
     std::sort(opaque_.begin(), opaque_.end(),
               [](const Item& a, const Item& b) { return a.distance < b.distance; });
     std::sort(transparent_.begin(), transparent_.end(),
               [](const Item& a, const Item& b) { return a.distance > b.distance; });
+}
+
+void SceneRenderer::Occlude(const glm::mat4& viewProj, const vec3& eye, const glm::ivec2& size) {
+    if (!occluding_ || occluders_.empty()) return;
+    occlusion_.Begin(viewProj, glm::max(glm::ivec2(1), (size + kOcclusionCell / 2) / kOcclusionCell));
+    for (const Occluder& o : occluders_) {
+        auto at = [&](float x, float y, float z) { return vec3(o.model * vec4(x, y, z, 1)); };
+        if (o.mesh == MeshPrimitive::Plane) { // drawn from both sides
+            vec3 c[4] = {at(-0.5f, 0, -0.5f), at(0.5f, 0, -0.5f), at(0.5f, 0, 0.5f), at(-0.5f, 0, 0.5f)};
+            occlusion_.AddFace(c, 4);
+            continue;
+        }
+        // A box's faces turned to the eye: GL leaves out the others.
+        vec3 middle = vec3(o.model[3]);
+        for (int axis = 0; axis < 3; ++axis) {
+            vec3 out = vec3(o.model[axis]) * 0.5f, u = vec3(o.model[(axis + 1) % 3]) * 0.5f,
+                 v = vec3(o.model[(axis + 2) % 3]) * 0.5f;
+            for (float side : {1.0f, -1.0f}) {
+                vec3 centre = middle + out * side;
+                vec3 normal = glm::cross(u, v);
+                if (glm::dot(normal, out * side) < 0) normal = -normal;
+                if (glm::dot(eye - centre, normal) <= 0) continue;
+                vec3 c[4] = {centre - u - v, centre + u - v, centre + u + v, centre - u + v};
+                occlusion_.AddFace(c, 4);
+            }
+        }
+    }
+    auto hidden = [&](const Item& it) {
+        bool h = occlusion_.Hidden(it.lo, it.hi);
+        stats_.occluded += h ? 1 : 0;
+        return h;
+    };
+    std::erase_if(opaque_, hidden);
+    std::erase_if(transparent_, hidden);
 }
 
 void SceneRenderer::DrawMeshes(const glm::mat4& viewProj, const vec3& eye, const RenderSettings* settings) {
@@ -945,7 +1010,7 @@ void SceneRenderer::DrawView(World& world, Camera& view, const glm::ivec2& pixel
     }
 
     CollectLights(world, eye);
-    CollectMeshes(world, viewProj, eye, pixelsPerUnit, settings);
+    CollectMeshes(world, viewProj, eye, pixelsPerUnit, pixels, settings);
     firstFrame_ = false;
     DrawMeshes(viewProj, eye, settings);
     DrawFlats(world, viewProj, eye, settings);

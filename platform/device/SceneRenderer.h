@@ -15,7 +15,9 @@
 // bake and no light at each pixel after the first change (kDimSlots such lights at a time; a mesh
 // reached by more than kDimChannels of them is lit at each pixel). The still opaque baked meshes are drawn in
 // batches, one per 8 m cube of world space (see Batch). Meshes and batches outside the view, and those wholly
-// past the fog's end when the fog's colour is the background's to within a few 8-bit steps, are not drawn.
+// past the fog's end when the fog's colour is the background's to within a few 8-bit steps, are not drawn;
+// nor are those wholly behind the large opaque boxes and planes in view (walls, doors, floors), found on
+// a coarse depth picture of those drawn on the CPU first (OcclusionBuffer.h).
 #include <array>
 #include <memory>
 #include <unordered_map>
@@ -25,6 +27,7 @@
 #include "platform/device/FontAtlases.h"
 #include "platform/device/GlProgram.h"
 #include "platform/device/LightBake.h"
+#include "platform/device/OcclusionBuffer.h"
 #include "platform/device/TextLayout.h"
 #include "platform/device/TextureCache.h"
 #include "platform/runtime/Math.h"
@@ -44,6 +47,7 @@ struct SceneStats {
     int bakedLit = 0; // of those, with lights that move or change added at each pixel
     int triangles = 0;
     int culled = 0;   // outside the view or past the fog
+    int occluded = 0; // hidden behind nearer walls and floors
     int bakedNow = 0; // meshes baked this frame
     int rebuilt = 0;  // batches of baked meshes built this frame
     float bakeMs = 0; // time they took
@@ -75,6 +79,10 @@ class SceneRenderer {
     const SceneStats& Stats() const { return stats_; }
     // Off, every mesh is lit at each pixel (as before baking; tests compare the two).
     void SetBaking(bool on);
+    // Off, what lies behind walls is drawn too (the picture is the same; tests compare the two).
+    void SetOcclusion(bool on) { occluding_ = on; }
+    // Pixels across a cell of the occlusion picture.
+    static constexpr int kOcclusionCell = 8;
 
     // The index into kDetailSegments a round mesh is drawn with, `distance` from the eye, where a
     // unit at distance 1 spans `pixelsPerUnit`: the coarsest whose flats stay within half a pixel
@@ -139,6 +147,7 @@ class SceneRenderer {
         int count = 0; // indices
         vec3 centre{0};
         float radius = 0;
+        vec3 lo{0}, hi{0};    // the box about its members
         bool dirty = true;    // members changed since it was built
         bool bounded = false; // centre and radius are those of the members
         // Round shapes are batched whole by their middle's cube, each with the segments its distance
@@ -188,7 +197,9 @@ class SceneRenderer {
     void Undim(LightTrack& t);
     // Gathers what the view shows into opaque_ and transparent_.
     void CollectMeshes(World& world, const glm::mat4& viewProj, const vec3& eye, float pixelsPerUnit,
-                       const RenderSettings* settings);
+                       const glm::ivec2& size, const RenderSettings* settings);
+    // Leaves out of opaque_ and transparent_ what lies wholly behind occluders_.
+    void Occlude(const glm::mat4& viewProj, const vec3& eye, const glm::ivec2& size);
     void DrawMeshes(const glm::mat4& viewProj, const vec3& eye, const RenderSettings* settings);
     void DrawFlats(World& world, const glm::mat4& viewProj, const vec3& eye, const RenderSettings* settings);
     void BakeMesh(MeshTrack& track, int detail, const vec3& ambient);
@@ -227,6 +238,14 @@ class SceneRenderer {
     std::array<vec4, kDimSlots> dimWhere_{}, dimReach_{}; // its position and colour as in LightData
     std::array<float, kDimSlots> dimScale_{};             // its intensity now over that one (0: off)
     std::vector<Item> opaque_, transparent_;
+    // The large opaque boxes and planes drawn this frame, for the occlusion picture.
+    struct Occluder {
+        glm::mat4 model;
+        MeshPrimitive mesh;
+    };
+    std::vector<Occluder> occluders_;
+    OcclusionBuffer occlusion_;
+    bool occluding_ = true;
     vec4 picked_[3][kMaxLights]; // position, colour, direction of a mesh's lights
     std::unordered_map<const Light*, LightTrack> lightTracks_;
     std::unordered_map<const MeshRenderer*, MeshTrack> meshTracks_; // nodes stay put: batches point in

@@ -288,6 +288,40 @@ TEST_F(FrontendTest, BakedLightLooksAsLightAtEachPixel) {
     EXPECT_LT(d.over, 0.002);
 }
 
+TEST_F(FrontendTest, WhatLiesBehindTheWallIsLeftOutAndThePictureStaysTheSame) {
+    // Crates in the cube of world space behind the back wall, and one high enough to show over it: with
+    // the walls' depth worked out on the CPU the hidden ones are not drawn, and the picture is the one
+    // drawn without that, to the last step. Baked and lit at each pixel alike.
+    DeviceScene scene(world);
+    scene.canvas->SetActive(false);
+    for (float x : {1.5f, 3.0f, 4.5f})
+        devicetest::Mesh(world, "Hidden", MeshPrimitive::Box, {x, 0.8f, 10}, {1, 1.6f, 1},
+                         devicetest::Colour({0.9f, 0.2f, 0.2f, 1}));
+    SceneObject& over = devicetest::Mesh(world, "OverTheWall", MeshPrimitive::Box, {-3, 6.2f, 10}, {2, 1, 1},
+                                         devicetest::Colour({0.2f, 0.9f, 0.2f, 1}))
+                            .Object();
+    for (bool baking : {true, false}) {
+        front.Scene().SetBaking(baking);
+        front.Scene().SetOcclusion(true);
+        Picture culled = Frames(2);
+        SceneStats on = front.Scene().Stats();
+        front.Scene().SetOcclusion(false);
+        Picture whole = Frames(2);
+        SceneStats off = front.Scene().Stats();
+        EXPECT_GT(on.occluded, 0) << "baking " << baking;
+        EXPECT_EQ(off.occluded, 0) << "baking " << baking;
+        EXPECT_EQ(on.meshes + on.occluded, off.meshes) << "baking " << baking;
+        EXPECT_LT(on.triangles, off.triangles) << "baking " << baking;
+        EXPECT_EQ(Compare(culled, whole, 0).over, 0) << "baking " << baking;
+    }
+    // The one over the wall shows: the picture without it is not the same.
+    over.SetActive(false);
+    front.Scene().SetOcclusion(true);
+    Picture without = Frames(2);
+    over.SetActive(true);
+    EXPECT_GT(Compare(without, Frames(2), 6).over, 0.001);
+}
+
 TEST_F(FrontendTest, ALampThatFlickersInPlaceIsBakedOnce) {
     // The warm lamp and its bulb go off, come back dimmer, then as bright as built: after its first
     // change the lamp is baked apart and scaled and the bulb drawn on its own, so no state of them
