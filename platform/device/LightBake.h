@@ -45,7 +45,7 @@ struct BakedPiece {
 };
 
 struct BakedMesh {
-    static constexpr float kPieceMetres = 8;
+    static constexpr float kPieceMetres = 4; // small enough for a wall to hide the cubes behind it
     std::vector<BakedVertex> vertices;
     std::vector<uint32_t> indices; // wound as MakePrimitive winds them
     std::vector<BakedPiece> pieces;

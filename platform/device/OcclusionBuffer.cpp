@@ -95,16 +95,26 @@ void OcclusionBuffer::AddFace(const vec3* corners, int count) {
     }
     for (int y = y0; y <= y1; ++y) {
         double cy = y + 0.5;
-        for (int x = x0; x <= x1; ++x) {
-            double cx = x + 0.5;
-            bool inside = true;
-            for (int i = 0; i < n && inside; ++i)
-                inside = edges[size_t(i)].ex * cx + edges[size_t(i)].ey * cy + edges[size_t(i)].e0 >= 0;
-            if (!inside) continue;
-            double q = q0 + qx * cx + qy * cy - qSlack;
+        // The run of cells in this row inside every side: each side bounds the middles' x one way.
+        double from = x0 + 0.5, to = x1 + 0.5;
+        for (int i = 0; i < n && from <= to; ++i) {
+            const Edge& e = edges[size_t(i)];
+            double rest = e.ey * cy + e.e0; // e = ex x + rest
+            if (std::abs(e.ex) < 1e-12) {
+                if (rest < 0) from = to + 1;
+            } else if (e.ex > 0) {
+                from = std::max(from, -rest / e.ex);
+            } else {
+                to = std::min(to, -rest / e.ex);
+            }
+        }
+        if (from > to) continue;
+        int first = std::max(x0, int(std::ceil(from - 0.5))), last = std::min(x1, int(std::floor(to - 0.5)));
+        float* row = &depth_[size_t(y) * size_t(size_.x)];
+        double q = q0 + qx * (first + 0.5) + qy * cy - qSlack;
+        for (int x = first; x <= last; ++x, q += qx) {
             if (q <= 0) continue;
-            float& d = depth_[size_t(y) * size_t(size_.x) + size_t(x)];
-            d = std::min(d, float(1 / q) * (1 + 1e-6f));
+            row[x] = std::min(row[x], float(1 / q) * (1 + 1e-6f));
         }
     }
 }

@@ -14,7 +14,7 @@
 // into a dim channel of the meshes it reaches, scaled each frame by its intensity now, so it costs no
 // bake and no light at each pixel after the first change (kDimSlots such lights at a time; a mesh
 // reached by more than kDimChannels of them is lit at each pixel). The still opaque baked meshes are drawn in
-// batches, one per 8 m cube of world space (see Batch). Meshes and batches outside the view, and those wholly
+// batches, one per 4 m cube of world space (see Batch). Meshes and batches outside the view, and those wholly
 // past the fog's end when the fog's colour is the background's to within a few 8-bit steps, are not drawn;
 // nor are those wholly behind the large opaque boxes and planes in view (walls, doors, floors), found on
 // a coarse depth picture of those drawn on the CPU first (OcclusionBuffer.h).
