@@ -2,7 +2,7 @@
 // software GL: drawn with its still meshes baked and batched, and again with every mesh lit at each
 // pixel (FACILITY_LIGHT_BAKE=0), the two pictures agree within a couple of 8-bit steps nearly
 // everywhere. What moves on its own (the creature in the doorway, the hands) may differ a little
-// between the two runs.
+// between the two runs. The same holds with what lies behind walls left out or drawn.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -47,6 +47,26 @@ std::string Play(const fs::path& dir, const std::string& env, const fs::path& fi
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+struct Difference {
+    double mean = 0, off = 0, far = 0; // mean worst step; shares over 6 and over 24 steps
+};
+Difference Compare(const testkit::RgbPicture& a, const testkit::RgbPicture& b) {
+    Difference d;
+    size_t n = a.rgb.size() / 3;
+    for (size_t i = 0; i < n; ++i) {
+        int worst = 0;
+        for (int k = 0; k < 3; ++k)
+            worst = std::max(worst, std::abs(int(a.rgb[i * 3 + k]) - int(b.rgb[i * 3 + k])));
+        d.mean += worst;
+        d.off += worst > 6;
+        d.far += worst > 24;
+    }
+    d.mean /= double(n);
+    d.off /= double(n);
+    d.far /= double(n);
+    return d;
+}
+
 TEST(ShippedRoomBake, BakedAndBatchedLooksAsLitAtEachPixel) {
     if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
     fs::path dir = fs::temp_directory_path() / ("facility-bake-" + std::to_string(::getpid()));
@@ -61,25 +81,37 @@ TEST(ShippedRoomBake, BakedAndBatchedLooksAsLitAtEachPixel) {
     ASSERT_EQ(baked.height, 720);
     ASSERT_EQ(lit.rgb.size(), baked.rgb.size());
 
-    size_t n = baked.rgb.size() / 3, off = 0, far = 0, bright = 0;
-    double mean = 0;
-    for (size_t i = 0; i < n; ++i) {
-        int worst = 0;
-        for (int k = 0; k < 3; ++k)
-            worst = std::max(worst, std::abs(int(baked.rgb[i * 3 + k]) - int(lit.rgb[i * 3 + k])));
-        mean += worst;
-        off += worst > 6;
-        far += worst > 24;
+    size_t n = baked.rgb.size() / 3, bright = 0;
+    for (size_t i = 0; i < n; ++i)
         bright += baked.rgb[i * 3] + baked.rgb[i * 3 + 1] + baked.rgb[i * 3 + 2] > 3 * 40;
-    }
-    mean /= double(n);
+    Difference d = Compare(baked, lit);
     // A room, not a black screen: the lamps light a fair part of it.
     EXPECT_GT(double(bright) / double(n), 0.02);
     // Measured: a mean of 0.7 steps, 0.8% of the pixels over 6 steps, 0.01% over 24 (the creature);
     // the baked view drawn at 0.6 of the size and stretched is already 0.2% over 24.
-    EXPECT_LT(mean, 1.0);
-    EXPECT_LT(double(off) / double(n), 0.02);
-    EXPECT_LT(double(far) / double(n), 0.001);
+    EXPECT_LT(d.mean, 1.0);
+    EXPECT_LT(d.off, 0.02);
+    EXPECT_LT(d.far, 0.001);
+    if (!::testing::Test::HasFailure()) fs::remove_all(dir);
+}
+
+TEST(ShippedRoomBake, WhatIsLeftOutBehindWallsDoesNotShow) {
+    // The same room drawn with what lies behind its walls left out and again with everything sent
+    // to GL (FACILITY_OCCLUSION=0): only the creature, moving on its own, may differ.
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    fs::path dir = fs::temp_directory_path() / ("facility-occlusion-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    ASSERT_EQ(Play(dir, "", dir / "culled.png"), "") << "the run with occlusion failed";
+    ASSERT_EQ(Play(dir, "FACILITY_OCCLUSION=0", dir / "whole.png"), "") << "the run without failed";
+    auto culled = testkit::LoadRgbPicture(dir / "culled.png"),
+         whole = testkit::LoadRgbPicture(dir / "whole.png");
+    ASSERT_EQ(culled.rgb.size(), whole.rgb.size());
+    ASSERT_FALSE(culled.rgb.empty());
+    Difference d = Compare(culled, whole);
+    EXPECT_LT(d.mean, 0.2);
+    EXPECT_LT(d.off, 0.005);
+    EXPECT_LT(d.far, 0.001);
     if (!::testing::Test::HasFailure()) fs::remove_all(dir);
 }
 
