@@ -23,10 +23,21 @@
 using namespace eng;
 using devicetest::DeviceScene;
 
-// Under X11, SDL asks libdbus for a session bus that xvfb-run does not start; libdbus keeps one
-// buffer of that failed attempt until exit.
+// The software GL driver is loaded with dlopen, and at exit the leak checker can misread the bounds
+// of the thread-local blocks that brings, depending on how memory was laid out, and crash instead of
+// reporting. It skips thread-local storage here; what the loader, GLib and SDL keep only there (a
+// few blocks, the same in every run) is then taken for leaked, so those are left out. Under X11, SDL
+// also asks libdbus for a session bus that xvfb-run does not start; libdbus keeps one buffer of that
+// failed attempt until exit.
+extern "C" const char* __lsan_default_options() {
+    return "use_tls=0";
+}
 extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libdbus-1.so\n";
+    return "leak:libdbus-1.so\n"
+           "leak:libglib-2.0.so\n"
+           "leak:libSDL2-2.0.so\n"
+           "leak:add_to_global_resize\n"
+           "leak:_dl_map_object_deps\n";
 }
 
 namespace {
