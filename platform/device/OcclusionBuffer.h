@@ -20,7 +20,6 @@ class OcclusionBuffer {
     // True when every part of the world box `lo`..`hi` lies behind the faces added so far.
     bool Hidden(const vec3& lo, const vec3& hi) const;
 
-    const glm::ivec2& Cells() const { return size_; }
     // The depth held in a cell (the view's w, its distance along the view axis), or infinity.
     float DepthAt(int x, int y) const { return depth_[size_t(y) * size_t(size_.x) + size_t(x)]; }
 

@@ -347,9 +347,7 @@ vec3 HalfExtent(const SceneRenderer::LightBox& b) {
     return glm::abs(b.unit[0]) * b.half[0] + glm::abs(b.unit[1]) * b.half[1] +
            glm::abs(b.unit[2]) * b.half[2];
 }
-} // namespace
 
-namespace {
 struct BatchVertex {
     vec3 position; // world
     vec3 normal;
